@@ -1,0 +1,30 @@
+#pragma once
+// The number/text conversions of the program, in one place. They follow the classic Basic rules the stored
+// texts and captions depend on: a non-negative number turned into text keeps a leading blank, no zero stands
+// before the decimal point, integer conversion rounds half to even.
+#include <QDate>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+// Text of a double with up to 15 significant digits: Str(12) = " 12", Str(0.3) = " .3", Str(-0.2) = "-.2".
+QString Str(double x);
+// Text of a single-precision number with up to 7 significant digits: StrSingle(2.0f / 3) = " .6666667".
+QString StrSingle(float x);
+// The number at the start of a text; blanks, tabs and line feeds anywhere are skipped; 0 when there is none.
+double Val(const QString& text);
+// Drops leading and trailing blanks (only the blank character, as Basic's Trim does).
+QString Trim(const QString& text);
+// Drops the fraction (toward zero).
+double Fix(double x);
+// Largest whole number not above x.
+double Int(double x);
+// Integer conversions rounding half to even; AppError 6 (overflow) outside the type's range.
+int16_t CInt(double x);
+int32_t CLng(double x);
+// Rounds to single precision.
+float CSng(double x);
+// A date typed by the user ("31-Dec-1995", "31/12/1995", "31/12/95", "1995-12-31"); nullopt when it is none.
+std::optional<QDate> ParseDate(const QString& text);
+// Today's date as "dd/mm/yy", the form the case table's Date field is written in.
+QString ShortDateText(const QDate& d);

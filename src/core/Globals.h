@@ -1,0 +1,52 @@
+#pragma once
+// The shared current-case state: every window reads and writes these directly. One thread, so no locking.
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class Database;
+
+inline const QString AppTitle = QStringLiteral("Vantrel Vet");
+inline const QString MsgTitle = QStringLiteral("Message from the Vantrel");
+inline constexpr int VersionMajor = 2;
+inline constexpr int VersionMinor = 0;
+inline constexpr int VersionRevision = 35;
+inline const QString DatabaseFileName = QStringLiteral("Tavrin.db");
+inline const QString HelpFileName = QStringLiteral("Tavrin.html");
+inline const QString LocalWebPageName = QStringLiteral("Zelvar Local Web.htm");
+
+inline int16_t CurrentCaseNo = 0;
+inline QString CurrentSurname;
+inline QString CurrentAnimalName;
+inline QString CurrentAgeText;
+inline QString CurrentSpecies;
+inline QString DogSizeCode;
+inline QString AppFolder;
+inline QString DbFolder;
+inline QString DatabasePath;
+inline QString HelpFilePath;
+inline QString WinDir;
+inline float RateLimit = 0;
+inline float QrsLimit = 0;
+inline float RHeightLimit = 0;
+inline QString DisclaimerSetting;
+inline QString LinkedMode;
+inline QString LinkedRecNoText;
+inline int16_t DiagnosisFilterNo = 0;
+inline QString DiagnosisFilterName;
+inline QString EditionSuffix;
+inline QString BreedPredispositionText;
+
+// Back to the state of a program that has just started (texts empty, numbers 0); used by tests.
+void resetSharedState();
+
+// The program's own data folder (ends in "/"): the default of the program and database folders.
+QString defaultDataFolder();
+
+// The database password, kept as a setting rather than in the program; SQLite ignores it.
+QString DatabasePassword();
+// The connect string the windows pass with the database name.
+QString DatabaseConnect();
+
+// The database at DatabasePath, opened on first use and again whenever DatabasePath changes.
+std::shared_ptr<Database> db();

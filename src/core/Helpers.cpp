@@ -1,0 +1,150 @@
+#include "core/Helpers.h"
+
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "platform/AppError.h"
+#include "platform/Clock.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+void ApplyDogSizeLimits() {
+    struct Limits {
+        const char* code;
+        float rate, qrs, rHeight;
+    };
+    static const Limits table[] = {
+        {"S", 180, 50, 2.5f}, {"L", 160, 60, 3.0f}, {"M", 160, 55, 2.75f}, {"P", 220, 50, 2.5f}};
+    for (const Limits& l : table) {
+        if (DogSizeCode == QLatin1String(l.code)) {
+            RateLimit = l.rate;
+            QrsLimit = l.qrs;
+            RHeightLimit = l.rHeight;
+            return;
+        }
+    }
+}
+
+void MarkAnalysisStale(QWidget* box) {
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        plain->setPlainText(StaleAnalysisText);
+    else if (auto* rich = qobject_cast<QTextEdit*>(box))
+        rich->setPlainText(StaleAnalysisText);
+    else if (box)
+        box->setProperty("text", StaleAnalysisText);
+}
+
+void SelectAllText(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->setSelection(0, line->text().size());
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(box))
+        plain->selectAll();
+    else if (auto* rich = qobject_cast<QTextEdit*>(box))
+        rich->selectAll();
+}
+
+void CheckDateOfBirth(const QVariant& value, int16_t& ok) {
+    ok = 1;
+    try {
+        std::optional<QDate> dob;
+        if (value.typeId() == QMetaType::QDate)
+            dob = value.toDate();
+        else if (value.typeId() == QMetaType::QDateTime)
+            dob = value.toDateTime().date();
+        else
+            dob = ParseDate(value.toString());
+        if (!dob || !dob->isValid()) {
+            Dialogs::MsgBox(QStringLiteral("What you entered doesn't make sense as a date, please re-enter in the "
+                                           "format of 31-Dec-1995, ie include the full year expression"),
+                            Dialogs::vbCritical, MsgTitle);
+            ok = 0;
+            return;
+        }
+        if (*dob > Clock::today()) {
+            Dialogs::Beep();
+            Dialogs::MsgBox(QStringLiteral("DOB date cannot be be in the future!"), Dialogs::vbExclamation, MsgTitle);
+            ok = 0;
+        }
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbOKOnly);
+    }
+}
+
+QString AgeText(const QDate& dob) {
+    if (!dob.isValid())
+        throw AppError(ErrNo::TypeMismatch, errorText(ErrNo::TypeMismatch));
+    const double days = static_cast<double>(dob.daysTo(Clock::today()));
+    const double yearsF = TruncateTo2Places(days / 365);
+    const double years = Int(yearsF);
+    const double months = TruncateTo2Places((yearsF - years) * 12);
+    return Str(years) + QStringLiteral(" Yr(s)") + Str(months) + QStringLiteral(" Mth(s)");
+}
+
+void AgeTextShort(QString& result, const QDate& dob) {
+    if (!dob.isValid())
+        throw AppError(ErrNo::TypeMismatch, errorText(ErrNo::TypeMismatch));
+    const qint64 days = dob.daysTo(Clock::today());
+    const double years = Int(static_cast<double>(days) / 365);
+    // Months are whole 28-day periods of the days left over; counted in whole days so that no rounding error
+    // of a fraction of a year can lose a month.
+    const double months = Int((static_cast<double>(days) - years * 365) / 28);
+    result = Str(years) + QStringLiteral("yrs ") + Str(months) + QStringLiteral("mths");
+}
+
+double TruncateTo2Places(double x) {
+    return Fix(x * 100) / 100;
+}
+
+void CountChar(const QString& text, QChar ch, int16_t& count) {
+    count = 0;
+    for (QChar c : text)
+        if (c == ch)
+            ++count;
+}
+
+void SplitList(QString& text, QStringList& parts, int16_t& count) {
+    CountChar(text, QLatin1Char(';'), count);
+    parts = QStringList(count + 1, QString());
+    for (int i = 0;; ++i) {
+        const int p = text.indexOf(QLatin1Char(';'));
+        if (p < 0)
+            break;
+        parts[i] = text.left(p);
+        text = text.mid(p + 1);
+        // An empty item ends the split once stored.
+        if (p == 0)
+            break;
+    }
+}
+
+void ZeroColumn(const QString& tableName, const QString& fieldName, Database& db) {
+    try {
+        db.Execute(QStringLiteral("Update [") + tableName + QStringLiteral("] Set [") + fieldName +
+                   QStringLiteral("] = 0 WHERE [") + fieldName + QStringLiteral("] <> 0"));
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+}
+
+void CheckIntegerText(const QString& text, int16_t& ok) {
+    for (QChar c : text) {
+        if (c.unicode() < '0' || c.unicode() > '9') {
+            ok = 0;
+            Dialogs::MsgBox(QStringLiteral("You must enter a integer expression; Please repeat the operation"),
+                            Dialogs::vbOKOnly, QStringLiteral("Input of wrong type!"));
+            return;
+        }
+    }
+    ok = 1;
+}
+
+QString GetWindowsFolder() {
+    QString folder = QDir::rootPath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
