@@ -1,0 +1,57 @@
+// vantrel-link: hands data to a running Vantrel Vet over its per-user link socket.
+//   vantrel-link POKE frmLink HiddenText 1234      one request from the arguments
+//   vantrel-link < requests.txt                      one request a line from standard input
+// Prints each answer; exits 0 when every request was answered OK, 1 when one was refused, 2 when the
+// program could not be reached.
+#include "platform/LinkServer.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QString server = Link::defaultServerName();
+    int waitMs = 10000;
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--server") && !args.isEmpty()) {
+            server = args.takeFirst();
+        } else if (option == QLatin1String("--wait") && !args.isEmpty()) {
+            waitMs = args.takeFirst().toInt() * 1000;
+        } else {
+            std::fprintf(stderr, "usage: vantrel-link [--server PATH] [--wait SECONDS] "
+                                 "[POKE <topic> <item> <value>]\n");
+            return 2;
+        }
+    }
+
+    QStringList lines;
+    if (!args.isEmpty()) {
+        lines << args.join(QLatin1Char(' '));
+    } else {
+        QTextStream in(stdin);
+        QString line;
+        while (in.readLineInto(&line))
+            if (!line.trimmed().isEmpty())
+                lines << line;
+    }
+    if (lines.isEmpty())
+        return 0;
+
+    QStringList answers;
+    QString error;
+    if (!Link::send(lines, answers, error, server, waitMs)) {
+        std::fprintf(stderr, "vantrel-link: %s\n", qPrintable(error));
+        return 2;
+    }
+    bool allOk = true;
+    QTextStream out(stdout);
+    for (const QString& answer : answers) {
+        out << answer << '\n';
+        allOk = allOk && answer == QLatin1String("OK");
+    }
+    return allOk ? 0 : 1;
+}
