@@ -1,0 +1,12 @@
+#pragma once
+// Per-user settings addressed by application, section and key, kept as one INI file per application
+// ("Vantrel.ini", "Lumetra.ini") in the user's configuration folder. Names match regardless of case,
+// as they always have for these settings. Reading never creates a file, a section or a key.
+#include <QString>
+
+namespace Settings {
+QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def = {});
+// Raises AppError 75 when the file cannot be written.
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
+QString fileName(const QString& app); // full path of the application's INI file
+} // namespace Settings
