@@ -8,18 +8,15 @@ class QWidget;
 
 namespace Dialogs {
 
-enum Buttons {
-    vbOKOnly = 0,
-    vbOKCancel = 1,
-    vbAbortRetryIgnore = 2,
-    vbYesNoCancel = 3,
-    vbYesNo = 4,
-    vbRetryCancel = 5,
-    vbDefaultButton2 = 256,
-    vbDefaultButton3 = 512
-};
-enum Icon { vbNoIcon = 0, vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64 };
-enum Answer { vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7 };
+// Plain int constants rather than enumerations, so that "vbYesNo + vbQuestion" stays ordinary int arithmetic
+// (adding two different enumerations is deprecated in C++20).
+using Buttons = int;
+using Icon = int;
+using Answer = int;
+constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCancel = 3, vbYesNo = 4,
+              vbRetryCancel = 5, vbDefaultButton2 = 256, vbDefaultButton3 = 512;
+constexpr int vbNoIcon = 0, vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64;
+constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7;
 
 // Parts of a style value (buttons | icon | default button).
 constexpr int buttonsOf(int style) {

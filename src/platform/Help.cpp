@@ -212,15 +212,47 @@ int& lastWhatsThis() {
     return topic;
 }
 
-// Shown over a modal box or dialog, the help window must itself be modal to be usable; otherwise it is an
-// ordinary window beside the program's.
-void showHelpWindow(HelpWindow* w) {
-    QWidget* modal = QApplication::activeModalWidget();
-    const Qt::WindowModality wanted = (modal && modal != w) ? Qt::ApplicationModal : Qt::NonModal;
-    if (w->windowModality() != wanted) {
-        w->hide();
-        w->setWindowModality(wanted);
+void setModality(QWidget* w, Qt::WindowModality modality) {
+    if (w->windowModality() == modality)
+        return;
+    const bool visible = w->isVisible();
+    w->hide(); // modality changes only while hidden
+    w->setWindowModality(modality);
+    if (visible)
+        w->show();
+}
+
+// Shown over a modal box or dialog, the help window must itself be modal to be usable. When that box goes,
+// the help window stays open as an ordinary window, so it never blocks the program's windows.
+class ModalOwnerWatch : public QObject {
+public:
+    void watch(QWidget* owner) {
+        if (owner_)
+            owner_->removeEventFilter(this);
+        owner_ = owner;
+        owner_->installEventFilter(this);
     }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == owner_ && event->type() == QEvent::Hide) {
+            owner_->removeEventFilter(this);
+            owner_ = nullptr;
+            if (helpWindow())
+                setModality(helpWindow(), Qt::NonModal);
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
+
+void showHelpWindow(HelpWindow* w) {
+    static ModalOwnerWatch ownerWatch;
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool overModal = modal && modal != w;
+    setModality(w, overModal ? Qt::ApplicationModal : Qt::NonModal);
+    if (overModal)
+        ownerWatch.watch(modal);
     w->show();
     w->raise();
     w->activateWindow();

@@ -1,0 +1,64 @@
+// Settings: one INI file per application, defaults, names with blanks, and reads that create nothing.
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Settings, FileIsPerApplicationInTheUsersConfigFolder) {
+    const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    EXPECT_EQ(Settings::fileName("Vantrel"), folder + "/Vantrel.ini");
+    EXPECT_EQ(Settings::fileName("Lumetra"), folder + "/Lumetra.ini");
+}
+
+TEST(Settings, ReadingAMissingSettingGivesTheDefaultAndCreatesNothing) {
+    const QString path = Settings::fileName("ReadOnlyApp");
+    EXPECT_EQ(Settings::GetSetting("ReadOnlyApp", "Paths", "AppPath", "None"), "None");
+    EXPECT_EQ(Settings::GetSetting("ReadOnlyApp", "Paths", "AppPath"), "");
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    Settings::SaveSetting("ReadOnlyApp", "Options", "Disclaimer", "1");
+    const QByteArray before = contents(path);
+    EXPECT_EQ(Settings::GetSetting("ReadOnlyApp", "Recent", "Case 1", "x"), "x");
+    EXPECT_EQ(Settings::GetSetting("ReadOnlyApp", "Options", "Other", "0"), "0");
+    EXPECT_EQ(contents(path), before);
+}
+
+TEST(Settings, SavedValuesReadBackExactly) {
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Recent", "Case 1", " 12 Smith, Rex"}, // blank in the key, leading blank and comma in the value
+        {"Paths", "AppPath", "/home/vet/Vantrel 2/"},
+        {"Link Data", "Linked", "0"}, // blank in the section
+        {"Options", "Disclaimer", ""},
+        {"General", "Key", "general section"},
+    };
+    for (const auto& c : cases)
+        Settings::SaveSetting("RoundTrip", c.section, c.key, c.value);
+    for (const auto& c : cases)
+        EXPECT_EQ(Settings::GetSetting("RoundTrip", c.section, c.key, "default"), c.value) << c.key;
+    // Another application's file holds its own values.
+    EXPECT_EQ(Settings::GetSetting("RoundTripOther", "Paths", "AppPath", "None"), "None");
+}
+
+TEST(Settings, NamesMatchRegardlessOfCaseAndOverwriteInPlace) {
+    Settings::SaveSetting("CaseApp", "LinkData", "Linked", "2");
+    EXPECT_EQ(Settings::GetSetting("CaseApp", "linkdata", "LINKED"), "2");
+    Settings::SaveSetting("CaseApp", "LINKDATA", "linked", "0");
+    EXPECT_EQ(Settings::GetSetting("CaseApp", "LinkData", "Linked"), "0");
+    EXPECT_EQ(QString(contents(Settings::fileName("CaseApp"))).count("inked"), 1);
+}

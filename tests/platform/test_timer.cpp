@@ -1,0 +1,47 @@
+// Timer: ticks only while enabled with a positive interval.
+#include "platform/Timer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(Timer, TicksOnlyWhileEnabledWithAnInterval) {
+    Timer timer;
+    QSignalSpy ticks(&timer, &Timer::Timer_);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 0);
+    QTest::qWait(30);
+    EXPECT_EQ(ticks.count(), 0); // enabled, but no interval
+
+    timer.setInterval(5);
+    EXPECT_TRUE(ticks.wait(500));
+
+    timer.setEnabled(false);
+    ticks.clear();
+    QTest::qWait(30);
+    EXPECT_EQ(ticks.count(), 0);
+
+    timer.setInterval(5); // a new interval while disabled does not start it
+    EXPECT_FALSE(timer.isTicking());
+    timer.setEnabled(true);
+    EXPECT_TRUE(timer.isTicking());
+    EXPECT_TRUE(ticks.wait(500));
+
+    timer.setInterval(0);
+    EXPECT_FALSE(timer.isTicking());
+    ticks.clear();
+    QTest::qWait(30);
+    EXPECT_EQ(ticks.count(), 0);
+}
+
+TEST(Timer, ReEnablingStartsAFullInterval) {
+    Timer timer;
+    timer.setInterval(200);
+    QSignalSpy ticks(&timer, &Timer::Timer_);
+    QTest::qWait(150);
+    timer.setEnabled(false);
+    timer.setEnabled(true);
+    QTest::qWait(100); // 250 ms since the start, but only 100 since re-enabling
+    EXPECT_EQ(ticks.count(), 0);
+    EXPECT_TRUE(ticks.wait(1000));
+}
