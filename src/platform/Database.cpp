@@ -1,0 +1,255 @@
+#include "platform/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+// One QtSql connection per database file, shared by every Database opened on it.
+struct Database::Connection {
+    QString name;
+    QSqlDatabase db;
+    int depth = 0; // open transactions (savepoints inside the outer one)
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    ~Connection() {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+namespace {
+
+QHash<QString, std::weak_ptr<Database::Connection>>& connections() {
+    static QHash<QString, std::weak_ptr<Database::Connection>> open;
+    return open;
+}
+
+bool fileIdentity(const QString& path, dev_t& device, ino_t& inode) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    device = st.st_dev;
+    inode = st.st_ino;
+    return true;
+}
+
+AppError fileNotFound(const QString& path) {
+    return AppError(ErrNo::DatabaseNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
+}
+
+AppError unrecognized(const QString& path) {
+    return AppError(DbErrNo::UnrecognizedFormat,
+                    QStringLiteral("Unrecognized database format '%1'.").arg(path));
+}
+
+// Opens the file through an SQLite URI so that a file removed in the meantime is never created again.
+std::shared_ptr<Database::Connection> connectTo(const QString& file, bool create) {
+    static int counter = 0;
+    auto conn = std::make_shared<Database::Connection>();
+    conn->name = QStringLiteral("vantrel-db-%1").arg(++counter);
+    conn->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->name);
+    conn->db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
+                             (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
+    conn->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!conn->db.open())
+        throw create ? Database::errorFor(conn->db.lastError(), {}) : unrecognized(file);
+    return conn;
+}
+
+// Our databases carry a `meta` table; reading the catalogue also fails for a file that is not SQLite.
+bool hasMetaTable(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'meta' "
+                                 "COLLATE NOCASE")) &&
+           q.next() && q.value(0).toInt() == 1;
+}
+
+QString stripQuotes(QString name) {
+    name = name.trimmed();
+    if (name.size() >= 2 &&
+        ((name.front() == '[' && name.back() == ']') || (name.front() == '"' && name.back() == '"') ||
+         (name.front() == '`' && name.back() == '`')))
+        name = name.mid(1, name.size() - 2);
+    return name;
+}
+
+} // namespace
+
+QString quoteName(const QString& name) {
+    if (!name.contains(']'))
+        return '[' + name + ']';
+    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+Database::Database(const QString& path, const QString& connect, std::shared_ptr<Connection> conn)
+    : path_(path), connect_(connect), conn_(std::move(conn)) {}
+
+Database::~Database() = default;
+
+std::shared_ptr<Database> Database::open(const QString& path, const QString& connect) {
+    if (path.isEmpty())
+        throw fileNotFound(path);
+    QFileInfo info(path);
+    if (!info.absoluteDir().exists())
+        throw AppError(ErrNo::PathNotFound,
+                       QStringLiteral("'%1' is not a valid path.").arg(info.absolutePath()));
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (!info.isFile() || !fileIdentity(info.absoluteFilePath(), device, inode))
+        throw fileNotFound(path);
+
+    const QString key = info.canonicalFilePath();
+    std::shared_ptr<Connection> conn = connections().value(key).lock();
+    // A file replaced under the same name gets a connection of its own.
+    if (!conn || conn->device != device || conn->inode != inode) {
+        conn = connectTo(key, false);
+        if (!hasMetaTable(conn->db))
+            throw unrecognized(path);
+        conn->device = device;
+        conn->inode = inode;
+        connections().insert(key, conn);
+    }
+    return std::shared_ptr<Database>(new Database(path, connect, std::move(conn)));
+}
+
+std::shared_ptr<Database> Database::create(const QString& path) {
+    QFileInfo info(path);
+    if (path.isEmpty() || !info.absoluteDir().exists())
+        throw AppError(ErrNo::PathNotFound,
+                       QStringLiteral("'%1' is not a valid path.").arg(info.absolutePath()));
+    if (info.exists())
+        throw AppError(58, QStringLiteral("File already exists"));
+    auto conn = connectTo(info.absoluteFilePath(), true);
+    // SQLite writes the file lazily; the first statement puts it on disk.
+    QSqlQuery q(conn->db);
+    if (!q.exec(QStringLiteral("PRAGMA user_version = 0")))
+        throw errorFor(q.lastError(), q.lastQuery());
+    const QString key = info.canonicalFilePath();
+    fileIdentity(key, conn->device, conn->inode);
+    connections().insert(key, conn);
+    return std::shared_ptr<Database>(new Database(path, {}, std::move(conn)));
+}
+
+QSqlDatabase& Database::connection() {
+    return conn_->db;
+}
+
+AppError Database::errorFor(const QSqlError& error, const QString& sql) {
+    const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString code = error.nativeErrorCode();
+    auto withDetail = [&](int number) { return AppError(number, errorText(number) + " (" + detail + ")"); };
+    if (detail.contains(QLatin1String("no such table")))
+        return withDetail(DbErrNo::NoSuchTable);
+    if (detail.contains(QLatin1String("no such column")))
+        return withDetail(3061);
+    if (detail.contains(QLatin1String("syntax error")) || detail.contains(QLatin1String("incomplete input")))
+        return withDetail(3075);
+    if (detail.contains(QLatin1String("UNIQUE constraint")))
+        return AppError(ErrNo::DuplicateKey);
+    if (code == QLatin1String("5") || code == QLatin1String("6") || detail.contains(QLatin1String("locked")))
+        return AppError(DbErrNo::Locked, QStringLiteral("Could not update; currently locked."));
+    if (code == QLatin1String("8") || detail.contains(QLatin1String("readonly")))
+        return AppError(DbErrNo::ReadOnly);
+    if (code == QLatin1String("26"))
+        return AppError(DbErrNo::UnrecognizedFormat, QStringLiteral("Unrecognized database format."));
+    return AppError(
+        DbErrNo::EngineError,
+        QStringLiteral("The database engine could not carry out the statement (%1): %2").arg(detail, sql));
+}
+
+QSqlQuery Database::run(const QString& sql, const QVariantList& params, bool forwardOnly) const {
+    QSqlQuery q(conn_->db);
+    q.setForwardOnly(forwardOnly);
+    if (!q.prepare(sql))
+        throw errorFor(q.lastError(), sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw errorFor(q.lastError(), sql);
+    return q;
+}
+
+void Database::Execute(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = run(sql, params);
+    recordsAffected_ = q.numRowsAffected();
+}
+
+std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, const QVariantList& params) {
+    return std::make_unique<Recordset>(shared_from_this(), source, params);
+}
+
+void Database::BeginTrans() {
+    const int depth = conn_->depth;
+    Execute(depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT vt_%1").arg(depth));
+    conn_->depth = depth + 1;
+}
+
+void Database::CommitTrans() {
+    const int depth = conn_->depth - 1;
+    if (depth < 0)
+        throw AppError(
+            DbErrNo::NoTransaction,
+            "You tried to commit or rollback a transaction without first beginning a transaction.");
+    Execute(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE vt_%1").arg(depth));
+    conn_->depth = depth;
+}
+
+void Database::Rollback() {
+    const int depth = conn_->depth - 1;
+    if (depth < 0)
+        throw AppError(
+            DbErrNo::NoTransaction,
+            "You tried to commit or rollback a transaction without first beginning a transaction.");
+    if (depth == 0) {
+        Execute(QStringLiteral("ROLLBACK"));
+    } else {
+        Execute(QStringLiteral("ROLLBACK TO vt_%1").arg(depth));
+        Execute(QStringLiteral("RELEASE vt_%1").arg(depth));
+    }
+    conn_->depth = depth;
+}
+
+int Database::transactionDepth() const {
+    return conn_->depth;
+}
+
+QStringList Database::tableNames() const {
+    QStringList names;
+    QSqlQuery q = run(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+                       "ESCAPE '\\' ORDER BY rowid"),
+        {});
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
+QString Database::resolveTable(const QString& name) const {
+    QSqlQuery q =
+        run(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+            {stripQuotes(name)});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+QList<Database::FieldInfo> Database::fieldInfo(const QString& table) const {
+    QList<FieldInfo> fields;
+    QSqlQuery q =
+        run(QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {stripQuotes(table)});
+    while (q.next())
+        fields.append({q.value(0).toString(), q.value(1).toString()});
+    return fields;
+}
+
+QStringList Database::fieldNames(const QString& table) const {
+    QStringList names;
+    for (const FieldInfo& f : fieldInfo(table))
+        names << f.name;
+    return names;
+}

@@ -1,0 +1,91 @@
+#pragma once
+// One open database file (SQLite through QtSql), shared by the windows through std::shared_ptr.
+//
+// Every Database opened on the same file shares one connection, so a transaction begun by one window
+// covers the writes of every recordset and data control on that file, as with one default workspace.
+// Table and field names are compared without regard to case; values are always bound parameters.
+#include "platform/AppError.h"
+#include "platform/Recordset.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QSqlError;
+class QSqlQuery;
+
+// Error numbers of the database layer beyond those in AppError.h.
+namespace DbErrNo {
+constexpr int NoEditInProgress = 3020;   // Update, CancelUpdate or SetField without Edit or AddNew
+constexpr int ReadOnly = 3027;           // Edit, AddNew or Delete on a recordset that cannot be updated
+constexpr int NoTransaction = 3034;      // CommitTrans or Rollback without BeginTrans
+constexpr int NoSuchTable = 3078;        // unknown table or query
+constexpr int InvalidBookmark = 3159;    // setBookmark to a row the recordset does not hold
+constexpr int FieldNotUpdatable = 3164;  // a computed column of a query
+constexpr int RecordDeleted = 3167;      // Update of a row that another writer deleted
+constexpr int Locked = 3260;             // the file is locked by another writer
+constexpr int ItemNotFound = 3265;       // unknown field name or ordinal
+constexpr int UnrecognizedFormat = 3343; // a file that is not one of our databases
+constexpr int ObjectClosed = 3420;       // a recordset used after Close
+constexpr int EngineError = 3146;        // any other failure of the database engine
+} // namespace DbErrNo
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    // Opens an existing database file. Never creates a file: a missing folder raises 3044, a missing file
+    // 3024, a file that is not an SQLite database with our `meta` table 3343. The connect string
+    // (";pwd=...") is kept for a server database and has no effect on SQLite.
+    static std::shared_ptr<Database> open(const QString& path, const QString& connect = {});
+    // Creates a new, empty database file (no tables) for the schema builder; AppError 58 when it exists.
+    static std::shared_ptr<Database> create(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    QString path() const { return path_; }
+    QString connect() const { return connect_; }
+    QSqlDatabase& connection();
+
+    // Runs one statement with `?` parameters bound in order; AppError on failure.
+    void Execute(const QString& sql, const QVariantList& params = {});
+    // Number of rows changed by the last Execute.
+    int RecordsAffected() const { return recordsAffected_; }
+    // A table name (all rows in table order) or SELECT text with `?` parameters. Rows are read at once.
+    std::unique_ptr<Recordset> OpenRecordset(const QString& source, const QVariantList& params = {});
+
+    // Nested transactions are savepoints inside the outer one.
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    int transactionDepth() const;
+
+    QStringList tableNames() const;
+    QStringList fieldNames(const QString& table) const; // definition order
+    // The stored spelling of a table name given in any case, with or without brackets; "" when unknown.
+    QString resolveTable(const QString& name) const;
+
+    struct FieldInfo {
+        QString name;
+        QString declaredType;
+    };
+    QList<FieldInfo> fieldInfo(const QString& table) const;
+
+    // Runs a prepared statement; AppError on failure. Used by the recordsets.
+    QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly = true) const;
+    // Builds the AppError for a failed statement.
+    static AppError errorFor(const QSqlError& error, const QString& sql);
+
+    struct Connection;
+
+private:
+    Database(const QString& path, const QString& connect, std::shared_ptr<Connection> conn);
+    QString path_;
+    QString connect_;
+    std::shared_ptr<Connection> conn_;
+    int recordsAffected_ = 0;
+};
+
+// A table or field name quoted for SQL text: [name], or "name" when the name holds a closing bracket.
+QString quoteName(const QString& name);

@@ -1,0 +1,621 @@
+#include "platform/Recordset.h"
+
+#include "platform/Database.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kEof = std::numeric_limits<int>::max(); // position past the last row
+const QString kRowidColumn = QStringLiteral("__vt_rowid");
+
+AppError noCurrentRecord() {
+    return AppError(ErrNo::NoCurrentRecord);
+}
+
+struct Token {
+    QString text;
+    qsizetype end = 0;
+    int depth = 0; // parentheses around the token
+    bool word = false;
+};
+
+// Splits SQL text into words, quoted names and strings, and single signs; enough to see its shape.
+QList<Token> tokenize(const QString& sql) {
+    QList<Token> out;
+    int depth = 0;
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; };
+    while (i < n) {
+        const QChar c = sql[i];
+        const qsizetype start = i;
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            i = sql.indexOf('\n', i);
+            i = i < 0 ? n : i;
+            continue;
+        }
+        bool word = false;
+        if (c == '[') {
+            i = sql.indexOf(']', i);
+            i = i < 0 ? n : i + 1;
+        } else if (c == '\'' || c == '"' || c == '`') {
+            for (++i; i < n; ++i) {
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c)
+                        ++i;
+                    else
+                        break;
+                }
+            }
+            i = std::min(i + 1, n);
+        } else if (isWordChar(c)) {
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            word = true;
+        } else {
+            ++i;
+        }
+        if (c == ')')
+            depth = std::max(0, depth - 1);
+        out.append({sql.mid(start, i - start), i, depth, word});
+        if (c == '(')
+            ++depth;
+    }
+    return out;
+}
+
+bool isWord(const Token& t, QLatin1String w) {
+    return t.word && t.text.compare(w, Qt::CaseInsensitive) == 0;
+}
+
+// The table named by a SELECT that reads one table alone (no join, grouping, DISTINCT or aggregate),
+// whose rows can therefore be written back by rowid; "" otherwise. selectEnd: where SELECT ends.
+QString singleTableOf(const QList<Token>& toks, qsizetype& selectEnd) {
+    if (toks.isEmpty() || !isWord(toks[0], QLatin1String("select")))
+        return {};
+    selectEnd = toks[0].end;
+    qsizetype from = -1;
+    for (qsizetype i = 1; i < toks.size() && from < 0; ++i)
+        if (toks[i].depth == 0 && isWord(toks[i], QLatin1String("from")))
+            from = i;
+    if (from < 2 || from + 1 >= toks.size())
+        return {};
+    if (isWord(toks[1], QLatin1String("distinct")) || isWord(toks[1], QLatin1String("all")))
+        return {};
+    static const QStringList aggregates = {"count", "sum", "avg", "min", "max", "total", "group_concat"};
+    for (qsizetype i = 1; i + 1 < from; ++i)
+        if (toks[i].word && aggregates.contains(toks[i].text, Qt::CaseInsensitive) && toks[i + 1].text == "(")
+            return {};
+    const Token& table = toks[from + 1];
+    if (table.depth != 0 || (!table.word && !table.text.startsWith('[') && !table.text.startsWith('"') &&
+                             !table.text.startsWith('`')))
+        return {};
+    static const QStringList joins = {"join", "union", "intersect", "except", "group", "having", "window"};
+    for (qsizetype i = from + 2; i < toks.size(); ++i) {
+        const Token& t = toks[i];
+        if (t.depth != 0)
+            continue;
+        if (i == from + 2 && !isWord(t, QLatin1String("where")) && !isWord(t, QLatin1String("order")) &&
+            !isWord(t, QLatin1String("limit")) && t.text != ";")
+            return {};
+        if (t.word && joins.contains(t.text, Qt::CaseInsensitive))
+            return {};
+    }
+    return table.text;
+}
+
+Recordset::Kind kindOfDeclared(const QString& declared) {
+    const QString t = declared.toUpper();
+    for (const char* k : {"INT", "BOOL", "BIT", "YESNO", "BYTE", "COUNTER"})
+        if (t.contains(QLatin1String(k)))
+            return Recordset::Kind::Integer;
+    for (const char* k : {"REAL", "FLOA", "DOUB", "SINGLE", "NUMERIC", "DECIMAL", "CURRENCY", "MONEY"})
+        if (t.contains(QLatin1String(k)))
+            return Recordset::Kind::Real;
+    return Recordset::Kind::Text;
+}
+
+Recordset::Kind kindOfValueType(QMetaType type) {
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        return Recordset::Kind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Recordset::Kind::Real;
+    default:
+        return Recordset::Kind::Text;
+    }
+}
+
+QVariant storedNumber(Recordset::Kind kind, double d) {
+    if (!std::isfinite(d))
+        throw AppError(ErrNo::TypeMismatch);
+    if (kind == Recordset::Kind::Integer && d == std::floor(d) && std::fabs(d) < 9.0e18)
+        return QVariant(qint64(d));
+    return QVariant(d);
+}
+
+// Number to text with 7 significant digits for an exact single-precision value, else 15.
+QString numberText(double d, bool leadingZero) {
+    if (d == 0)
+        return QStringLiteral("0");
+    const int precision = double(float(d)) == d ? 7 : 15;
+    QString s = QString::number(d, 'g', precision).replace('e', 'E');
+    if (!leadingZero) {
+        if (s.startsWith(QLatin1String("0.")))
+            s.remove(0, 1);
+        else if (s.startsWith(QLatin1String("-0.")))
+            s.remove(1, 1);
+    }
+    return s;
+}
+
+QVariant normalized(QVariant v) {
+    return v.isNull() ? QVariant() : v;
+}
+
+} // namespace
+
+QString boundText(const QVariant& value) {
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble(), false);
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::QByteArray:
+        return {};
+    default:
+        return value.toString();
+    }
+}
+
+Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, const QVariantList& params)
+    : db_(std::move(db)) {
+    open(source, params);
+}
+
+Recordset::~Recordset() = default;
+
+void Recordset::open(const QString& source, const QVariantList& params) {
+    const QString src = source.trimmed();
+    const QList<Token> toks = tokenize(src);
+    QString sql;
+    if (!toks.isEmpty() && isWord(toks[0], QLatin1String("select"))) {
+        qsizetype selectEnd = 0;
+        const QString named = singleTableOf(toks, selectEnd);
+        table_ = named.isEmpty() ? QString() : db_->resolveTable(named);
+        sql = table_.isEmpty() ? src
+                               : src.left(selectEnd) + " rowid AS " + kRowidColumn + "," + src.mid(selectEnd);
+    } else {
+        table_ = db_->resolveTable(src);
+        if (table_.isEmpty())
+            throw AppError(
+                DbErrNo::NoSuchTable,
+                QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(src));
+        sql = "SELECT rowid AS " + kRowidColumn + ", * FROM " + quoteName(table_) + " ORDER BY rowid";
+    }
+
+    QSqlQuery q = db_->run(sql, params, true);
+    const QSqlRecord rec = q.record();
+    const int first = table_.isEmpty() ? 0 : 1;
+    QHash<QString, int> tableIndex;
+    QList<Database::FieldInfo> fields;
+    if (!table_.isEmpty()) {
+        fields = db_->fieldInfo(table_);
+        for (int i = 0; i < fields.size(); ++i) {
+            tableFields_ << fields[i].name;
+            tableIndex.insert(fields[i].name.toLower(), i);
+        }
+    }
+    for (int i = first; i < rec.count(); ++i) {
+        Column c;
+        c.name = rec.fieldName(i);
+        c.tableColumn = tableIndex.value(c.name.toLower(), -1);
+        c.kind = c.tableColumn >= 0 ? kindOfDeclared(fields[c.tableColumn].declaredType)
+                                    : kindOfValueType(rec.field(i).metaType());
+        index_.insert(c.name.toLower(), int(columns_.size()));
+        columns_.append(c);
+    }
+
+    const int n = int(columns_.size());
+    qint64 sequence = 0;
+    while (q.next()) {
+        rowids_.append(first ? q.value(0).toLongLong() : ++sequence);
+        for (int i = 0; i < n; ++i)
+            values_.append(normalized(q.value(i + first)));
+    }
+    pos_ = rowCount() > 0 ? 0 : kEof;
+}
+
+void Recordset::checkOpen() const {
+    if (closed_)
+        throw AppError(DbErrNo::ObjectClosed, QStringLiteral("Object invalid or no longer set."));
+}
+
+int Recordset::checkedOrdinal(int ordinal) const {
+    checkOpen();
+    if (ordinal < 0 || ordinal >= columns_.size())
+        throw AppError(DbErrNo::ItemNotFound);
+    return ordinal;
+}
+
+int Recordset::checkedOrdinal(const QString& name) const {
+    checkOpen();
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw AppError(DbErrNo::ItemNotFound,
+                       QStringLiteral("Item not found in this collection. (field '%1')").arg(name));
+    return i;
+}
+
+int Recordset::fieldIndex(const QString& name) const {
+    QString key = name.trimmed().toLower();
+    if (key.startsWith('[') && key.endsWith(']'))
+        key = key.mid(1, key.size() - 2);
+    return index_.value(key, -1);
+}
+
+bool Recordset::hasCurrent() const {
+    return !deleted_ && pos_ >= 0 && pos_ < rowCount();
+}
+
+bool Recordset::EOF_() const {
+    checkOpen();
+    return !deleted_ && (rowCount() == 0 || pos_ >= rowCount());
+}
+
+bool Recordset::BOF_() const {
+    checkOpen();
+    return !deleted_ && (rowCount() == 0 || pos_ < 0);
+}
+
+int Recordset::RecordCount() const {
+    checkOpen();
+    return rowCount();
+}
+
+void Recordset::MoveFirst() {
+    move(Move::First);
+}
+void Recordset::MoveLast() {
+    move(Move::Last);
+}
+void Recordset::MoveNext() {
+    move(Move::Next);
+}
+void Recordset::MovePrevious() {
+    move(Move::Previous);
+}
+
+void Recordset::move(Move where) {
+    checkOpen();
+    // A data control stores pending changes before it moves; a bare recordset drops them.
+    if (binding_)
+        binding_->saveBeforeMove(*this);
+    else
+        leaveEditMode();
+    const int n = rowCount();
+    int target = pos_;
+    switch (where) {
+    case Move::First:
+    case Move::Last:
+        if (n == 0)
+            throw noCurrentRecord();
+        target = where == Move::First ? 0 : n - 1;
+        break;
+    case Move::Next:
+        if (!deleted_ && EOF_())
+            throw noCurrentRecord();
+        target = deleted_ ? pos_ : pos_ + 1;
+        if (target >= n)
+            target = kEof;
+        break;
+    case Move::Previous:
+        if (!deleted_ && BOF_())
+            throw noCurrentRecord();
+        target = (deleted_ || pos_ < n) ? pos_ - 1 : n - 1;
+        break;
+    }
+    pos_ = std::max(target, -1);
+    deleted_ = false;
+    notify(true);
+}
+
+qint64 Recordset::Bookmark() const {
+    checkOpen();
+    if (!hasCurrent())
+        throw noCurrentRecord();
+    return rowids_[pos_];
+}
+
+void Recordset::setBookmark(qint64 rowid) {
+    checkOpen();
+    if (binding_)
+        binding_->saveBeforeMove(*this);
+    else
+        leaveEditMode();
+    const qsizetype i = rowids_.indexOf(rowid);
+    if (i < 0)
+        throw AppError(DbErrNo::InvalidBookmark, QStringLiteral("Not a valid bookmark."));
+    pos_ = int(i);
+    deleted_ = false;
+    notify(true);
+}
+
+int Recordset::FieldCount() const {
+    checkOpen();
+    return int(columns_.size());
+}
+
+QString Recordset::FieldName(int ordinal) const {
+    return columns_[checkedOrdinal(ordinal)].name;
+}
+
+Recordset::Kind Recordset::fieldKind(int ordinal) const {
+    return columns_[checkedOrdinal(ordinal)].kind;
+}
+
+bool Recordset::fieldSet(int ordinal) const {
+    return mode_ != dbEditNone && set_.value(checkedOrdinal(ordinal));
+}
+
+QVariant Recordset::Field(const QString& name) const {
+    return Field(checkedOrdinal(name));
+}
+
+QVariant Recordset::Field(int ordinal) const {
+    const int i = checkedOrdinal(ordinal);
+    if (mode_ != dbEditNone)
+        return buffer_[i];
+    if (!hasCurrent())
+        throw noCurrentRecord();
+    return cell(pos_, i);
+}
+
+QString Recordset::Text(const QString& name) const {
+    const QVariant v = Field(name);
+    if (!v.isValid())
+        throw AppError(ErrNo::InvalidUseOfNull);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(v.toDouble(), true);
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
+QVariant Recordset::convertForField(int ordinal, const QVariant& v) const {
+    const Kind kind = columns_[checkedOrdinal(ordinal)].kind;
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (kind == Kind::Text)
+        return v;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return QVariant(qint64(v.toBool() ? 1 : 0));
+    case QMetaType::QString: {
+        const QString t = v.toString().trimmed();
+        if (t.isEmpty())
+            return {};
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return QVariant(qint64(1));
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return QVariant(qint64(0));
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            throw AppError(ErrNo::TypeMismatch);
+        return storedNumber(kind, d);
+    }
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return kind == Kind::Integer ? QVariant(v.toLongLong()) : QVariant(v.toDouble());
+    default: {
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            throw AppError(ErrNo::TypeMismatch);
+        return storedNumber(kind, d);
+    }
+    }
+}
+
+void Recordset::SetField(const QString& name, const QVariant& v) {
+    SetField(checkedOrdinal(name), v);
+}
+
+void Recordset::SetField(int ordinal, const QVariant& v) {
+    const int i = checkedOrdinal(ordinal);
+    if (mode_ == dbEditNone)
+        throw hasCurrent() ? AppError(DbErrNo::NoEditInProgress) : noCurrentRecord();
+    if (columns_[i].tableColumn < 0)
+        throw AppError(DbErrNo::FieldNotUpdatable,
+                       QStringLiteral("Field '%1' cannot be updated.").arg(FieldName(i)));
+    buffer_[i] = convertForField(i, v);
+    set_[i] = true;
+}
+
+void Recordset::Edit() {
+    checkOpen();
+    if (!Updatable())
+        throw AppError(DbErrNo::ReadOnly);
+    if (mode_ == dbEditInProgress && keepPendingOnEdit_) {
+        // Answering 3197: the pending changes stand on the values just read back.
+        keepPendingOnEdit_ = false;
+        for (int i = 0; i < columns_.size(); ++i)
+            if (!set_[i])
+                buffer_[i] = cell(pos_, i);
+        return;
+    }
+    leaveEditMode();
+    if (!hasCurrent())
+        throw noCurrentRecord();
+    const qsizetype n = columns_.size();
+    buffer_ = values_.mid(qsizetype(pos_) * n, n);
+    set_ = QList<bool>(n, false);
+    mode_ = dbEditInProgress;
+}
+
+void Recordset::AddNew() {
+    checkOpen();
+    if (!Updatable())
+        throw AppError(DbErrNo::ReadOnly);
+    leaveEditMode();
+    buffer_ = QList<QVariant>(columns_.size());
+    set_ = QList<bool>(columns_.size(), false);
+    mode_ = dbEditAdd;
+    notify(false);
+}
+
+void Recordset::Update() {
+    checkOpen();
+    if (mode_ == dbEditNone)
+        throw AppError(DbErrNo::NoEditInProgress);
+    if (binding_)
+        binding_->writeBoundValues(*this);
+    if (mode_ == dbEditAdd)
+        insertPending();
+    else
+        writePending();
+    leaveEditMode();
+    notify(false);
+}
+
+void Recordset::CancelUpdate() {
+    checkOpen();
+    if (mode_ == dbEditNone)
+        throw AppError(DbErrNo::NoEditInProgress);
+    const bool wasAdding = mode_ == dbEditAdd;
+    leaveEditMode();
+    if (wasAdding)
+        notify(false);
+}
+
+void Recordset::Delete() {
+    checkOpen();
+    if (!Updatable())
+        throw AppError(DbErrNo::ReadOnly);
+    leaveEditMode();
+    if (!hasCurrent())
+        throw noCurrentRecord();
+    db_->run("DELETE FROM " + quoteName(table_) + " WHERE rowid = ?", {rowids_[pos_]});
+    const qsizetype n = columns_.size();
+    values_.remove(qsizetype(pos_) * n, n);
+    rowids_.remove(pos_);
+    deleted_ = true;
+}
+
+void Recordset::Close() {
+    leaveEditMode();
+    closed_ = true;
+    values_.clear();
+    rowids_.clear();
+}
+
+void Recordset::leaveEditMode() {
+    mode_ = dbEditNone;
+    buffer_.clear();
+    set_.clear();
+    keepPendingOnEdit_ = false;
+}
+
+void Recordset::notify(bool moved) {
+    if (binding_)
+        binding_->currentChanged(*this, moved);
+}
+
+bool Recordset::readStored(qint64 rowid, QList<QVariant>& out) const {
+    QSqlQuery q = db_->run("SELECT * FROM " + quoteName(table_) + " WHERE rowid = ?", {rowid});
+    if (!q.next())
+        return false;
+    out.clear();
+    for (const Column& c : columns_)
+        out.append(c.tableColumn >= 0 ? normalized(q.value(c.tableColumn)) : QVariant());
+    return true;
+}
+
+void Recordset::insertPending() {
+    QStringList names, marks;
+    QVariantList params;
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (!set_[i])
+            continue;
+        names << quoteName(tableFields_[columns_[i].tableColumn]);
+        marks << QStringLiteral("?");
+        params << buffer_[i];
+    }
+    const QString sql = names.isEmpty() ? "INSERT INTO " + quoteName(table_) + " DEFAULT VALUES"
+                                        : "INSERT INTO " + quoteName(table_) + " (" + names.join(", ") +
+                                              ") VALUES (" + marks.join(", ") + ")";
+    const qint64 rowid = db_->run(sql, params).lastInsertId().toLongLong();
+    QList<QVariant> row;
+    if (!readStored(rowid, row))
+        row = buffer_;
+    rowids_.append(rowid);
+    values_.append(row);
+    lastModified_ = rowid;
+}
+
+void Recordset::writePending() {
+    const qint64 rowid = rowids_[pos_];
+    QList<QVariant> stored;
+    if (!readStored(rowid, stored))
+        throw AppError(DbErrNo::RecordDeleted, QStringLiteral("Record is deleted."));
+    bool changedElsewhere = false;
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].tableColumn >= 0 && stored[i] != cell(pos_, i)) {
+            cell(pos_, i) = stored[i];
+            changedElsewhere = true;
+        }
+    }
+    if (changedElsewhere) {
+        keepPendingOnEdit_ = true;
+        throw AppError(
+            ErrNo::RecordChanged,
+            QStringLiteral("The data has been changed by another user or process since it was read."));
+    }
+    QStringList assignments;
+    QVariantList params;
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (!set_[i])
+            continue;
+        assignments << quoteName(tableFields_[columns_[i].tableColumn]) + " = ?";
+        params << buffer_[i];
+    }
+    if (!assignments.isEmpty()) {
+        params << rowid;
+        db_->run("UPDATE " + quoteName(table_) + " SET " + assignments.join(", ") + " WHERE rowid = ?",
+                 params);
+        if (readStored(rowid, stored))
+            for (int i = 0; i < columns_.size(); ++i)
+                if (columns_[i].tableColumn >= 0)
+                    cell(pos_, i) = stored[i];
+    }
+    lastModified_ = rowid;
+}
