@@ -46,14 +46,22 @@ QString errorText(int number) {
         {3049,
          "Can't open database. It may not be a database that your application recognizes, or the file may "
          "be corrupt."},
+        {3034, "You tried to commit or rollback a transaction without first beginning a transaction."},
         {3061, "Too few parameters."},
         {3075, "Syntax error in query expression."},
         {3078, "The database engine cannot find the input table or query."},
+        {3146, "The database engine reported an error."},
+        {3159, "Not a valid bookmark."},
+        {3164, "Field can't be updated."},
+        {3167, "Record is deleted."},
         {3197,
          "The database engine stopped the process because you and another user are attempting to change "
          "the same data at the same time."},
         {3251, "Operation is not supported for this type of object."},
+        {3260, "Couldn't update; currently locked."},
         {3265, "Item not found in this collection."},
+        {3343, "Unrecognized database format."},
+        {3420, "Object invalid or no longer set."},
         {3426, "This action was cancelled by an associated object."},
         {32755, "Cancel was selected."},
     };

@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -18,6 +19,11 @@ namespace {
 QString& appTitle() {
     static QString title = QStringLiteral("Vantrel Vet");
     return title;
+}
+
+// Prompts are plain text ("P-R Int <" is no tag) with CR LF line ends.
+QString shownPrompt(const QString& prompt) {
+    return QString(prompt).replace("\r\n", "\n").replace('\r', '\n');
 }
 
 QWidget* dialogParent() {
@@ -88,7 +94,9 @@ QMessageBox::Icon qtIcon(int icon) {
 class RealDialogs : public Dialogs::Handler {
 public:
     int msgBox(const QString& prompt, int style, const QString& title, int helpTopic) override {
-        QMessageBox box(qtIcon(Dialogs::iconOf(style)), title, prompt, QMessageBox::NoButton, dialogParent());
+        QMessageBox box(qtIcon(Dialogs::iconOf(style)), title, shownPrompt(prompt), QMessageBox::NoButton,
+                        dialogParent());
+        box.setTextFormat(Qt::PlainText);
         const ButtonSet set = buttonSet(Dialogs::buttonsOf(style));
         for (auto b : set.buttons)
             box.addButton(b);
@@ -109,10 +117,13 @@ public:
                      int helpTopic) override {
         QInputDialog dialog(dialogParent());
         dialog.setWindowTitle(title);
-        dialog.setLabelText(prompt);
+        dialog.setLabelText(shownPrompt(prompt));
+        if (auto* label = dialog.findChild<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
         dialog.setTextValue(defaultText);
         if (helpTopic > 0) {
             Help::setTopic(&dialog, helpTopic);
+            (void)dialog.sizeHint(); // builds the dialog's buttons, which it otherwise does only when shown
             if (auto* buttons = dialog.findChild<QDialogButtonBox*>()) {
                 // A Help-role button does not close the dialog.
                 QPushButton* help = buttons->addButton(QDialogButtonBox::Help);

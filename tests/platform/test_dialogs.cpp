@@ -5,6 +5,8 @@
 #include "platform/Help.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -103,8 +105,26 @@ TEST(Dialogs, FileFilterOfTheOlderForm) {
         EXPECT_EQ(qtFileFilter(c.given), c.qt);
 }
 
+namespace {
+
+// Ends a modal dialog a failed check left open, so that a fault fails the test instead of hanging it.
+struct ModalWatchdog {
+    QTimer timer;
+    ModalWatchdog() {
+        timer.setSingleShot(true);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->done(0);
+        });
+        timer.start(3000);
+    }
+};
+
+} // namespace
+
 // The real box: its Help button opens the topic and leaves the box open for the answer.
 TEST(Dialogs, MessageBoxHelpButtonKeepsTheBoxOpen) {
+    ModalWatchdog watchdog;
     bool stillOpenAfterHelp = false;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -120,4 +140,29 @@ TEST(Dialogs, MessageBoxHelpButtonKeepsTheBoxOpen) {
     ASSERT_TRUE(Help::window());
     EXPECT_EQ(Help::window()->windowModality(), Qt::NonModal); // no longer blocks once the box is gone
     Help::window()->close();
+}
+
+TEST(Dialogs, InputBoxHelpButtonThenTypedAnswerOrCancel) {
+    ModalWatchdog watchdog;
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(buttons);
+        QPushButton* help = buttons->button(QDialogButtonBox::Help);
+        ASSERT_TRUE(help);
+        help->click();
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->setTextValue("-3");
+        dialog->accept();
+    });
+    EXPECT_EQ(
+        InputBox("Step 1\r\nPress 'Help' for an example.", "Electrical Axis calculation Step 1", "", 1051),
+        "-3");
+    EXPECT_EQ(Help::lastShownTopic(), 1051);
+
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(InputBox("Number?", "", "25"), "");
+    if (Help::window())
+        Help::window()->close();
 }
