@@ -1,0 +1,61 @@
+#pragma once
+// The database schema, the making of a new database file and the schema version with its upgrade steps.
+//
+// A new database is written to a temporary file beside the target in one transaction and renamed into
+// place only when complete, so a failed creation leaves nothing behind and an existing file is never
+// touched. Every table and field name is the one the windows use; the feature tables of a species and its
+// tally table hold the same rows in the same (rowid) order, the case row "AAUnknown" first.
+#include "core/ReferenceData.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+namespace Schema {
+
+inline constexpr int CurrentVersion = 1;
+inline const QString MetaTable = QStringLiteral("meta");
+inline const QString VersionKey = QStringLiteral("schema_version");
+
+struct Column {
+    QString name;
+    QString type; // declared SQLite type, with any default/constraint
+};
+
+struct Table {
+    QString name;
+    QList<Column> columns;
+};
+
+// Every table of the current schema, in creation order; the feature columns come from the column lists.
+QList<Table> tables(const ReferenceData::FeatureColumns& columns);
+QString createTableSql(const Table& table);
+
+// One upgrade step moves a database from version `from` to `from` + 1.
+struct UpgradeStep {
+    int from;
+    std::function<void(QSqlDatabase&)> apply;
+};
+// The steps of this program (none yet: version 1 is the first).
+QList<UpgradeStep> upgradeSteps();
+
+// Runs `steps` from the database's version up to `target`, each step and its version stamp in one
+// transaction (rolled back when the step fails). AppError when the database has no version, a newer
+// version than `target`, or no step for a version on the way.
+void upgradeDatabase(QSqlDatabase& db, const QList<UpgradeStep>& steps, int target);
+
+} // namespace Schema
+
+// Builds a new database file at `path` (schema, reference rows, one PERSONAL row, one example case).
+// AppError 58 when the file exists, 76 when its folder does not; ReferenceData::ReferenceDataError when a
+// text source is faulty. The overload reads the text sources from `dataFolder` instead of the resources.
+void createDatabase(const QString& path);
+void createDatabase(const QString& path, const QString& dataFolder);
+
+// The schema version stamped in the `meta` table; 0 for a database without one.
+int schemaVersion(QSqlDatabase& db);
+int schemaVersion(const QString& path);
+
+// Brings an open database up to Schema::CurrentVersion.
+void upgradeDatabase(QSqlDatabase& db);
