@@ -1,0 +1,512 @@
+#include "cases/CaseDetails.h"
+
+#include "cases/CaseText.h"
+#include "cases/frmDOBAge.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/AppError.h"
+#include "platform/Clock.h"
+#include "platform/DataControl.h"
+#include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/LinkServer.h"
+#include "platform/Recordset.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString IncompleteText = QStringLiteral("Data incomplete. Please enter data at the cursor.");
+
+struct KeyLimit {
+    int longest; // the message shows when the box already holds more than this
+    const char* message;
+};
+
+QString linkMode() {
+    return Trim(LinkedMode);
+}
+
+bool linkModeIs(int mode) {
+    bool ok = false;
+    const double n = linkMode().toDouble(&ok);
+    return ok && n == mode;
+}
+
+QComboBox* comboWith(QWidget* parent, const QStringList& items) {
+    auto* box = new QComboBox(parent);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems(items);
+    box->setCurrentIndex(-1);
+    box->setEditText(QString());
+    return box;
+}
+
+void setComboText(QComboBox* box, const QString& text) {
+    box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+    box->setEditText(text);
+}
+
+// The ten link boxes and the fields they fill, in the order they are written.
+struct LinkField {
+    QLineEdit* CaseDetails::*box;
+    const char* item;
+    const char* field;
+};
+const LinkField linkFields[] = {
+    {&CaseDetails::PHt, "PHt", "P Ht"},        {&CaseDetails::PW, "PW", "P Width"},
+    {&CaseDetails::PR, "PR", "P-R Intv"},      {&CaseDetails::RH, "RH", "R Ht"},
+    {&CaseDetails::QRSW, "QRSW", "QRS Width"}, {&CaseDetails::TH, "TH", "T Ht"},
+    {&CaseDetails::ST, "ST", "S-T Dep"},       {&CaseDetails::QT, "QT", "Q-T Intv"},
+    {&CaseDetails::Rate, "Rate", "Rate"},      {&CaseDetails::EAxis, "EAxis", "E Axis"},
+};
+
+} // namespace
+
+CaseDetails::CaseDetails(QWidget* parent) : Form(parent) {
+    setCaption(QStringLiteral("New Case Details Entry Form"));
+    buildControls();
+}
+
+void CaseDetails::buildControls() {
+    SSurname = new QLineEdit(this);
+    SSurname->setMaxLength(20);
+    TelNo = new QLineEdit(this);
+    TelNo->setMaxLength(15);
+    AnName = new QLineEdit(this);
+    AnName->setMaxLength(15);
+    SSpecies = comboWith(this, {});
+    Breed = comboWith(this, {});
+    Sex = comboWith(this, {});
+    DogSize = comboWith(this, {});
+    AAge = new QLabel(this);
+    AAge->setFrameShape(QFrame::Panel);
+    AAge->setFrameShadow(QFrame::Sunken);
+    AAge->setMinimumWidth(120);
+    CalcAge = new QPushButton(QStringLiteral("Enter DOB or A&ge"), this);
+    AddNewRec = new QPushButton(QStringLiteral("&Add New Record"), this);
+    Done = new QPushButton(QStringLiteral("&Done"), this);
+    CCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    UUpdate = new QPushButton(QStringLiteral("&Update"), this);
+    UUpdate->hide();
+    HHelp = new QPushButton(QStringLiteral("&Help"), this);
+    Hidden = new QPushButton(QStringLiteral("Hidden"), this);
+    Hidden->hide();
+
+    PHt = new QLineEdit(QStringLiteral("Text1"), this);
+    for (QLineEdit** box : {&PW, &PR, &RH, &QRSW, &TH, &ST, &QT, &Rate, &EAxis})
+        *box = new QLineEdit(QStringLiteral("Text2"), this);
+    HiddenText = new QLineEdit(QStringLiteral("Hidden Text"), this);
+    for (const LinkField& f : linkFields)
+        (this->*f.box)->hide();
+    HiddenText->hide();
+
+    Data1 = new DataControl(this);
+    Data1->RecordSource = QStringLiteral("CLIENT");
+    Data2 = new DataControl(this);
+    Data2->RecordSource = QStringLiteral("DOGBREED");
+    Data3 = new DataControl(this);
+    Data3->RecordSource = QStringLiteral("CATBREED");
+    Data4 = new DataControl(this);
+    Data4->RecordSource = QStringLiteral("personal");
+    Data1->bind(SSurname, QStringLiteral("Surname"));
+    Data1->bind(TelNo, QStringLiteral("Telephone"));
+    Data1->bind(AnName, QStringLiteral("AnimalName"));
+
+    auto* client = new QGroupBox(QStringLiteral("Client Details"), this);
+    auto* clientGrid = new QGridLayout(client);
+    clientGrid->addWidget(new QLabel(QStringLiteral("Surname:")), 0, 0);
+    clientGrid->addWidget(SSurname, 0, 1);
+    clientGrid->addWidget(new QLabel(QStringLiteral("Contact Tel. #:")), 1, 0);
+    clientGrid->addWidget(TelNo, 1, 1);
+    clientGrid->addWidget(new QLabel(QStringLiteral("Animal Name:")), 2, 0);
+    clientGrid->addWidget(AnName, 2, 1);
+    clientGrid->addWidget(CalcAge, 3, 0);
+    clientGrid->addWidget(AAge, 3, 1);
+    auto* animal = new QGroupBox(QStringLiteral("Animal Details"), this);
+    auto* animalGrid = new QGridLayout(animal);
+    animalGrid->addWidget(new QLabel(QStringLiteral("Species:")), 0, 0);
+    animalGrid->addWidget(SSpecies, 0, 1);
+    animalGrid->addWidget(new QLabel(QStringLiteral("Breed:")), 1, 0);
+    animalGrid->addWidget(Breed, 1, 1);
+    animalGrid->addWidget(new QLabel(QStringLiteral("Sex:")), 2, 0);
+    animalGrid->addWidget(Sex, 2, 1);
+    animalGrid->addWidget(new QLabel(QStringLiteral("Dog Size:")), 3, 0);
+    animalGrid->addWidget(DogSize, 3, 1);
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(client);
+    columns->addWidget(animal);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(AddNewRec);
+    buttons->addStretch();
+    for (QPushButton* b : {Done, UUpdate, CCancel, HHelp})
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addLayout(buttons);
+
+    setTabOrder(SSurname, TelNo);
+    setTabOrder(TelNo, AnName);
+    setTabOrder(AnName, CalcAge);
+    setTabOrder(CalcAge, SSpecies);
+    setTabOrder(SSpecies, Breed);
+    setTabOrder(Breed, Sex);
+    setTabOrder(Sex, DogSize);
+    setTabOrder(DogSize, Done);
+    setTabOrder(Done, CCancel);
+
+    for (QWidget* w :
+         {static_cast<QWidget*>(SSurname), static_cast<QWidget*>(TelNo), static_cast<QWidget*>(AnName)})
+        Help::setWhatsThisTopic(w, 1161);
+    Help::setWhatsThisTopic(SSpecies, 1152);
+    Help::setWhatsThisTopic(Breed, 1019);
+    Help::setWhatsThisTopic(Sex, 1142);
+    Help::setWhatsThisTopic(DogSize, 1042);
+    Help::setWhatsThisTopic(AddNewRec, 1002);
+    Help::setWhatsThisTopic(HHelp, 1184);
+    Help::setTopic(CalcAge, 1033);
+
+    for (QObject* o : {static_cast<QObject*>(SSurname), static_cast<QObject*>(TelNo),
+                       static_cast<QObject*>(AnName), static_cast<QObject*>(Breed)})
+        o->installEventFilter(this);
+
+    connect(AddNewRec, &QPushButton::clicked, this, &CaseDetails::AddNewRec_Click);
+    connect(Done, &QPushButton::clicked, this, &CaseDetails::Done_Click);
+    connect(UUpdate, &QPushButton::clicked, this, &CaseDetails::UUpdate_Click);
+    connect(CCancel, &QPushButton::clicked, this, &CaseDetails::CCancel_Click);
+    connect(HHelp, &QPushButton::clicked, this, &CaseDetails::HHelp_Click);
+    connect(Hidden, &QPushButton::clicked, this, &CaseDetails::Hidden_Click);
+    connect(CalcAge, &QPushButton::clicked, this, &CaseDetails::CalcAge_Click);
+}
+
+void CaseDetails::Form_Load() {
+    SSpecies->addItems({QStringLiteral("Canine"), QStringLiteral("Feline")});
+    Sex->addItems({QStringLiteral("M"), QStringLiteral("M/N"), QStringLiteral("F"), QStringLiteral("F/N")});
+    DogSize->addItems({QStringLiteral("Pup"), QStringLiteral("Adult: Small"), QStringLiteral("Adult: Medium"),
+                       QStringLiteral("Adult: Large")});
+    for (QComboBox* box : {SSpecies, Sex, DogSize}) {
+        box->setCurrentIndex(-1);
+        box->setEditText(QString());
+    }
+    registerLinkItems();
+}
+
+void CaseDetails::registerLinkItems() {
+    const QString topic = QStringLiteral("CaseDetails");
+    for (const LinkField& f : linkFields) {
+        QLineEdit* box = this->*f.box;
+        Link::registerItem(topic, QLatin1String(f.item), this, [box](const QString& v) { box->setText(v); });
+    }
+    Link::registerItem(topic, QStringLiteral("HiddenText"), this,
+                       [this](const QString& v) { HiddenText->setText(v); });
+    Link::registerItem(topic, QStringLiteral("AAge"), this, [this](const QString& v) { AAge->setText(v); });
+}
+
+bool CaseDetails::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched != Breed) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Only keys that type a character count; Backspace and the editing keys never empty the box.
+        if (!key->text().isEmpty() && key->text().at(0).isPrint())
+            checkKeyLimit(static_cast<QLineEdit*>(watched));
+    } else if (event->type() == QEvent::FocusIn) {
+        if (watched == Breed)
+            Breed_GotFocus();
+        else
+            SelectAllText(static_cast<QWidget*>(watched));
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void CaseDetails::checkKeyLimit(QLineEdit* box) {
+    static const KeyLimit surname{19, "Surname must be 20 characters or less in length"};
+    static const KeyLimit animal{14, "Animal's name must be 15 characters or less in length"};
+    static const KeyLimit telephone{14, "Tel. number must be 15 characters or less in length"};
+    const KeyLimit& limit = box == SSurname ? surname : box == AnName ? animal : telephone;
+    if (box->text().size() > limit.longest) {
+        Dialogs::MsgBox(QLatin1String(limit.message), Dialogs::vbExclamation, MsgTitle);
+        box->clear();
+    }
+}
+
+void CaseDetails::Breed_GotFocus() {
+    const QString typed = Breed->currentText();
+    Breed->clear();
+    DataControl* source = nullptr;
+    if (SSpecies->currentText() == QLatin1String("Canine"))
+        source = Data2;
+    else if (SSpecies->currentText() == QLatin1String("Feline"))
+        source = Data3;
+    if (source) {
+        try {
+            if (!source->recordset())
+                source->Refresh();
+            Recordset* rs = source->recordset();
+            QStringList names;
+            for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+                const QVariant name = rs->Field(QStringLiteral("Name"));
+                if (!name.isNull())
+                    names << name.toString();
+            }
+            Breed->addItems(names);
+        } catch (const AppError& e) {
+            Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        }
+    }
+    Breed->setCurrentIndex(Breed->findText(typed, Qt::MatchExactly));
+    Breed->setEditText(typed);
+    if (Breed->lineEdit())
+        Breed->lineEdit()->selectAll();
+}
+
+void CaseDetails::AddNewRec_Click() {
+    int16_t number = 0;
+    try {
+        if (!Data1->recordset())
+            Data1->Refresh();
+        Recordset* rs = Data1->recordset();
+        const bool empty = rs->RecordCount() == 0;
+        if (!empty)
+            Data1->MoveLast();
+        const QString refusal =
+            NextCaseNumber(empty, empty ? QVariant() : rs->Field(QStringLiteral("CaseNo")), number);
+        if (!refusal.isEmpty()) {
+            Dialogs::MsgBox(refusal, Dialogs::vbExclamation, MsgTitle);
+            return;
+        }
+        Done->show();
+        AddNewRec->hide();
+        CCancel->hide();
+        CurrentCaseNo = number;
+        setCaption(QStringLiteral("New Case Details (To be Stored as Case number ") + Str(CurrentCaseNo) +
+                   QLatin1Char(')'));
+        rs->AddNew();
+        rs->SetField(QStringLiteral("CaseNo"), CurrentCaseNo);
+        newRowPending_ = true;
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+
+    if (linkModeIs(0)) {
+        setComboText(SSpecies, QStringLiteral("Species?"));
+        setComboText(Breed, QStringLiteral("Cross Breed"));
+        setComboText(Sex, QStringLiteral("Sex?"));
+        setComboText(DogSize, QStringLiteral("Adult: Medium"));
+        CalcAge->show();
+    } else if (linkModeIs(1)) {
+        for (QComboBox* box : {SSpecies, Breed, Sex})
+            setComboText(box, QString());
+        setComboText(DogSize, QStringLiteral("Adult: Medium"));
+        CalcAge->hide();
+    }
+    for (QWidget* w :
+         {static_cast<QWidget*>(SSurname), static_cast<QWidget*>(AnName), static_cast<QWidget*>(TelNo),
+          static_cast<QWidget*>(SSpecies), static_cast<QWidget*>(Breed), static_cast<QWidget*>(Sex),
+          static_cast<QWidget*>(AAge), static_cast<QWidget*>(DogSize)})
+        w->show();
+    SSurname->setFocus();
+    SSurname->setText(QStringLiteral("Surname?"));
+    AnName->setText(QStringLiteral("Name?"));
+    QString practiceTel; // a practice without a telephone number gives an empty default
+    try {
+        if (!Data4->recordset())
+            Data4->Refresh();
+        Recordset* personal = Data4->recordset();
+        if (personal && !personal->EOF_() && !personal->BOF_())
+            practiceTel = personal->Field(QStringLiteral("Tel No")).toString();
+    } catch (const AppError&) {
+    }
+    TelNo->setText(practiceTel);
+}
+
+bool CaseDetails::RequireText(QWidget* box, const QString& text) {
+    if (!text.isEmpty())
+        return true;
+    Dialogs::MsgBox(IncompleteText, Dialogs::vbExclamation, MsgTitle);
+    box->setFocus();
+    return false;
+}
+
+bool CaseDetails::RequireAge() {
+    if (!AAge->text().isEmpty())
+        return true;
+    Dialogs::MsgBox(QStringLiteral("Data incomplete. Please re-enter age data."), Dialogs::vbExclamation,
+                    MsgTitle);
+    CalcAge->show(); // in a linked start the age button is hidden, yet the age must still be entered
+    CalcAge->setFocus();
+    return false;
+}
+
+QString CaseDetails::clientDetails(const QString& speciesWord) const {
+    return ClientDetailsText(CurrentAnimalName, CurrentSurname, speciesWord, Sex->currentText(),
+                             Breed->currentText(), CurrentAgeText, TelNo->text());
+}
+
+// Species by the code table: the stored code, the shared species and the species word of the details.
+QString CaseDetails::storeSpecies(Recordset& rs) {
+    const QString code = SpeciesCodeOf(SSpecies->currentText());
+    if (!code.isEmpty()) {
+        CurrentSpecies = code;
+        rs.SetField(QStringLiteral("Species"), code);
+    }
+    return SpeciesWord(code);
+}
+
+void CaseDetails::Done_Click() {
+    if (!newRowPending_)
+        return; // Add New Record has not begun a case yet
+    if (!RequireText(SSurname, SSurname->text()) || !RequireText(TelNo, TelNo->text()) ||
+        !RequireText(AnName, AnName->text()) || !RequireText(SSpecies, SSpecies->currentText()) ||
+        !RequireText(Breed, Breed->currentText()) || !RequireText(Sex, Sex->currentText()) || !RequireAge())
+        return;
+    const bool canine = SSpecies->currentText() == QLatin1String("Canine");
+    if (canine && !RequireText(DogSize, DogSize->currentText()))
+        return;
+
+    ECGTrace& main = Forms::get<ECGTrace>();
+    QString speciesWord;
+    try {
+        Data1->MoveLast(); // stores the new row with its number and the three typed texts
+        newRowPending_ = false;
+        Recordset* rs = Data1->recordset();
+        rs->Edit();
+        if (linkModeIs(1)) {
+            for (const LinkField& f : linkFields)
+                rs->SetField(QLatin1String(f.field), LinkNumber((this->*f.box)->text()));
+            rs->SetField(QStringLiteral("LinkedRecNo"), LinkNumber(HiddenText->text()));
+        }
+        rs->SetField(QStringLiteral("Date"), Clock::today().toString(Qt::ISODate));
+        rs->SetField(QStringLiteral("Age"), AAge->text());
+        CurrentAgeText = AAge->text();
+        speciesWord = storeSpecies(*rs);
+        rs->SetField(QStringLiteral("Breed"), Breed->currentText());
+        rs->SetField(QStringLiteral("Sex"), Sex->currentText());
+        const QString size = SizeCodeOf(DogSize->currentText());
+        if (canine && !size.isEmpty()) {
+            rs->SetField(QStringLiteral("Size"), size);
+            DogSizeCode = size;
+            ApplyDogSizeLimits();
+        }
+        rs->Update();
+        Data1->MoveLast();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+
+    CurrentAnimalName = AnName->text();
+    CurrentSurname = SSurname->text();
+    main.CliDetails->setText(clientDetails(speciesWord));
+    QStringList recent;
+    for (int n = 1; n <= 10; ++n)
+        recent << main.RecentCli[n]->text();
+    recent = PushRecentCaption(recent, RecentCaseCaption(CurrentCaseNo, CurrentAnimalName, CurrentSurname));
+    for (int n = 1; n <= 10; ++n)
+        main.RecentCli[n]->setText(recent[n - 1]);
+
+    try {
+        main.Data1->DatabaseName = DatabasePath;
+        main.Data1->RecordSource =
+            QStringLiteral("Select * FROM [CLIENT] WHERE CASENO =") + Str(CurrentCaseNo);
+        main.Data1->Refresh();
+        for (QPlainTextEdit* box : {main.SumMorph, main.SumRhythm, main.SumClin, main.SumHx})
+            box->setPlainText(QStringLiteral("No Data"));
+        ResetMeasureColours();
+        main.Hidden_Click();
+        main.PhotoIn_Click();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+    Unload();
+    main.selectSummaryTab('A');
+}
+
+void CaseDetails::Hidden_Click() {
+    Recordset* rs = Data1->recordset();
+    if (!rs || rs->EOF_() || rs->BOF_())
+        return;
+    const QString species = SpeciesTextOf(rs->Field(QStringLiteral("Species")).toString());
+    if (!species.isEmpty())
+        setComboText(SSpecies, species);
+    setComboText(Breed, rs->Field(QStringLiteral("Breed")).toString());
+    setComboText(Sex, rs->Field(QStringLiteral("Sex")).toString());
+    AAge->setText(rs->Field(QStringLiteral("Age")).toString());
+    const QVariant size = rs->Field(QStringLiteral("Size"));
+    if (!size.isNull()) {
+        const QString text = SizeTextOf(size.toString());
+        if (!text.isEmpty())
+            setComboText(DogSize, text);
+    }
+}
+
+void CaseDetails::UUpdate_Click() {
+    ECGTrace& main = Forms::get<ECGTrace>();
+    QString speciesWord;
+    try {
+        Recordset* rs = Data1->recordset();
+        if (rs->EditMode() == Recordset::dbEditNone)
+            rs->Edit();
+        speciesWord = storeSpecies(*rs);
+        rs->SetField(QStringLiteral("Breed"), Breed->currentText());
+        rs->SetField(QStringLiteral("Sex"), Sex->currentText());
+        rs->SetField(QStringLiteral("Age"), AAge->text());
+        CurrentAgeText = AAge->text();
+        if (SSpecies->currentText() == QLatin1String("Canine")) {
+            const QString size = SizeCodeOf(DogSize->currentText());
+            if (!size.isEmpty()) {
+                rs->SetField(QStringLiteral("Size"), size);
+                DogSizeCode = size;
+            } else if (DogSize->currentText().isEmpty()) {
+                Dialogs::MsgBox(IncompleteText, Dialogs::vbCritical, MsgTitle);
+                DogSize->setFocus();
+                return;
+            }
+            ApplyDogSizeLimits();
+        }
+        if (SSpecies->currentText() == QLatin1String("Feline"))
+            rs->SetField(QStringLiteral("Size"), QString(""));
+        Data1->UpdateRecord(); // the bound surname, telephone and animal name go with the row
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+
+    CurrentAnimalName = AnName->text();
+    CurrentSurname = SSurname->text();
+    main.CliDetails->setText(clientDetails(speciesWord));
+    try {
+        main.Data1->Refresh();
+        ResetMeasureColours();
+        main.Hidden_Click();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+    Unload();
+    main.selectSummaryTab('A');
+}
+
+void CaseDetails::CCancel_Click() {
+    Unload();
+}
+
+void CaseDetails::HHelp_Click() {
+    Help::showWhatsThis(HHelp);
+}
+
+void CaseDetails::CalcAge_Click() {
+    Forms::get<frmDOBAge>().Show();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The case window: creates a new case (Add New Record, then Done) and edits the client and animal details of
+// the open case (Update). It is also a link topic ("CaseDetails") through which a practice-management program
+// fills the measurements, the record number and the age of a new linked case.
+#include "platform/Forms.h"
+
+#include <QString>
+
+class DataControl;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CaseDetails : public Form {
+    Q_OBJECT
+public:
+    explicit CaseDetails(QWidget* parent = nullptr);
+    void Form_Load() override;
+
+    QLineEdit* SSurname;
+    QLineEdit* TelNo;
+    QLineEdit* AnName;
+    QComboBox* SSpecies;
+    QComboBox* Breed;
+    QComboBox* Sex;
+    QComboBox* DogSize;
+    QLabel* AAge;
+    QPushButton* CalcAge;
+    QPushButton* AddNewRec;
+    QPushButton* Done;
+    QPushButton* CCancel;
+    QPushButton* UUpdate;
+    QPushButton* HHelp;
+    QPushButton* Hidden; // never visible: pressed by the edit command
+
+    // Link items, never visible: the ten measurements and the partner's record number.
+    QLineEdit* PHt;
+    QLineEdit* PW;
+    QLineEdit* PR;
+    QLineEdit* RH;
+    QLineEdit* QRSW;
+    QLineEdit* TH;
+    QLineEdit* ST;
+    QLineEdit* QT;
+    QLineEdit* Rate;
+    QLineEdit* EAxis;
+    QLineEdit* HiddenText;
+
+    DataControl* Data1; // CLIENT: the case being created or edited
+    DataControl* Data2; // DOGBREED
+    DataControl* Data3; // CATBREED
+    DataControl* Data4; // PERSONAL: the practice's telephone number
+
+    void AddNewRec_Click();
+    void Done_Click();
+    void UUpdate_Click();
+    void CCancel_Click();
+    void HHelp_Click();
+    void Hidden_Click();
+    void CalcAge_Click();
+    void Breed_GotFocus();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void registerLinkItems();
+    bool RequireText(QWidget* box, const QString& text);
+    bool RequireAge();
+    // Over-long names and numbers: the message, the box emptied, and the key still goes in.
+    void checkKeyLimit(QLineEdit* box);
+    QString clientDetails(const QString& speciesWord) const;
+    QString storeSpecies(class Recordset& rs);
+
+    bool newRowPending_ = false; // Add New Record has begun a row that Done stores
+};

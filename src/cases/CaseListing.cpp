@@ -1,0 +1,73 @@
+#include "cases/CaseListing.h"
+
+#include "core/Conversions.h"
+#include "platform/AppError.h"
+
+#include <Qt>
+#include <algorithm>
+
+QString CaseListLine(const QVariant& surname, const QVariant& animalName, const QVariant& breed,
+                     int16_t caseNo) {
+    if (surname.isNull() || animalName.isNull() || breed.isNull())
+        throw AppError(ErrNo::InvalidUseOfNull);
+    return surname.toString() + QStringLiteral(", ") + animalName.toString() + QStringLiteral(", ") +
+           breed.toString() + QStringLiteral(" (CASE:") + Trim(Str(caseNo)) + QLatin1Char(')');
+}
+
+void SortCaseList(std::vector<CaseListEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const CaseListEntry& a, const CaseListEntry& b) {
+        const int folded = a.line.compare(b.line, Qt::CaseInsensitive);
+        if (folded != 0)
+            return folded < 0;
+        return a.line < b.line;
+    });
+}
+
+QString SurnameSearchPattern(const QString& typedPrefix) {
+    QString pattern;
+    pattern.reserve(typedPrefix.size() + 2);
+    for (QChar c : typedPrefix) {
+        switch (c.unicode()) {
+        case '*':
+            pattern += QLatin1Char('%');
+            break;
+        case '?':
+            pattern += QLatin1Char('_');
+            break;
+        case '%':
+        case '_':
+        case '\\':
+            pattern += QLatin1Char('\\');
+            pattern += c;
+            break;
+        default:
+            pattern += c;
+        }
+    }
+    return pattern + QLatin1Char('%');
+}
+
+QString SurnameSearchSql() {
+    return QStringLiteral("SELECT [CaseNo], [Surname], [AnimalName], [Breed] FROM [CLIENT] "
+                          "WHERE [Surname] LIKE ? ESCAPE '\\'");
+}
+
+QString CaseListingSql() {
+    return QStringLiteral("SELECT [CaseNo], [Surname], [AnimalName], [Breed] FROM [CLIENT]");
+}
+
+NarrowerKey ClassifyNarrowerKey(const QString& keyText, int key) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Tab ||
+        key == Qt::Key_Backtab || key == Qt::Key_Delete)
+        return NarrowerKey::None;
+    if (key == Qt::Key_Backspace)
+        return NarrowerKey::Backspace;
+    if (keyText.isEmpty())
+        return NarrowerKey::None;
+    const char16_t code = keyText.at(0).unicode();
+    if (code == 8)
+        return NarrowerKey::Backspace;
+    if (code >= 32 && code <= 126)
+        return NarrowerKey::Search;
+    return NarrowerKey::Invalid;
+}

@@ -1,0 +1,101 @@
+#include "cases/CaseText.h"
+
+#include "core/Conversions.h"
+
+#include <cmath>
+
+namespace {
+
+struct CodePair {
+    const char* text;
+    const char* code;
+};
+
+constexpr CodePair speciesCodes[] = {{"Canine", "D"}, {"Feline", "C"}};
+constexpr CodePair sizeCodes[] = {
+    {"Pup", "P"}, {"Adult: Small", "S"}, {"Adult: Medium", "M"}, {"Adult: Large", "L"}};
+
+template <size_t N> QString codeOf(const CodePair (&pairs)[N], const QString& text) {
+    for (const CodePair& p : pairs)
+        if (text == QLatin1String(p.text))
+            return QLatin1String(p.code);
+    return {};
+}
+
+template <size_t N> QString textOf(const CodePair (&pairs)[N], const QString& code) {
+    for (const CodePair& p : pairs)
+        if (code == QLatin1String(p.code))
+            return QLatin1String(p.text);
+    return {};
+}
+
+} // namespace
+
+QString SpeciesCodeOf(const QString& speciesText) {
+    return codeOf(speciesCodes, speciesText);
+}
+
+QString SpeciesTextOf(const QString& speciesCode) {
+    return textOf(speciesCodes, speciesCode);
+}
+
+QString SpeciesWord(const QString& speciesCode) {
+    if (speciesCode == QLatin1String("C"))
+        return QStringLiteral("Cat");
+    if (speciesCode == QLatin1String("D"))
+        return QStringLiteral("Dog");
+    return {};
+}
+
+QString SizeCodeOf(const QString& sizeText) {
+    return codeOf(sizeCodes, sizeText);
+}
+
+QString SizeTextOf(const QString& sizeCode) {
+    return textOf(sizeCodes, sizeCode);
+}
+
+QString ClientDetailsText(const QString& animalName, const QString& surname, const QString& speciesWord,
+                          const QString& sex, const QString& breed, const QString& ageText,
+                          const QString& telephone) {
+    const QString crlf = QStringLiteral("\r\n");
+    return animalName + QLatin1Char(' ') + surname + crlf + speciesWord + QStringLiteral(", ") + sex + crlf +
+           breed + crlf + ageText + crlf + QStringLiteral("Tel: ") + telephone;
+}
+
+QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname) {
+    return QStringLiteral("Case#") + Str(caseNo) + QStringLiteral(", ") + animalName + QLatin1Char(' ') +
+           surname;
+}
+
+QStringList PushRecentCaption(const QStringList& captions, const QString& caption) {
+    QStringList result = captions;
+    while (result.size() < 10)
+        result << QString();
+    result.prepend(caption);
+    return result.mid(0, 10);
+}
+
+QString NextCaseNumber(bool tableEmpty, const QVariant& lastCaseNo, int16_t& number) {
+    if (tableEmpty)
+        return QStringLiteral("There is no case on record to number a new case from, so no new case can be "
+                              "added to this database.");
+    bool ok = false;
+    const double last = lastCaseNo.isNull() ? 0 : lastCaseNo.toDouble(&ok);
+    if (!ok || last != std::floor(last) || last < 0)
+        return QStringLiteral("The last case on record has no valid case number, so no new case can be "
+                              "numbered.");
+    if (last + 1 > MaxCaseNo)
+        return QStringLiteral("The highest case number (32767) has been reached: no new case can be added "
+                              "to this database.");
+    number = int16_t(last + 1);
+    return {};
+}
+
+QVariant LinkNumber(const QString& text) {
+    bool ok = false;
+    const double value = Trim(text).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return QVariant(QMetaType::fromType<double>());
+    return value;
+}

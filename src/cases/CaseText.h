@@ -1,0 +1,37 @@
+#pragma once
+// Texts and codes of a case that several windows write the same way: species and size codes, the client
+// details text of the main window, the recent-case captions and the number of a new case.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+
+// "Canine" -> "D", "Feline" -> "C", anything else (letter case counts) -> "".
+QString SpeciesCodeOf(const QString& speciesText);
+// "D" -> "Canine", "C" -> "Feline", anything else -> "".
+QString SpeciesTextOf(const QString& speciesCode);
+// "D" -> "Dog", "C" -> "Cat", anything else -> "".
+QString SpeciesWord(const QString& speciesCode);
+// "Pup" -> "P", "Adult: Small" -> "S", "Adult: Medium" -> "M", "Adult: Large" -> "L", anything else -> "".
+QString SizeCodeOf(const QString& sizeText);
+// The reverse of SizeCodeOf; "" for any other code.
+QString SizeTextOf(const QString& sizeCode);
+
+// The five lines of the main window's client details label.
+QString ClientDetailsText(const QString& animalName, const QString& surname, const QString& speciesWord,
+                          const QString& sex, const QString& breed, const QString& ageText,
+                          const QString& telephone);
+
+// "Case# 12, Rex Smith".
+QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname);
+// The ten recent-case captions after a case was opened or stored: the new caption first, the others moved
+// down one place, the tenth dropped (a case already listed is listed again).
+QStringList PushRecentCaption(const QStringList& captions, const QString& caption);
+
+// The number of a new case: the case number of the last row in table order plus one. An empty text when
+// number holds it, else the message that refuses the new case (empty table, no number, limit reached).
+QString NextCaseNumber(bool tableEmpty, const QVariant& lastCaseNo, int16_t& number);
+inline constexpr int MaxCaseNo = 32767;
+
+// A text the link partner sent for a number field: the number, or Null when the text is not a number.
+QVariant LinkNumber(const QString& text);

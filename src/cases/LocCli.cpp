@@ -1,0 +1,310 @@
+#include "cases/LocCli.h"
+
+#include "cases/CaseText.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/AppError.h"
+#include "platform/DataControl.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/Recordset.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void showListingError(const AppError& e) {
+    Dialogs::MsgBox(QStringLiteral("Error: ") + Str(e.number) + QStringLiteral(" has occured.") +
+                        e.description,
+                    Dialogs::vbInformation, MsgTitle);
+}
+
+} // namespace
+
+LocCli::LocCli(QWidget* parent) : Form(parent) {
+    setCaption(QStringLiteral("Case Locator"));
+    Narrower = new QLineEdit(this);
+    Narrower->setToolTip(QStringLiteral("Type the first few letters of the surname sought"));
+    ClientListing = new QListWidget(this);
+    ClientListing->setUniformItemSizes(true);
+    ClientListing->setMinimumSize(420, 300);
+    ItemsFound = new QLabel(this);
+    Cancel = new QPushButton(QStringLiteral("&Done"), this);
+    Cancel->setDefault(true);
+    Cancel->setAutoDefault(true);
+    setCancelButton(Cancel);
+    HHelp = new QPushButton(QStringLiteral("&Help"), this);
+    HHelp->setAutoDefault(false);
+    LoadList = new QPushButton(QStringLiteral("Load List"), this);
+    LoadList->hide();
+    Hidden = new QMenu(this);
+    LoadCase = Hidden->addAction(QStringLiteral("&Load this Case"));
+    DeleteCase = Hidden->addAction(QStringLiteral("&Delete this Case"));
+    Data1 = new DataControl(this);
+
+    auto* top = new QGridLayout;
+    top->addWidget(new QLabel(QStringLiteral("Narrow listing to:")), 0, 0);
+    top->addWidget(Narrower, 0, 1);
+    top->addWidget(new QLabel(QStringLiteral("Cases on record:")), 0, 2);
+    top->addWidget(ItemsFound, 0, 3);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Cancel);
+    buttons->addWidget(HHelp);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(ClientListing);
+    layout->addLayout(buttons);
+    Help::setWhatsThisTopic(HHelp, 1184);
+
+    Narrower->installEventFilter(this);
+    ClientListing->viewport()->installEventFilter(this);
+    connect(LoadList, &QPushButton::clicked, this, &LocCli::LoadList_Click);
+    connect(ClientListing, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!ClientListing->selectedItems().isEmpty())
+            ClientListing_Click();
+    });
+    connect(ClientListing, &QListWidget::itemDoubleClicked, this, &LocCli::ClientListing_DblClick);
+    connect(Cancel, &QPushButton::clicked, this, &LocCli::Cancel_Click);
+    connect(HHelp, &QPushButton::clicked, this, &LocCli::HHelp_Click);
+    connect(LoadCase, &QAction::triggered, this, &LocCli::LoadCase_Click);
+    connect(DeleteCase, &QAction::triggered, this, &LocCli::DeleteCase_Click);
+}
+
+void LocCli::Form_Load() {
+    LoadedCaseNo = CurrentCaseNo;
+}
+
+bool LocCli::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Narrower && event->type() == QEvent::KeyPress)
+        return Narrower_KeyPress(static_cast<QKeyEvent*>(event));
+    if (watched == ClientListing->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        ClientListing_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void LocCli::LoadList_Click() {
+    try {
+        Data1->RecordSource = CaseListingSql();
+        Data1->Refresh();
+        FillCaseList(*Data1->recordset());
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+}
+
+void LocCli::FillCaseList(Recordset& rs) {
+    ClientListing->clear();
+    listed_.clear();
+    if (rs.RecordCount() == 0) {
+        showListingError(AppError(ErrNo::NoCurrentRecord));
+        return;
+    }
+    const int caseNo = rs.fieldIndex(QStringLiteral("CaseNo"));
+    const int surname = rs.fieldIndex(QStringLiteral("Surname"));
+    const int animal = rs.fieldIndex(QStringLiteral("AnimalName"));
+    const int breed = rs.fieldIndex(QStringLiteral("Breed"));
+    std::vector<CaseListEntry> entries;
+    entries.reserve(size_t(rs.RecordCount()));
+    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+        try {
+            CaseListEntry entry;
+            entry.caseNo = CInt(rs.Field(caseNo).toDouble());
+            entry.line = CaseListLine(rs.Field(surname), rs.Field(animal), rs.Field(breed), entry.caseNo);
+            entry.surname = rs.Field(surname).toString();
+            entry.animalName = rs.Field(animal).toString();
+            entries.push_back(std::move(entry));
+        } catch (const AppError& e) {
+            showListingError(e); // the row cannot be listed; it stays in the table
+        }
+    }
+    SortCaseList(entries);
+    QStringList lines;
+    lines.reserve(qsizetype(entries.size()));
+    for (const CaseListEntry& e : entries)
+        lines << e.line;
+    ClientListing->addItems(lines);
+    listed_ = std::move(entries);
+    if (!listed_.empty())
+        ShowItemCount();
+}
+
+void LocCli::ShowItemCount() {
+    ItemsFound->setText(Str(ClientListing->count()));
+}
+
+bool LocCli::Narrower_KeyPress(QKeyEvent* event) {
+    switch (ClassifyNarrowerKey(event->text(), event->key())) {
+    case NarrowerKey::None:
+        return false;
+    case NarrowerKey::Invalid:
+        Dialogs::MsgBox(QStringLiteral("Not a valid key stroke to search upon!"), Dialogs::vbOKOnly,
+                        MsgTitle);
+        return false; // the key is kept all the same
+    case NarrowerKey::Backspace:
+        if (Narrower->text().isEmpty())
+            return false;
+        break;
+    case NarrowerKey::Search:
+        break;
+    }
+    // The box takes the key first, so the search runs on what it now shows.
+    static_cast<QObject*>(Narrower)->event(event);
+    searchSurnames(Narrower->text());
+    return true;
+}
+
+void LocCli::searchSurnames(const QString& prefix) {
+    try {
+        std::shared_ptr<Database> database = Data1->database();
+        if (!database)
+            database = Database::open(Data1->DatabaseName, Data1->Connect);
+        std::unique_ptr<Recordset> rs =
+            database->OpenRecordset(SurnameSearchSql(), {SurnameSearchPattern(prefix)});
+        FillCaseList(*rs);
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+}
+
+void LocCli::ClientListing_Click() {
+    const int row = ClientListing->currentRow();
+    if (row < 0 || size_t(row) >= listed_.size())
+        return;
+    const CaseListEntry& entry = listed_[size_t(row)];
+    CurrentCaseNo = entry.caseNo;
+    CurrentSurname = entry.surname;
+    CurrentAnimalName = entry.animalName;
+    try {
+        Data1->RecordSource = QStringLiteral("SELECT * FROM [Client]WHERE [CASENO] =") + Str(CurrentCaseNo);
+        Data1->Refresh();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+}
+
+void LocCli::ClientListing_DblClick() {
+    loadChosenCase();
+}
+
+void LocCli::LoadCase_Click() {
+    loadChosenCase();
+}
+
+void LocCli::loadChosenCase() {
+    ECGTrace& main = Forms::get<ECGTrace>();
+    try {
+        if (Recordset* open = main.Data1->recordset(); open && !open->EOF_() && !open->BOF_()) {
+            open->Edit();
+            open->Update();
+        }
+        main.Data1->RecordSource = QStringLiteral("Select * FROM CLIENT WHERE CASENO =") + Str(CurrentCaseNo);
+        main.Data1->Refresh();
+        main.Data1->showCurrent();
+        Recordset& rs = *main.Data1->recordset();
+        CurrentAgeText = rs.Text(QStringLiteral("Age"));
+        CurrentSpecies = rs.Text(QStringLiteral("Species"));
+        main.CliDetails->setText(ClientDetailsText(
+            rs.Text(QStringLiteral("AnimalName")), rs.Text(QStringLiteral("Surname")),
+            SpeciesWord(CurrentSpecies), rs.Text(QStringLiteral("Sex")), rs.Text(QStringLiteral("Breed")),
+            CurrentAgeText, rs.Text(QStringLiteral("Telephone"))));
+        if (CurrentSpecies == QLatin1String("D")) {
+            DogSizeCode = rs.Text(QStringLiteral("Size"));
+            ApplyDogSizeLimits();
+        }
+        Unload();
+        ResetMeasureColours();
+        QStringList recent;
+        for (int n = 1; n <= 10; ++n)
+            recent << main.RecentCli[n]->text();
+        recent =
+            PushRecentCaption(recent, RecentCaseCaption(CurrentCaseNo, CurrentAnimalName, CurrentSurname));
+        for (int n = 1; n <= 10; ++n)
+            main.RecentCli[n]->setText(recent[n - 1]);
+        main.Hidden_Click();
+        main.selectSummaryTab('A');
+        main.PHeight->setFocus();
+        main.PhotoIn_Click();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+}
+
+void LocCli::Cancel_Click() {
+    if (ClientListing->currentRow() >= 0 && !ClientListing->selectedItems().isEmpty())
+        loadChosenCase();
+    else
+        Dialogs::MsgBox(QStringLiteral("No Case selected, please click upon a case in the listing."));
+}
+
+void LocCli::ClientListing_MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
+    if (button == Qt::RightButton)
+        Hidden->popup(globalPos);
+}
+
+void LocCli::DeleteCase_Click() {
+    if (CurrentCaseNo == LoadedCaseNo) {
+        Dialogs::MsgBox(QStringLiteral("This case is currently in use on your main screen ") +
+                            QStringLiteral("and cannot be deleted. Load a diffent case to the main screen ") +
+                            QStringLiteral("then come back and you will be allowed to make this deletion"),
+                        Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+    try {
+        // The data source stands on the case last clicked; the delete acts on that row only.
+        Recordset* rs = Data1->recordset();
+        if (!rs || rs->EOF_() || rs->BOF_() ||
+            CInt(rs->Field(QStringLiteral("CaseNo")).toDouble()) != CurrentCaseNo)
+            throw AppError(ErrNo::NoCurrentRecord);
+        const QString who = rs->Field(QStringLiteral("ANIMALNAME")).toString() + QLatin1Char(' ') +
+                            rs->Field(QStringLiteral("SURNAME")).toString();
+        const int answer =
+            Dialogs::MsgBox(QStringLiteral("Are you sure you want to delete ") + who +
+                                QStringLiteral("'s record from the database?"),
+                            Dialogs::vbYesNo | Dialogs::vbQuestion, QStringLiteral("Deletion of Record"));
+        if (answer != Dialogs::vbYes) {
+            Dialogs::MsgBox(who + QStringLiteral("'s record remains intact"), Dialogs::vbInformation,
+                            QStringLiteral("No Deletion"));
+            return;
+        }
+        std::unique_ptr<Recordset> count =
+            Data1->database()->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [CLIENT]"));
+        if (count->Field(0).toInt() <= 1) {
+            Dialogs::MsgBox(QStringLiteral("Cannot delete the last record in the database"),
+                            Dialogs::vbExclamation, QStringLiteral("No deletion possible"));
+            return;
+        }
+        rs->Delete();
+        Data1->Refresh();
+        ECGTrace& main = Forms::get<ECGTrace>();
+        main.Data1->showCurrent();
+        main.Data1->Refresh();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+    LoadList_Click();
+    Dialogs::MsgBox(
+        QStringLiteral(
+            "Deletion completed. You must re-select a new case before you can return to the main window."),
+        Dialogs::vbInformation, QStringLiteral("Deletion Confirmed"));
+}
+
+void LocCli::HHelp_Click() {
+    Help::showWhatsThis(HHelp);
+}

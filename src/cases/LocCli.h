@@ -1,0 +1,61 @@
+#pragma once
+// The case locator: lists the stored cases, narrows the list by the first letters of the surname as the user
+// types, loads the chosen case into the main window and deletes a case after confirmation.
+#include "cases/CaseListing.h"
+#include "platform/Forms.h"
+
+#include <cstdint>
+#include <vector>
+
+class DataControl;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class Recordset;
+
+class LocCli : public Form {
+    Q_OBJECT
+public:
+    explicit LocCli(QWidget* parent = nullptr);
+    void Form_Load() override;
+
+    QLineEdit* Narrower;
+    QListWidget* ClientListing;
+    QLabel* ItemsFound;
+    QPushButton* Cancel; // "&Done": Enter and Esc press it
+    QPushButton* HHelp;
+    QPushButton* LoadList; // hidden: pressed by the opener
+    QMenu* Hidden;         // the list's pop-up menu
+    QAction* LoadCase;
+    QAction* DeleteCase;
+    DataControl* Data1;
+
+    int16_t LoadedCaseNo = 0; // the main window's case, which may not be deleted
+
+    void LoadList_Click();
+    void ClientListing_Click();
+    void ClientListing_DblClick();
+    void ClientListing_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+    void Cancel_Click();
+    void LoadCase_Click();
+    void DeleteCase_Click();
+    void HHelp_Click();
+
+    // The cases behind the list lines, in list order.
+    const std::vector<CaseListEntry>& listed() const { return listed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FillCaseList(Recordset& rs);
+    void ShowItemCount();
+    void searchSurnames(const QString& prefix);
+    void loadChosenCase();
+    bool Narrower_KeyPress(class QKeyEvent* event);
+
+    std::vector<CaseListEntry> listed_;
+};

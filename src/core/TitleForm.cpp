@@ -1,0 +1,192 @@
+#include "core/TitleForm.h"
+
+#include "cases/frmLink.h"
+#include "core/Conversions.h"
+#include "core/Disclaimer.h"
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/AppError.h"
+#include "platform/DataControl.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/LinkServer.h"
+#include "platform/Settings.h"
+#include "platform/Timer.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace {
+
+// The start goes on after any failing step: the error's text is shown and the next step runs.
+template <class F> void step(F&& work) {
+    try {
+        work();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+}
+
+Recordset& currentCase() {
+    Recordset* rs = Forms::get<ECGTrace>().Data1->recordset();
+    if (!rs || rs->EOF_() || rs->BOF_())
+        throw AppError(ErrNo::NoCurrentRecord);
+    return *rs;
+}
+
+} // namespace
+
+QString SplashVersionCaption() {
+    return AppTitle + Str(VersionMajor) + QLatin1Char('.') + Trim(Str(VersionMinor)) + QLatin1Char('.') +
+           Trim(Str(VersionRevision)) + QLatin1Char(' ') + EditionSuffix;
+}
+
+QString VersionStamp() {
+    return Str(VersionMajor) + QLatin1Char('.') + Trim(Str(VersionMinor)) + QLatin1Char('.') +
+           Trim(Str(VersionRevision));
+}
+
+std::optional<double> LinkModeNumber(const QString& mode) {
+    bool ok = false;
+    const double n = Trim(mode).toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+TitleForm::TitleForm(QWidget* parent) : Form(parent) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(420, 200);
+    setStyleSheet(QStringLiteral("TitleForm { background-color: #000040; } QLabel { color: white; }"));
+    Label2 = new QLabel(this);
+    Label2->setGeometry(10, 30, 400, 40);
+    Label1 = new QLabel(QStringLiteral("Vantrel Vet 1"), this);
+    Label1->setGeometry(10, 80, 400, 40);
+    for (QLabel* label : {Label1, Label2}) {
+        label->setFont(QFont(QStringLiteral("Arial"), 16, QFont::Bold));
+        label->setAlignment(Qt::AlignCenter);
+    }
+    for (int i = 0; i < 14; ++i) {
+        LLine[i] = new QFrame(this);
+        LLine[i]->setGeometry(35 + i * 25, 150, 3, 30);
+        LLine[i]->hide();
+    }
+    Timer1 = new Timer(this);
+    Timer1->setInterval(75);
+    connect(Timer1, &Timer::Timer_, this, &TitleForm::Timer1_Timer);
+}
+
+void TitleForm::Form_Load() {
+    stampVersion();
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    Label2->setText(SplashVersionCaption());
+    Label1->setText(SplashVersionCaption());
+    fillRecentCases();
+    openFirstCase();
+    step([] { Forms::get<Disclaimer>().setWindowFlag(Qt::WindowStaysOnTopHint, true); });
+    route();
+    step([] { Forms::get<ECGTrace>().PhotoIn_Click(); });
+}
+
+void TitleForm::stampVersion() {
+    step([] {
+        std::unique_ptr<Recordset> rs = db()->OpenRecordset(QStringLiteral("SELECT * FROM PERSONAL"));
+        rs->MoveFirst();
+        rs->Edit();
+        rs->SetField(QStringLiteral("currver"), VersionStamp());
+        rs->Update();
+    });
+}
+
+void TitleForm::fillRecentCases() {
+    ECGTrace& main = Forms::get<ECGTrace>();
+    for (int n = 1; n <= 10; ++n)
+        main.RecentCli[n]->setText(Settings::GetSetting(QStringLiteral("Vantrel"), QStringLiteral("Recent"),
+                                                        QStringLiteral("Case ") + Trim(Str(n)),
+                                                        QStringLiteral("?")));
+}
+
+void TitleForm::openFirstCase() {
+    ECGTrace& main = Forms::get<ECGTrace>();
+    step([&] {
+        main.Data1->DatabaseName = DatabasePath;
+        main.Data1->Connect = DatabaseConnect();
+        main.Data1->Refresh();
+    });
+    // The short client details: any empty field leaves the label as it was.
+    step([&] {
+        Recordset& rs = currentCase();
+        const QString crlf = QStringLiteral("\r\n");
+        main.CliDetails->setText(rs.Text(QStringLiteral("AnimalName")) + QLatin1Char(' ') +
+                                 rs.Text(QStringLiteral("Surname")) + crlf + rs.Text(QStringLiteral("Sex")) +
+                                 crlf + rs.Text(QStringLiteral("Breed")) + crlf +
+                                 rs.Text(QStringLiteral("Age")));
+    });
+    step([&] {
+        Recordset& rs = currentCase();
+        step([&] { CurrentSpecies = rs.Text(QStringLiteral("Species")); });
+        step([&] { CurrentAnimalName = rs.Text(QStringLiteral("AnimalName")); });
+        step([&] { CurrentSurname = rs.Text(QStringLiteral("Surname")); });
+        step([&] { CurrentCaseNo = CInt(rs.Field(QStringLiteral("CaseNo")).toDouble()); });
+    });
+    step([&] { MarkAnalysisStale(main.SumMeasure); });
+    // The dog limits stay at the main window's defaults until a case is opened through a path that applies
+    // them.
+    step([&] {
+        Recordset& rs = currentCase();
+        if (rs.Field(QStringLiteral("Species")).toString() == QLatin1String("D"))
+            DogSizeCode = rs.Text(QStringLiteral("Size"));
+    });
+}
+
+void TitleForm::route() {
+    const std::optional<double> mode = LinkModeNumber(LinkedMode);
+    if (!mode) {
+        Dialogs::MsgBox(errorText(ErrNo::TypeMismatch), Dialogs::vbCritical, MsgTitle);
+    } else if (*mode == 1 || *mode == 2) {
+        LinkServer& server = LinkServer::shared();
+        if (!server.isListening() && !server.listen())
+            Dialogs::MsgBox(
+                QStringLiteral("The link with the practice-management program could not be opened: ") +
+                    server.errorString(),
+                Dialogs::vbCritical, MsgTitle);
+    }
+
+    if (mode && *mode == 0) {
+        DisclaimerSetting = Settings::GetSetting(QStringLiteral("Vantrel"), QStringLiteral("Options"),
+                                                 QStringLiteral("Disclaimer"), QStringLiteral("1"));
+        if (DisclaimerSetting == QLatin1String("0"))
+            Forms::get<ECGTrace>().Show();
+        else
+            Forms::get<Disclaimer>().Show(); // "1", or a setting that makes no sense: the terms are shown
+    } else if (mode && *mode == 1) {
+        Forms::get<ECGTrace>().Show();
+        step([] { Forms::get<ECGTrace>().Hidden1_Click(); });
+    } else if (mode && *mode == 2) {
+        Forms::get<frmLink>().Show();
+    } else {
+        // An unknown link mode: the program opens as in a normal start rather than with no window at all.
+        Forms::get<ECGTrace>().Show();
+    }
+}
+
+void TitleForm::Timer1_Timer() {
+    const std::optional<double> mode = LinkModeNumber(LinkedMode);
+    if (!mode || *mode != 0) {
+        Unload();
+    } else if (Cycle == 3) {
+        Unload();
+    } else if (LineIndex != 13) {
+        LLine[LineIndex]->setStyleSheet(QStringLiteral("background-color: #FFFF00;"));
+        LLine[LineIndex]->show();
+        ++LineIndex;
+    } else {
+        LineIndex = 0;
+        ++Cycle;
+        for (QFrame* line : LLine)
+            line->hide();
+    }
+}

@@ -1,0 +1,114 @@
+// Codes, captions, the new case number and the locator's list lines and search patterns.
+#include "cases/CaseListing.h"
+#include "cases/CaseText.h"
+#include "platform/AppError.h"
+
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CaseCodes, ExactTextsOnly) {
+    EXPECT_EQ(SpeciesCodeOf("Canine"), "D");
+    EXPECT_EQ(SpeciesCodeOf("Feline"), "C");
+    EXPECT_EQ(SpeciesCodeOf("canine"), "");
+    EXPECT_EQ(SpeciesCodeOf("Species?"), "");
+    EXPECT_EQ(SpeciesWord("D"), "Dog");
+    EXPECT_EQ(SpeciesWord("C"), "Cat");
+    EXPECT_EQ(SpeciesWord(""), "");
+    const char* sizes[][2] = {
+        {"Pup", "P"}, {"Adult: Small", "S"}, {"Adult: Medium", "M"}, {"Adult: Large", "L"}};
+    for (auto& s : sizes) {
+        EXPECT_EQ(SizeCodeOf(s[0]), s[1]);
+        EXPECT_EQ(SizeTextOf(s[1]), s[0]);
+    }
+    EXPECT_EQ(SizeCodeOf("adult: small"), "");
+    EXPECT_EQ(SizeTextOf("X"), "");
+}
+
+TEST(CaseCaptions, ClientDetailsAndRecentCases) {
+    EXPECT_EQ(ClientDetailsText("Rex", "Smith", "Dog", "M", "Labrador", " 2yrs  3mths", "0123"),
+              "Rex Smith\r\nDog, M\r\nLabrador\r\n 2yrs  3mths\r\nTel: 0123");
+    EXPECT_EQ(RecentCaseCaption(42, "Rex", "Smith"), "Case# 42, Rex Smith");
+
+    QStringList menu;
+    for (int i = 1; i <= 10; ++i)
+        menu << QString("Case%1").arg(i);
+    const QStringList after = PushRecentCaption(menu, "Case# 42, Rex Smith");
+    ASSERT_EQ(after.size(), 10);
+    EXPECT_EQ(after[0], "Case# 42, Rex Smith");
+    EXPECT_EQ(after[1], "Case1");
+    EXPECT_EQ(after[9], "Case9"); // the tenth dropped
+    // A case already listed is listed again.
+    EXPECT_EQ(PushRecentCaption(after, "Case# 42, Rex Smith").mid(0, 2),
+              QStringList({"Case# 42, Rex Smith", "Case# 42, Rex Smith"}));
+}
+
+TEST(NewCaseNumber, LastRowPlusOneWithClearRefusals) {
+    int16_t n = 0;
+    EXPECT_EQ(NextCaseNumber(false, 41, n), "");
+    EXPECT_EQ(n, 42);
+    EXPECT_EQ(NextCaseNumber(false, 32766, n), "");
+    EXPECT_EQ(n, 32767);
+
+    n = 7;
+    EXPECT_TRUE(NextCaseNumber(false, 32767, n).contains("32767"));
+    EXPECT_TRUE(NextCaseNumber(true, QVariant(), n).contains("no case on record"));
+    EXPECT_FALSE(NextCaseNumber(false, QVariant(QMetaType::fromType<int>()), n).isEmpty());
+    EXPECT_FALSE(NextCaseNumber(false, -3, n).isEmpty());
+    EXPECT_EQ(n, 7); // a refusal leaves the number alone
+}
+
+TEST(LinkNumber, NumbersOrNull) {
+    EXPECT_DOUBLE_EQ(LinkNumber(" 1.25 ").toDouble(), 1.25);
+    EXPECT_DOUBLE_EQ(LinkNumber("-0.2").toDouble(), -0.2);
+    for (const char* text : {"", "Text1", "Hidden Text", "12abc", "1;DROP TABLE CLIENT", "inf"})
+        EXPECT_TRUE(LinkNumber(text).isNull()) << text;
+}
+
+TEST(CaseListLine, FormAndNulls) {
+    EXPECT_EQ(CaseListLine("Smith", "Rex", "Labrador", 12), "Smith, Rex, Labrador (CASE:12)");
+    try {
+        CaseListLine("Smith", QVariant(QMetaType::fromType<QString>()), "Lab", 3);
+        FAIL() << "a null name cannot be listed";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number, 94);
+    }
+}
+
+TEST(CaseListLine, SortedByWholeLineIgnoringCapitals) {
+    std::vector<CaseListEntry> list = {{"smith, Bo, X (CASE:3)"},
+                                       {"Adams, Al, Y (CASE:1)"},
+                                       {"SMITH, Al, Z (CASE:2)"},
+                                       {"Smith, Al, Z (CASE:4)"}};
+    SortCaseList(list);
+    QStringList lines;
+    for (const auto& e : list)
+        lines << e.line;
+    EXPECT_EQ(lines, QStringList({"Adams, Al, Y (CASE:1)", "SMITH, Al, Z (CASE:2)", "Smith, Al, Z (CASE:4)",
+                                  "smith, Bo, X (CASE:3)"}));
+}
+
+TEST(SurnameSearch, PatternTranslation) {
+    const char* cases[][2] = {
+        {"smi", "smi%"},         {"", "%"},           {"s*h", "s%h%"},   {"sm?th", "sm_th%"},
+        {"O'Brien", "O'Brien%"}, {"100%", "100\\%%"}, {"a_b", "a\\_b%"}, {"back\\", "back\\\\%"},
+        {"\"", "\"%"},           {"[ab]", "[ab]%"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(SurnameSearchPattern(c[0]), c[1]) << c[0];
+}
+
+TEST(SurnameSearch, WhichKeysSearch) {
+    EXPECT_EQ(ClassifyNarrowerKey("a", Qt::Key_A), NarrowerKey::Search);
+    EXPECT_EQ(ClassifyNarrowerKey("'", Qt::Key_Apostrophe), NarrowerKey::Search);
+    EXPECT_EQ(ClassifyNarrowerKey(" ", Qt::Key_Space), NarrowerKey::Search);
+    EXPECT_EQ(ClassifyNarrowerKey("\b", Qt::Key_Backspace), NarrowerKey::Backspace);
+    EXPECT_EQ(ClassifyNarrowerKey("\r", Qt::Key_Return), NarrowerKey::None);
+    EXPECT_EQ(ClassifyNarrowerKey("\x1b", Qt::Key_Escape), NarrowerKey::None);
+    EXPECT_EQ(ClassifyNarrowerKey("", Qt::Key_Left), NarrowerKey::None);
+    EXPECT_EQ(ClassifyNarrowerKey("\x03", Qt::Key_C), NarrowerKey::Invalid);
+    EXPECT_EQ(ClassifyNarrowerKey(QString(QChar(0xe9)), Qt::Key_Eacute), NarrowerKey::Invalid);
+}
+
+} // namespace
