@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <map>
 
 namespace {
@@ -51,12 +52,19 @@ void Form::Hide() {
 
 bool Form::Unload() {
     if (unloading_)
-        return true;
-    int cancel = 0;
-    Form_Unload(cancel);
-    if (cancel != 0)
-        return false;
+        return true; // an unload from inside Form_Unload is the one already under way
     unloading_ = true;
+    int cancel = 0;
+    try {
+        Form_Unload(cancel);
+    } catch (...) {
+        unloading_ = false;
+        throw;
+    }
+    if (cancel != 0) {
+        unloading_ = false;
+        return false;
+    }
     for (Timer* timer : findChildren<Timer*>())
         timer->setEnabled(false);
     hide(); // also ends a modal exec()
@@ -67,6 +75,23 @@ bool Form::Unload() {
         unloading_ = false; // a window of its own may be loaded again
     }
     return true;
+}
+
+void Form::setVisible(bool visible) {
+    if (!visible || isVisible()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    QList<QPushButton*> chosen;
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->isDefault())
+            chosen << button;
+    }
+    QDialog::setVisible(true);
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (button->isDefault() && !chosen.contains(button) && !button->hasFocus())
+            button->setDefault(false);
+    }
 }
 
 void Form::setCaption(const QString& caption) {

@@ -28,6 +28,10 @@ public:
     // The button Esc presses (a window without one ignores Esc).
     void setCancelButton(QAbstractButton* button);
 
+    // Enter presses only a button made the default on purpose (QPushButton::setDefault(true)), or the
+    // button that has the focus; the dialog never picks a default of its own.
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

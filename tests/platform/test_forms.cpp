@@ -111,6 +111,25 @@ TEST_F(FormsTest, EscPressesTheCancelButtonOnly) {
     EXPECT_EQ(SampleForm::unloads, 0);
 }
 
+TEST_F(FormsTest, EnterPressesOnlyADefaultButtonChosenOnPurpose) {
+    SampleForm& form = Forms::get<SampleForm>();
+    int doneClicks = 0;
+    auto* done = new QPushButton("&Done", &form);
+    QObject::connect(done, &QPushButton::clicked, [&] { ++doneClicks; });
+    form.Show();
+    form.Name->setFocus();
+    QTest::keyClick(form.Name, Qt::Key_Return);
+    EXPECT_EQ(form.cancelClicks + doneClicks, 0); // no default button: Enter in a box presses nothing
+
+    form.Hide();
+    done->setDefault(true);
+    form.Show();
+    form.Name->setFocus();
+    QTest::keyClick(form.Name, Qt::Key_Return);
+    EXPECT_EQ(doneClicks, 1);
+    EXPECT_EQ(form.cancelClicks, 0);
+}
+
 TEST_F(FormsTest, UnloadAllDestroysWithoutUnloadEvents) {
     QPointer<SampleForm> sample(&Forms::get<SampleForm>());
     QPointer<OtherForm> other(&Forms::get<OtherForm>());
