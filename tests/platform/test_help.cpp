@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QWhatsThis>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,14 @@ TEST_F(HelpTest, ShowingTopicsAndContents) {
     Help::showContents();
     EXPECT_EQ(Help::lastShownTopic(), 1071);
     EXPECT_TRUE(Help::shownText().contains("Enter the ten measurements."));
+
+    // A link between topics opens the linked topic.
+    Help::showTopic(1135);
+    auto* browser = Help::window()->findChild<QTextBrowser*>();
+    ASSERT_TRUE(browser);
+    emit browser->anchorClicked(QUrl("#topic-1078"));
+    EXPECT_EQ(Help::lastShownTopic(), 1078);
+    EXPECT_TRUE(Help::shownText().contains("Type the first letters."));
 }
 
 TEST_F(HelpTest, MissingTopicOrFileIsSaidInTheHelpWindow) {
