@@ -1,0 +1,47 @@
+#pragma once
+// Normal-limit analysis of the ten trace measurements, free of any window or database so that the decision
+// table can be checked on its own. The main window feeds it the box texts and writes the result out.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// The ten measurement boxes in tab order; also the element order of the snapshot.
+enum class MeasureBox { PHeight, PWidth, PRIntv, RHt, QRSWidth, THt, STDep, QTIntv, Rate, EAxis };
+inline constexpr int MeasureBoxCount = 10;
+using MeasureTexts = std::array<QString, MeasureBoxCount>;
+
+inline constexpr int MeasureFlagCount = 15;
+// Flag columns of [Measure K9] / [Measure Fel], in ordinal order (ordinal = index + 1).
+const std::array<QString, MeasureFlagCount>& measureFlagColumns();
+// The line the analysis writes for each flag, same order.
+const std::array<QString, MeasureFlagCount>& measureFindingTexts();
+
+// Upper normal limits for dogs of the open case's size class.
+struct DogLimits {
+    float rate = 160;
+    float qrs = 55;
+    float rHeight = 2.75f;
+};
+
+struct Finding {
+    MeasureBox box;
+    QString column; // flag column to set to 1
+    QString text;   // its line of the analysis text (without CR LF)
+};
+
+struct AnalysisResult {
+    bool ran = false;                             // false for a species code other than "D" or "C"
+    QString header;                               // "ANALYSIS (Canine)" + CR LF, or the feline one
+    QList<Finding> findings;                      // in the order of the test table
+    QString text;                                 // header and finding lines, each ending in CR LF
+    QStringList flagColumns;                      // the findings' columns
+    std::array<bool, MeasureBoxCount> abnormal{}; // boxes to paint yellow
+};
+
+// Runs the decision table for species "D" or "C" (exact case). Box texts are read with Val.
+AnalysisResult analyseMeasurements(const QString& species, const MeasureTexts& boxes,
+                                   const DogLimits& limits);
+
+// The table name of the species' measurement flags, "" for any other code.
+QString measureTableFor(const QString& species);

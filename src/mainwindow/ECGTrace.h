@@ -1,0 +1,239 @@
+#pragma once
+// The main window: the open case's details, the ten trace measurements over a schematic P-QRS-T complex,
+// the five summary tabs, the menus and the toolbar from which every other command starts.
+#include "mainwindow/Analysis.h"
+#include "mainwindow/Snapshot.h"
+#include "platform/Forms.h"
+
+// Other windows read and write these controls directly, so their full types come with this header.
+#include "platform/DataControl.h"
+#include "platform/Timer.h"
+
+#include <QAction>
+#include <QColor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineF>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TracePicture;
+
+// One of the marker lines over the complex; the blink timer paints the current one.
+struct MarkerLine {
+    QString name;
+    QLineF line; // pixels inside the picture
+    QColor BorderColor;
+};
+
+// The colour the marker lines rest in (the window-text colour).
+QColor windowTextColour();
+// The colour of a line while it blinks, and of an abnormal measurement box.
+inline const QColor MarkerYellow = QColor(255, 255, 0);
+
+class ECGTrace : public Form {
+    Q_OBJECT
+public:
+    explicit ECGTrace(QWidget* parent = nullptr);
+    ~ECGTrace() override;
+
+    void Form_Load() override;
+    void Form_Unload(int& cancel) override; // the exit question and the closing steps
+
+    // Stands in for the Alt+letter keystroke a child window sends back: 'A' analysis, 'M' morphology,
+    // 'R' rhythm, 'I' history, 'C' clinical. Any other letter does nothing.
+    void selectSummaryTab(char accessKey);
+
+    // The ten measurement boxes in tab order, and their texts.
+    const std::array<QLineEdit*, MeasureBoxCount>& measureBoxes() const { return boxes_; }
+    MeasureTexts measureTexts() const;
+
+    // Public procedures, run by the hidden buttons.
+    void AnalyseMeas();
+    void Photograph();
+    void PhotoCompare();
+    const MeasureSnapshot& snapshot() const { return snapshot_; }
+    QString AnalysisText;
+
+    // Menus. The File menu's recent cases are RecentCli[1] .. RecentCli[10] (index 0 is unused).
+    QMenuBar* menuBar;
+    QMenu* FFile;
+    QAction* OpenRec;
+    QAction* NewCase;
+    std::array<QAction*, 11> RecentCli{};
+    QAction* PrintSetMenu;
+    QAction* DataLocn;
+    QAction* NetWorkECG;
+    QAction* Exit;
+    QMenu* EEdit;
+    QAction* EditAnCli;
+    QAction* mnuPersonalize;
+    QMenu* Functions;
+    QAction* MenuRhythm;
+    QAction* Morphology;
+    QAction* HxMenu;
+    QAction* ClinMenu;
+    QAction* MenuDiffDx;
+    QAction* Review;
+    QMenu* Tools;
+    QAction* Disprofile;
+    QAction* mnuFeatureLookup;
+    QMenu* HelpMenu; // the "&Help" menu (a member named Help would hide the Help namespace)
+    QAction* ECGHelp;
+    QAction* Lumetra;
+    QAction* mnuBrowser;
+    QAction* mnuDisclaimer;
+    QAction* AboutECG;
+
+    QToolBar* Toolbar1;
+    // Toolbar button of a key ("Exit", "Open", ...), nullptr for an unknown key.
+    QAction* toolbarButton(const QString& key) const;
+
+    // Picture area with the client details and the marker lines.
+    TracePicture* Picture2;
+    QLabel* CliDetails;
+    MarkerLine PHt, PWidth, PRIntv, RHt, QRSWidth, THt, SSupp, QTIntv;
+    MarkerLine* CurrentMarker = nullptr;
+    int16_t BlinkPhase = 0;
+
+    // Summary tabs.
+    QTabWidget* SumTabBox;
+    QPlainTextEdit* SumMeasure;
+    QPlainTextEdit* SumMorph;
+    QPlainTextEdit* SumRhythm;
+    QPlainTextEdit* SumHx;
+    QPlainTextEdit* SumClin;
+
+    // Measurement boxes.
+    QLineEdit* PHeight;
+    QLineEdit* PWidthTx;
+    QLineEdit* PRIntvTx;
+    QLineEdit* RHtTx;
+    QLineEdit* QRSWidthTx;
+    QLineEdit* THtTx;
+    QLineEdit* STDepTx;
+    QLineEdit* QTIntvTx;
+    QLineEdit* RateTx;
+    QLineEdit* EAxisTx;
+
+    QLabel* Banner;
+    QLabel* Picture1;
+
+    DataControl* Data1; // the open case's CLIENT row
+    DataControl* Data2; // the species' measurement flag table
+    Timer* Timer1;      // marker blink
+
+    // Hidden call buttons: other windows press them (click()) to run these handlers.
+    QPushButton* Hidden;
+    QPushButton* Hidden1;
+    QPushButton* Hidden2;
+    QPushButton* PhotoIn;
+    QPushButton* PhotoOut;
+
+    // Handlers.
+    void Exit_Click();
+    void Timer1_Timer();
+    void Toolbar1_ButtonClick(const QString& key);
+    void CliDetails_DblClick();
+    void CliDetails_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
+    void Picture1_Click();
+    void Hidden_Click();
+    void PhotoIn_Click();
+    void PhotoOut_Click();
+    void PrintSetMenu_Click();
+    void DataLocn_Click();
+    void mnuPersonalize_Click();
+    void ECGHelp_Click();
+    void Lumetra_Click();
+    void mnuDisclaimer_Click();
+    void AboutECG_Click();
+
+    // Opening and creating cases (ECGTraceCases.cpp).
+    void NewCase_Click();
+    void OpenRec_Click();
+    void EditAnCli_Click();
+    void RecentCli_Click(int index);
+    void Hidden1_Click();
+    void Hidden2_Click();
+
+    // Measurement boxes: calculator on click or Enter, marker on focus, validation and analysis on leaving.
+    void measureBox_Click(MeasureBox box);
+    void measureBox_GotFocus(MeasureBox box);
+    void measureBox_KeyPress(MeasureBox box, int16_t& KeyAscii);
+    void measureBox_LostFocus(MeasureBox box);
+    void EAxisTx_Click();
+
+    void PHeight_Click() { measureBox_Click(MeasureBox::PHeight); }
+    void PWidthTx_Click() { measureBox_Click(MeasureBox::PWidth); }
+    void PRIntvTx_Click() { measureBox_Click(MeasureBox::PRIntv); }
+    void RHtTx_Click() { measureBox_Click(MeasureBox::RHt); }
+    void QRSWidthTx_Click() { measureBox_Click(MeasureBox::QRSWidth); }
+    void THtTx_Click() { measureBox_Click(MeasureBox::THt); }
+    void STDepTx_Click() { measureBox_Click(MeasureBox::STDep); }
+    void QTIntvTx_Click() { measureBox_Click(MeasureBox::QTIntv); }
+    void RateTx_Click() { measureBox_Click(MeasureBox::Rate); }
+    void PHeight_LostFocus() { measureBox_LostFocus(MeasureBox::PHeight); }
+    void PWidthTx_LostFocus() { measureBox_LostFocus(MeasureBox::PWidth); }
+    void PRIntvTx_LostFocus() { measureBox_LostFocus(MeasureBox::PRIntv); }
+    void RHtTx_LostFocus() { measureBox_LostFocus(MeasureBox::RHt); }
+    void QRSWidthTx_LostFocus() { measureBox_LostFocus(MeasureBox::QRSWidth); }
+    void THtTx_LostFocus() { measureBox_LostFocus(MeasureBox::THt); }
+    void STDepTx_LostFocus() { measureBox_LostFocus(MeasureBox::STDep); }
+    void QTIntvTx_LostFocus() { measureBox_LostFocus(MeasureBox::QTIntv); }
+    void RateTx_LostFocus() { measureBox_LostFocus(MeasureBox::Rate); }
+    void EAxisTx_LostFocus() { measureBox_LostFocus(MeasureBox::EAxis); }
+
+    QLineEdit* box(MeasureBox b) const { return boxes_[static_cast<size_t>(b)]; }
+    void setBoxColour(MeasureBox b, const QColor& colour); // background of a measurement box
+    QColor boxColour(MeasureBox b) const;
+    // The marker line of a box, nullptr for the rate and axis boxes.
+    MarkerLine* markerOf(MeasureBox b);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildPicture(QWidget* client);
+    void buildSummaryTabs(QWidget* client);
+    void buildMeasureColumn(QWidget* client);
+    void buildHiddenButtons();
+    void bindFields();
+    void setSummaryKeyFilter(QPlainTextEdit* box);
+    bool summaryKeyPress(QEvent* event);
+    bool measureBoxEvent(MeasureBox b, QEvent* event);
+    int boxIndexOf(QObject* o) const;
+    void repaintMarkers();
+
+    // Analysis steps against the database.
+    void SetFeatureFlag(DataControl& data, const QString& fieldName);
+    void ClearFeatureFlags(DataControl& data);
+    void storeAnalysisText();
+
+    std::array<QLineEdit*, MeasureBoxCount> boxes_{};
+    MeasureSnapshot snapshot_;
+    QWidget* client_ = nullptr;
+    bool centred_ = false;
+    QWidget* skipLostFocusOf_ = nullptr; // a box losing the focus only because a refused box takes it back
+};
+
+// The schematic P-QRS-T complex with its marker lines.
+class TracePicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit TracePicture(QWidget* parent = nullptr);
+    std::vector<const MarkerLine*> markers;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

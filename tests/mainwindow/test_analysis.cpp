@@ -1,0 +1,224 @@
+// The normal-limit decision table, row by row at its boundaries, for the four dog size classes and cats.
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "mainwindow/Analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct Case {
+    const char* species;
+    const char* size; // dog size class applied before the run ("" = start-up limits 160/55/2.75)
+    std::vector<std::pair<MeasureBox, const char*>> boxes;
+    std::vector<const char*> flags; // expected flag columns, in order
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    os << c.species << "/" << c.size << ":";
+    for (const auto& [box, text] : c.boxes)
+        os << " " << static_cast<int>(box) << "=" << text;
+    return os;
+}
+
+DogLimits limitsFor(const char* size) {
+    RateLimit = 160;
+    QrsLimit = 55;
+    RHeightLimit = 2.75f;
+    DogSizeCode = QString::fromLatin1(size);
+    ApplyDogSizeLimits();
+    return {RateLimit, QrsLimit, RHeightLimit};
+}
+
+using B = MeasureBox;
+
+const std::vector<Case> cases = {
+    // 1 P height, absolute value
+    {"D", "", {{B::PHeight, "0.4"}}, {}},
+    {"D", "", {{B::PHeight, "0.41"}}, {"P Ht >"}},
+    {"D", "", {{B::PHeight, "-0.5"}}, {"P Ht >"}},
+    {"D", "", {{B::PHeight, "-0.4"}}, {}},
+    {"C", "", {{B::PHeight, "0.2"}}, {}},
+    {"C", "", {{B::PHeight, "-0.21"}}, {"P Ht >"}},
+    // 2 P width
+    {"D", "", {{B::PWidth, "40"}}, {}},
+    {"D", "", {{B::PWidth, "40.01"}}, {"P width >"}},
+    {"C", "", {{B::PWidth, "41"}}, {"P width >"}},
+    // 3/4 P-R interval, 0 = not entered
+    {"D", "", {{B::PRIntv, "130"}}, {}},
+    {"D", "", {{B::PRIntv, "131"}}, {"P-R Int >"}},
+    {"D", "", {{B::PRIntv, "60"}}, {}},
+    {"D", "", {{B::PRIntv, "59"}}, {"P-R Int <"}},
+    {"D", "", {{B::PRIntv, "0"}}, {}},
+    {"D", "", {{B::PRIntv, "-5"}}, {"P-R Int <"}},
+    {"C", "", {{B::PRIntv, "90"}}, {}},
+    {"C", "", {{B::PRIntv, "91"}}, {"P-R Int >"}},
+    {"C", "", {{B::PRIntv, "50"}}, {}},
+    {"C", "", {{B::PRIntv, "49"}}, {"P-R Int <"}},
+    {"C", "", {{B::PRIntv, ""}}, {}},
+    // 5 R height: dogs by size class in single precision
+    {"D", "M", {{B::RHt, "2.75"}}, {}},
+    {"D", "M", {{B::RHt, "2.7500001"}}, {}}, // equal in single precision
+    {"D", "M", {{B::RHt, "2.76"}}, {"R Ht >"}},
+    {"D", "M", {{B::RHt, "-2.8"}}, {"R Ht >"}},
+    {"D", "S", {{B::RHt, "2.5"}}, {}},
+    {"D", "S", {{B::RHt, "2.51"}}, {"R Ht >"}},
+    {"D", "P", {{B::RHt, "2.51"}}, {"R Ht >"}},
+    {"D", "L", {{B::RHt, "3"}}, {}},
+    {"D", "L", {{B::RHt, "3.01"}}, {"R Ht >"}},
+    {"D", "", {{B::RHt, "2.76"}}, {"R Ht >"}},
+    {"C", "", {{B::RHt, "0.9"}}, {}},
+    {"C", "", {{B::RHt, "-0.91"}}, {"R Ht >"}},
+    // 6 QRS width
+    {"D", "M", {{B::QRSWidth, "55"}}, {}},
+    {"D", "M", {{B::QRSWidth, "55.000001"}}, {}},
+    {"D", "M", {{B::QRSWidth, "55.01"}}, {"QRS width >"}},
+    {"D", "S", {{B::QRSWidth, "50.01"}}, {"QRS width >"}},
+    {"D", "P", {{B::QRSWidth, "50"}}, {}},
+    {"D", "L", {{B::QRSWidth, "60"}}, {}},
+    {"D", "L", {{B::QRSWidth, "61"}}, {"QRS width >"}},
+    {"C", "", {{B::QRSWidth, "40"}}, {}},
+    {"C", "", {{B::QRSWidth, "40.1"}}, {"QRS width >"}},
+    // 7 T height: dogs against a quarter of the R height
+    {"D", "", {{B::RHt, "2"}, {B::THt, "0.5"}}, {}},
+    {"D", "", {{B::RHt, "2"}, {B::THt, "0.51"}}, {"T Ht >"}},
+    {"D", "", {{B::RHt, "2"}, {B::THt, "-0.6"}}, {"T Ht >"}},
+    {"D", "", {{B::RHt, "-2"}, {B::THt, "0.5"}}, {}},
+    {"D", "", {{B::THt, "0.01"}}, {"T Ht >"}}, // no R height: any T wave is too tall
+    {"C", "", {{B::THt, "0.3"}}, {}},
+    {"C", "", {{B::THt, "-0.31"}}, {"T Ht >"}},
+    // 8/9 S-T
+    {"D", "", {{B::STDep, "0.2"}}, {}},
+    {"D", "", {{B::STDep, "0.21"}}, {"S-T depression"}},
+    {"D", "", {{B::STDep, "-0.15"}}, {}},
+    {"D", "", {{B::STDep, "-0.16"}}, {"S-T elevation"}},
+    {"C", "", {{B::STDep, "0.1"}}, {}},
+    {"C", "", {{B::STDep, "0.11"}}, {"S-T depression"}},
+    {"C", "", {{B::STDep, "-0.1"}}, {}},
+    {"C", "", {{B::STDep, "-0.11"}}, {"S-T elevation"}},
+    // 10/11 Q-T
+    {"D", "", {{B::QTIntv, "250"}}, {}},
+    {"D", "", {{B::QTIntv, "251"}}, {"Q-T Int >"}},
+    {"D", "", {{B::QTIntv, "150"}}, {}},
+    {"D", "", {{B::QTIntv, "149"}}, {"Q-T Int <"}},
+    {"C", "", {{B::QTIntv, "180"}}, {}},
+    {"C", "", {{B::QTIntv, "181"}}, {"Q-T Int >"}},
+    {"C", "", {{B::QTIntv, "120"}}, {}},
+    {"C", "", {{B::QTIntv, "119"}}, {"Q-T Int <"}},
+    {"C", "", {{B::QTIntv, "0"}}, {}},
+    // 12/13 rate
+    {"D", "M", {{B::Rate, "160"}}, {}},
+    {"D", "M", {{B::Rate, "160.000005"}}, {}}, // equal in single precision
+    {"D", "M", {{B::Rate, "161"}}, {"Rate >"}},
+    {"D", "L", {{B::Rate, "161"}}, {"Rate >"}},
+    {"D", "S", {{B::Rate, "180"}}, {}},
+    {"D", "S", {{B::Rate, "181"}}, {"Rate >"}},
+    {"D", "P", {{B::Rate, "200"}}, {}},
+    {"D", "P", {{B::Rate, "220"}}, {}},
+    {"D", "P", {{B::Rate, "221"}}, {"Rate >"}},
+    {"D", "", {{B::Rate, "70"}}, {}},
+    {"D", "", {{B::Rate, "69"}}, {"Rate <"}},
+    {"D", "", {{B::Rate, "0"}}, {}},
+    {"C", "", {{B::Rate, "160"}}, {}},
+    {"C", "", {{B::Rate, "159"}}, {"Rate <"}},
+    {"C", "", {{B::Rate, "240"}}, {}},
+    {"C", "", {{B::Rate, "241"}}, {"Rate >"}},
+    // 14/15 axis
+    {"D", "", {{B::EAxis, "0"}}, {}},
+    {"D", "", {{B::EAxis, "39"}}, {"E axis dev left"}},
+    {"D", "", {{B::EAxis, "40"}}, {}},
+    {"D", "", {{B::EAxis, "100"}}, {}},
+    {"D", "", {{B::EAxis, "101"}}, {"E axis dev right"}},
+    {"D", "", {{B::EAxis, "-110"}}, {}},
+    {"D", "", {{B::EAxis, "-111"}}, {"E axis dev right"}},
+    {"D", "", {{B::EAxis, "-50"}}, {"E axis dev left"}},
+    {"C", "", {{B::EAxis, "-50"}}, {"E axis dev left"}},
+    {"C", "", {{B::EAxis, "-100"}}, {}},
+    {"C", "", {{B::EAxis, "-101"}}, {"E axis dev right"}},
+    {"C", "", {{B::EAxis, "160"}}, {}},
+    {"C", "", {{B::EAxis, "161"}}, {"E axis dev right"}},
+    {"C", "", {{B::EAxis, "0"}}, {}},
+    {"C", "", {{B::EAxis, "1"}}, {}},
+    // leading number of a text; no number reads as 0 (not entered)
+    {"D", "", {{B::PWidth, "41abc"}}, {"P width >"}},
+    {"D", "", {{B::Rate, "abc"}}, {}},
+    {"D", "", {{B::PRIntv, "?"}}, {}},
+};
+
+class AnalysisTable : public ::testing::TestWithParam<Case> {
+protected:
+    void TearDown() override { resetSharedState(); }
+};
+
+TEST_P(AnalysisTable, FlagsAndYellowBoxesFollowTheTable) {
+    const Case& c = GetParam();
+    MeasureTexts boxes;
+    for (const auto& [box, text] : c.boxes)
+        boxes[static_cast<size_t>(box)] = QString::fromLatin1(text);
+    const AnalysisResult r = analyseMeasurements(QString::fromLatin1(c.species), boxes, limitsFor(c.size));
+    QStringList expected;
+    for (const char* f : c.flags)
+        expected << QString::fromLatin1(f);
+    EXPECT_TRUE(r.ran);
+    EXPECT_EQ(r.flagColumns, expected);
+    // Only the box of a finding is yellow (the R height beside a T height case stays white).
+    int yellow = 0;
+    for (bool a : r.abnormal)
+        yellow += a ? 1 : 0;
+    EXPECT_EQ(yellow, static_cast<int>(c.flags.size()));
+    if (!c.flags.empty()) {
+        EXPECT_TRUE(r.abnormal[static_cast<size_t>(c.boxes.back().first)]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AnalysisTable, ::testing::ValuesIn(cases));
+
+TEST(Analysis, EmptyBoxesGiveTheHeaderAlone) {
+    const MeasureTexts empty;
+    EXPECT_EQ(analyseMeasurements("D", empty, {}).text, "ANALYSIS (Canine)\r\n");
+    EXPECT_EQ(analyseMeasurements("C", empty, {}).text, "ANALYSIS (Feline)\r\n");
+    EXPECT_TRUE(analyseMeasurements("D", empty, {}).flagColumns.isEmpty());
+}
+
+TEST(Analysis, FindingsFollowTheTableOrderWithTheirTexts) {
+    MeasureTexts boxes;
+    boxes[static_cast<size_t>(B::EAxis)] = "120";
+    boxes[static_cast<size_t>(B::PHeight)] = "0.5";
+    boxes[static_cast<size_t>(B::Rate)] = "50";
+    boxes[static_cast<size_t>(B::QTIntv)] = "300";
+    const AnalysisResult r = analyseMeasurements("D", boxes, {});
+    EXPECT_EQ(r.text, "ANALYSIS (Canine)\r\nElevated P Wave Height\r\nExtended Q-T Interval Duration\r\n"
+                      "Bradycardia\r\nRight (electrical) axis deviation\r\n");
+    EXPECT_EQ(r.flagColumns, QStringList({"P Ht >", "Q-T Int >", "Rate <", "E axis dev right"}));
+}
+
+TEST(Analysis, EveryFindingHasItsOwnColumnAndText) {
+    // A cat with every box abnormal in its first test: all first-test lines appear once.
+    MeasureTexts boxes = {"0.3", "50", "100", "1", "50", "0.4", "0.2", "200", "250", "170"};
+    const AnalysisResult r = analyseMeasurements("C", boxes, {});
+    EXPECT_EQ(r.flagColumns,
+              QStringList({"P Ht >", "P width >", "P-R Int >", "R Ht >", "QRS width >", "T Ht >",
+                           "S-T depression", "Q-T Int >", "Rate >", "E axis dev right"}));
+    EXPECT_TRUE(r.text.endsWith("Tachycardia\r\nRight (electrical) axis deviation\r\n"));
+    EXPECT_EQ(r.text.count("\r\n"), 11);
+}
+
+TEST(Analysis, OtherSpeciesCodesRunNoTest) {
+    MeasureTexts boxes = {"9", "99", "999", "9", "99", "9", "9", "999", "999", "999"};
+    for (const char* species : {"d", "c", "", "X", " D"}) {
+        const AnalysisResult r = analyseMeasurements(species, boxes, {});
+        EXPECT_FALSE(r.ran) << species;
+        EXPECT_TRUE(r.text.isEmpty());
+        EXPECT_TRUE(r.flagColumns.isEmpty());
+        for (bool a : r.abnormal)
+            EXPECT_FALSE(a);
+    }
+    EXPECT_EQ(measureTableFor("d"), "");
+    EXPECT_EQ(measureTableFor("D"), "Measure K9");
+    EXPECT_EQ(measureTableFor("C"), "Measure Fel");
+}
+
+} // namespace
