@@ -131,30 +131,31 @@ TEST_F(HelpFileTest, FirstTopicIsTheContentsAndReachesEveryTopic) {
             << "the contents do not list topic " << context;
 }
 
-TEST_F(HelpFileTest, LinksStayInsideTheHelpAndLeadToExistingTopics) {
-    static const QRegularExpression topicLinkRe("^#topic-(\\d+)$");
-    const QStringList links = hrefs(html_);
-    ASSERT_FALSE(links.isEmpty());
+// Every link of a page must have the form linkPattern (capturing the topic number) and name a topic that
+// exists; and the page must be usable offline.
+void expectLinksOnlyToTopics(const QString& html, const QString& linkPattern, const QString& name) {
+    const QRegularExpression topicLinkRe(linkPattern);
+    const QStringList links = hrefs(html);
+    EXPECT_FALSE(links.isEmpty()) << name.toStdString() << " has no links";
     for (const QString& link : links) {
         const auto m = topicLinkRe.match(link);
-        ASSERT_TRUE(m.hasMatch()) << "link outside the help: " << link.toStdString();
-        EXPECT_TRUE(Help::hasTopic(m.captured(1).toInt())) << "link to missing topic " << link.toStdString();
+        EXPECT_TRUE(m.hasMatch()) << name.toStdString()
+                                  << ": link that is not a help topic: " << link.toStdString();
+        if (m.hasMatch())
+            EXPECT_TRUE(Help::hasTopic(m.captured(1).toInt()))
+                << name.toStdString() << ": link to missing topic " << link.toStdString();
     }
-    expectSelfContained(html_, "Tavrin.html");
+    expectSelfContained(html, name);
+}
+
+TEST_F(HelpFileTest, LinksStayInsideTheHelpAndLeadToExistingTopics) {
+    expectLinksOnlyToTopics(html_, "^#topic-(\\d+)$", "Tavrin.html");
 }
 
 TEST_F(HelpFileTest, LocalWebPageLinksOnlyToExistingTopics) {
     const QString page = readText(helpFolder() + "/Zelvar Local Web.htm");
     ASSERT_FALSE(page.isEmpty());
-    static const QRegularExpression topicLinkRe("^Tavrin\\.html#topic-(\\d+)$");
-    const QStringList links = hrefs(page);
-    ASSERT_FALSE(links.isEmpty());
-    for (const QString& link : links) {
-        const auto m = topicLinkRe.match(link);
-        ASSERT_TRUE(m.hasMatch()) << "link that is not a help topic: " << link.toStdString();
-        EXPECT_TRUE(Help::hasTopic(m.captured(1).toInt())) << "link to missing topic " << link.toStdString();
-    }
-    expectSelfContained(page, "Zelvar Local Web.htm");
+    expectLinksOnlyToTopics(page, "^Tavrin\\.html#topic-(\\d+)$", "Zelvar Local Web.htm");
     // The practice adds its own links to this list; it must stay in the page.
     EXPECT_TRUE(page.contains("id=\"practice-links\""));
 }
