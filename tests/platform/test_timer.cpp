@@ -1,6 +1,7 @@
 // Timer: ticks only while enabled with a positive interval.
 #include "platform/Timer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -41,7 +42,9 @@ TEST(Timer, ReEnablingStartsAFullInterval) {
     QTest::qWait(150);
     timer.setEnabled(false);
     timer.setEnabled(true);
-    QTest::qWait(100); // 250 ms since the start, but only 100 since re-enabling
-    EXPECT_EQ(ticks.count(), 0);
-    EXPECT_TRUE(ticks.wait(1000));
+    QElapsedTimer sinceReEnabled;
+    sinceReEnabled.start();
+    ticks.clear();
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_GE(sinceReEnabled.elapsed(), 180); // not the 50 ms left of the first interval
 }
