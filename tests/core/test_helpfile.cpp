@@ -141,9 +141,10 @@ void expectLinksOnlyToTopics(const QString& html, const QString& linkPattern, co
         const auto m = topicLinkRe.match(link);
         EXPECT_TRUE(m.hasMatch()) << name.toStdString()
                                   << ": link that is not a help topic: " << link.toStdString();
-        if (m.hasMatch())
+        if (m.hasMatch()) {
             EXPECT_TRUE(Help::hasTopic(m.captured(1).toInt()))
                 << name.toStdString() << ": link to missing topic " << link.toStdString();
+        }
     }
     expectSelfContained(html, name);
 }
