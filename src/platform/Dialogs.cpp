@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHash>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -56,39 +57,20 @@ ButtonSet buttonSet(int buttons) {
 }
 
 int answerOf(QMessageBox::StandardButton button) {
-    switch (button) {
-    case QMessageBox::Ok:
-        return Dialogs::vbOK;
-    case QMessageBox::Cancel:
-        return Dialogs::vbCancel;
-    case QMessageBox::Abort:
-        return Dialogs::vbAbort;
-    case QMessageBox::Retry:
-        return Dialogs::vbRetry;
-    case QMessageBox::Ignore:
-        return Dialogs::vbIgnore;
-    case QMessageBox::Yes:
-        return Dialogs::vbYes;
-    case QMessageBox::No:
-        return Dialogs::vbNo;
-    default:
-        return Dialogs::vbCancel;
-    }
+    static const QHash<QMessageBox::StandardButton, int> answers = {
+        {QMessageBox::Ok, Dialogs::vbOK},         {QMessageBox::Cancel, Dialogs::vbCancel},
+        {QMessageBox::Abort, Dialogs::vbAbort},   {QMessageBox::Retry, Dialogs::vbRetry},
+        {QMessageBox::Ignore, Dialogs::vbIgnore}, {QMessageBox::Yes, Dialogs::vbYes},
+        {QMessageBox::No, Dialogs::vbNo}};
+    return answers.value(button, Dialogs::vbCancel);
 }
 
 QMessageBox::Icon qtIcon(int icon) {
-    switch (icon) {
-    case Dialogs::vbCritical:
-        return QMessageBox::Critical;
-    case Dialogs::vbQuestion:
-        return QMessageBox::Question;
-    case Dialogs::vbExclamation:
-        return QMessageBox::Warning;
-    case Dialogs::vbInformation:
-        return QMessageBox::Information;
-    default:
-        return QMessageBox::NoIcon;
-    }
+    static const QHash<int, QMessageBox::Icon> icons = {{Dialogs::vbCritical, QMessageBox::Critical},
+                                                        {Dialogs::vbQuestion, QMessageBox::Question},
+                                                        {Dialogs::vbExclamation, QMessageBox::Warning},
+                                                        {Dialogs::vbInformation, QMessageBox::Information}};
+    return icons.value(icon, QMessageBox::NoIcon);
 }
 
 class RealDialogs : public Dialogs::Handler {
