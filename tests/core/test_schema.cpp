@@ -157,6 +157,23 @@ QStringList withDisease(const QStringList& columns) {
     return QStringList{"Disease"} + columns;
 }
 
+// The five feature tables and the tally table of a species list the case row, then the diseases of the
+// species' disease list, in one order; the case row starts with no finding.
+void expectOneRowOrder(const Reader& r, const QString& suffix, const QStringList& diseases) {
+    const QStringList expected = QStringList{"AAUnknown"} + diseases;
+    for (const char* t : {"Measure", "Morph", "Rhythm", "Hx", "Clin", "Disease Tally"}) {
+        const QString table = QStringLiteral("%1 %2").arg(t, suffix);
+        EXPECT_EQ(r.column(table, 0), expected) << table.toStdString();
+        const QVariantList caseRow = r.rows(table).first();
+        const QStringList fields = r.fields(table);
+        for (int i = 1; i < caseRow.size(); ++i) {
+            const QString expectedValue = fields[i] == "Breed" ? "0" : fields[i] == "FFilter" ? "1" : "0";
+            EXPECT_EQ(caseRow[i].toString(), expectedValue) << table.toStdString() << " " << i;
+        }
+    }
+    EXPECT_EQ(r.column(QStringLiteral("Disease list %1").arg(suffix), 0), diseases);
+}
+
 } // namespace
 
 TEST_F(SchemaTest, NewDatabaseHasEveryTableAndField) {
@@ -267,23 +284,8 @@ TEST_F(SchemaTest, SpeciesTablesShareOneRowOrderWithTheCaseRowFirst) {
         {"K9", {"Dilated cardiomyopathy", "Hypokalaemia", "Otitis externa"}},
         {"Fel", {"Hypertrophic cardiomyopathy", "Hyperthyroidism"}},
     };
-    for (const auto& s : species) {
-        const QStringList expected = QStringList{"AAUnknown"} + s.diseases;
-        for (const char* t : {"Measure", "Morph", "Rhythm", "Hx", "Clin", "Disease Tally"}) {
-            const QString table = QStringLiteral("%1 %2").arg(t, s.suffix);
-            EXPECT_EQ(r.column(table, 0), expected) << table.toStdString();
-            // The case row starts with no finding.
-            const QVariantList caseRow = r.rows(table).first();
-            for (int i = 1; i < caseRow.size(); ++i) {
-                const QString field = r.fields(table)[i];
-                const QVariant expectedValue = field == "Breed"     ? QVariant("0")
-                                               : field == "FFilter" ? QVariant(1)
-                                                                    : QVariant(0);
-                EXPECT_EQ(caseRow[i].toString(), expectedValue.toString()) << table.toStdString() << " " << i;
-            }
-        }
-        EXPECT_EQ(r.column(QStringLiteral("Disease list %1").arg(s.suffix), 0), s.diseases);
-    }
+    for (const auto& s : species)
+        expectOneRowOrder(r, s.suffix, s.diseases);
     // Flags, breed lists and filters land in the disease's own row.
     EXPECT_EQ(r.column("Hx K9", 1), QStringList({"0", ";3;2;4;", "0", "0"}));
     EXPECT_EQ(r.column("Hx Fel", 1), QStringList({"0", ";502;503;", "0"}));
@@ -514,4 +516,17 @@ TEST_F(SchemaTest, SchemaVersionAndUpgradeSteps) {
         EXPECT_THROW(upgradeDatabase(pdb), AppError);
     }
     EXPECT_THROW(schemaVersion(dir.filePath("missing.db")), AppError);
+}
+
+TEST(ReferenceData, ShippedDatabaseKeepsOneRowOrder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Tavrin.db");
+    createDatabase(path);
+    Reader r(path);
+    for (const char* suffix : {"K9", "Fel"}) {
+        const QStringList diseases = r.column(QStringLiteral("Disease list %1").arg(suffix), 0);
+        EXPECT_FALSE(diseases.isEmpty());
+        expectOneRowOrder(r, suffix, diseases);
+    }
+    EXPECT_EQ(schemaVersion(path), Schema::CurrentVersion);
 }
