@@ -205,6 +205,14 @@ void CaseDetails::Form_Load() {
     registerLinkItems();
 }
 
+void CaseDetails::Form_Unload(int& cancel) {
+    (void)cancel;
+    Link::unregisterOwner(this);
+    if (newRowPending_)
+        CurrentCaseNo = caseNoBefore_;
+    newRowPending_ = false;
+}
+
 void CaseDetails::registerLinkItems() {
     const QString topic = QStringLiteral("CaseDetails");
     for (const LinkField& f : linkFields) {
@@ -290,6 +298,7 @@ void CaseDetails::AddNewRec_Click() {
         Done->show();
         AddNewRec->hide();
         CCancel->hide();
+        caseNoBefore_ = CurrentCaseNo;
         CurrentCaseNo = number;
         setCaption(QStringLiteral("New Case Details (To be Stored as Case number ") + Str(CurrentCaseNo) +
                    QLatin1Char(')'));

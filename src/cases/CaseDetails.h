@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 
 #include <QString>
+#include <cstdint>
 
 class DataControl;
 class QComboBox;
@@ -17,6 +18,8 @@ class CaseDetails : public Form {
 public:
     explicit CaseDetails(QWidget* parent = nullptr);
     void Form_Load() override;
+    // A new case left without Done is not stored: the shared case number goes back to the open case.
+    void Form_Unload(int& cancel) override;
 
     QLineEdit* SSurname;
     QLineEdit* TelNo;
@@ -75,4 +78,5 @@ private:
     QString storeSpecies(class Recordset& rs);
 
     bool newRowPending_ = false; // Add New Record has begun a row that Done stores
+    int16_t caseNoBefore_ = 0;   // the open case's number while a new one is pending
 };

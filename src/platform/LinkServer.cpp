@@ -195,19 +195,17 @@ LinkServer::~LinkServer() {
 
 bool LinkServer::listen(const QString& name) {
     close();
+    // Listening replaces whatever socket file is there, so a running program is looked for first.
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (probe.waitForConnected(500)) {
+        probe.abort();
+        error_ = QStringLiteral("another copy of the program holds the link");
+        return false;
+    }
+    QLocalServer::removeServer(name); // left behind by a program that ended without closing it
     if (server_->listen(name))
         return true;
-    if (server_->serverError() == QAbstractSocket::AddressInUseError) {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(500)) {
-            error_ = QStringLiteral("another copy of the program holds the link");
-            return false;
-        }
-        QLocalServer::removeServer(name); // left behind by a program that ended without closing it
-        if (server_->listen(name))
-            return true;
-    }
     error_ = server_->errorString();
     return false;
 }

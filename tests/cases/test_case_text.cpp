@@ -77,10 +77,10 @@ TEST(CaseListLine, FormAndNulls) {
 }
 
 TEST(CaseListLine, SortedByWholeLineIgnoringCapitals) {
-    std::vector<CaseListEntry> list = {{"smith, Bo, X (CASE:3)"},
-                                       {"Adams, Al, Y (CASE:1)"},
-                                       {"SMITH, Al, Z (CASE:2)"},
-                                       {"Smith, Al, Z (CASE:4)"}};
+    std::vector<CaseListEntry> list = {{"smith, Bo, X (CASE:3)", 3, "", ""},
+                                       {"Adams, Al, Y (CASE:1)", 1, "", ""},
+                                       {"SMITH, Al, Z (CASE:2)", 2, "", ""},
+                                       {"Smith, Al, Z (CASE:4)", 4, "", ""}};
     SortCaseList(list);
     QStringList lines;
     for (const auto& e : list)

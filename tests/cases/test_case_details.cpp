@@ -1,0 +1,323 @@
+// The case window: a new case from Add New Record to Done, the checks, the key limits, the breed list and the
+// edit path.
+#include "CaseFixture.h"
+#include "cases/CaseDetails.h"
+#include "core/Helpers.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class CaseDetailsTest : public CaseFixture {
+protected:
+    // What the main window's New Case does before the user presses Add New Record.
+    CaseDetails& openForNewCase() {
+        CaseDetails& w = Forms::get<CaseDetails>();
+        for (DataControl* d : {w.Data1, w.Data2, w.Data3, w.Data4}) {
+            d->DatabaseName = DatabasePath;
+            d->Refresh();
+        }
+        for (QWidget* c : std::initializer_list<QWidget*>{w.SSurname, w.AnName, w.TelNo, w.SSpecies, w.Breed,
+                                                          w.Sex, w.AAge, w.DogSize, w.CalcAge})
+            c->hide();
+        w.Show();
+        return w;
+    }
+    static void fill(CaseDetails& w, const QString& species, const QString& size,
+                     const QString& age = " 2yrs  3mths") {
+        w.SSurname->setText("Smith");
+        w.AnName->setText("Rex");
+        w.TelNo->setText("01234 567");
+        w.SSpecies->setEditText(species);
+        w.Breed->setEditText("Labrador");
+        w.Sex->setEditText("M/N");
+        w.DogSize->setEditText(size);
+        w.AAge->setText(age);
+    }
+};
+
+TEST_F(CaseDetailsTest, AddNewRecordNumbersTheCaseAndFillsThePlaceholders) {
+    addCase(41, "Jones", "Tib", "Persian", "C");
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    EXPECT_EQ(w.Caption(), "New Case Details (To be Stored as Case number  42)");
+    EXPECT_EQ(CurrentCaseNo, 42);
+    EXPECT_EQ(w.SSurname->text(), "Surname?");
+    EXPECT_EQ(w.AnName->text(), "Name?");
+    EXPECT_EQ(w.TelNo->text(), ""); // the practice has no telephone number yet
+    EXPECT_EQ(w.SSpecies->currentText(), "Species?");
+    EXPECT_EQ(w.Breed->currentText(), "Cross Breed");
+    EXPECT_EQ(w.Sex->currentText(), "Sex?");
+    EXPECT_EQ(w.DogSize->currentText(), "Adult: Medium");
+    EXPECT_TRUE(w.SSurname->isVisible());
+    EXPECT_TRUE(w.CalcAge->isVisible());
+    EXPECT_TRUE(w.Done->isVisible());
+    EXPECT_FALSE(w.AddNewRec->isVisible());
+    EXPECT_FALSE(w.CCancel->isVisible());
+    EXPECT_EQ(caseCount(), 2); // pending until Done
+}
+
+TEST_F(CaseDetailsTest, DoneStoresTheNewCaseAndPointsTheMainWindowAtIt) {
+    db()->Execute("UPDATE [PERSONAL] SET [Tel No] = '0800 1'");
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    EXPECT_EQ(w.TelNo->text(), "0800 1");
+    fill(w, "Canine", "Adult: Small");
+    const QString previousFirst = main->RecentCli[1]->text();
+    w.Done_Click();
+
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(field(2, "Surname").toString(), "Smith");
+    EXPECT_EQ(field(2, "AnimalName").toString(), "Rex");
+    EXPECT_EQ(field(2, "Telephone").toString(), "01234 567");
+    EXPECT_EQ(field(2, "Species").toString(), "D");
+    EXPECT_EQ(field(2, "Breed").toString(), "Labrador");
+    EXPECT_EQ(field(2, "Sex").toString(), "M/N");
+    EXPECT_EQ(field(2, "Size").toString(), "S");
+    EXPECT_EQ(field(2, "Age").toString(), " 2yrs  3mths");
+    EXPECT_EQ(field(2, "Date").toString(), "2026-03-15");
+    EXPECT_TRUE(field(2, "LinkedRecNo").isNull()); // a normal start leaves the link fields alone
+    EXPECT_TRUE(field(2, "Rate").isNull());
+
+    EXPECT_EQ(CurrentCaseNo, 2);
+    EXPECT_EQ(CurrentSurname, "Smith");
+    EXPECT_EQ(CurrentAnimalName, "Rex");
+    EXPECT_EQ(CurrentSpecies, "D");
+    EXPECT_EQ(CurrentAgeText, " 2yrs  3mths");
+    EXPECT_EQ(DogSizeCode, "S");
+    EXPECT_FLOAT_EQ(RateLimit, 180);
+    EXPECT_EQ(main->CliDetails->text(),
+              "Rex Smith\r\nDog, M/N\r\nLabrador\r\n 2yrs  3mths\r\nTel: 01234 567");
+    EXPECT_EQ(main->RecentCli[1]->text(), "Case# 2, Rex Smith");
+    EXPECT_EQ(main->RecentCli[2]->text(), previousFirst);
+    EXPECT_EQ(main->RecentCli[10]->text(), "Case9");
+    EXPECT_EQ(main->SumMorph->toPlainText(), "No Data");
+    EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 2);
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+}
+
+TEST_F(CaseDetailsTest, DoneChecksEachEntryInOrderAndStoresNothingUntilAllPass) {
+    struct Case {
+        const char* what;
+        std::function<void(CaseDetails&)> spoil;
+        QString message;
+        std::function<QWidget*(CaseDetails&)> focus;
+    };
+    const QString incomplete = "Data incomplete. Please enter data at the cursor.";
+    const Case cases[] = {
+        {"surname", [](CaseDetails& w) { w.SSurname->clear(); }, incomplete,
+         [](CaseDetails& w) { return (QWidget*)w.SSurname; }},
+        {"telephone", [](CaseDetails& w) { w.TelNo->clear(); }, incomplete,
+         [](CaseDetails& w) { return (QWidget*)w.TelNo; }},
+        {"animal", [](CaseDetails& w) { w.AnName->clear(); }, incomplete,
+         [](CaseDetails& w) { return (QWidget*)w.AnName; }},
+        {"species", [](CaseDetails& w) { w.SSpecies->setEditText(""); }, incomplete,
+         [](CaseDetails& w) { return (QWidget*)w.SSpecies; }},
+        {"sex", [](CaseDetails& w) { w.Sex->setEditText(""); }, incomplete,
+         [](CaseDetails& w) { return (QWidget*)w.Sex; }},
+        {"age", [](CaseDetails& w) { w.AAge->clear(); }, "Data incomplete. Please re-enter age data.",
+         [](CaseDetails& w) { return (QWidget*)w.CalcAge; }},
+        {"dog size", [](CaseDetails& w) { w.DogSize->setEditText(""); }, incomplete,
+         [](CaseDetails& w) { return (QWidget*)w.DogSize; }},
+    };
+    for (const Case& c : cases) {
+        CaseDetails& w = openForNewCase();
+        w.activateWindow();
+        w.AddNewRec_Click();
+        fill(w, "Canine", "Pup");
+        c.spoil(w);
+        dialogs.clear();
+        w.Done_Click();
+        ASSERT_EQ(dialogs.texts(), QStringList(c.message)) << c.what;
+        EXPECT_EQ(dialogs.last().icon, Dialogs::vbExclamation) << c.what;
+        EXPECT_EQ(dialogs.last().title, MsgTitle) << c.what;
+        EXPECT_TRUE(Forms::loaded<CaseDetails>()) << c.what;
+        EXPECT_EQ(caseCount(), 1) << c.what;
+        w.CCancel_Click();
+        Forms::unloadAll();
+        main = &Forms::get<ECGTrace>();
+    }
+}
+
+TEST_F(CaseDetailsTest, PlaceholdersPassAndAnUnknownSpeciesStoresNoSpeciesOrSize) {
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    w.AAge->setText(" 1yrs  0mths");
+    w.TelNo->setText("0800");
+    w.Done_Click(); // "Surname?", "Name?", "Species?", "Sex?" all pass the emptiness check
+    EXPECT_EQ(field(2, "Surname").toString(), "Surname?");
+    EXPECT_EQ(field(2, "AnimalName").toString(), "Name?");
+    EXPECT_TRUE(field(2, "Species").isNull());
+    EXPECT_TRUE(field(2, "Size").isNull());
+    EXPECT_EQ(main->CliDetails->text().split("\r\n").value(1), ", Sex?");
+}
+
+TEST_F(CaseDetailsTest, NewCatIsStoredWithoutASize) {
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    fill(w, "Feline", "");
+    w.Done_Click();
+    EXPECT_EQ(field(2, "Species").toString(), "C");
+    EXPECT_TRUE(field(2, "Size").isNull());
+    EXPECT_EQ(CurrentSpecies, "C");
+}
+
+TEST_F(CaseDetailsTest, CaseNumberLimitAndEmptyTableAreRefusedClearly) {
+    addCase(32767, "Last", "One", "Beagle");
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains("32767"));
+    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_FALSE(w.AddNewRec->isHidden());
+    w.Done_Click(); // nothing pending: nothing happens
+    EXPECT_EQ(caseCount(), 2);
+    EXPECT_EQ(dialogs.texts().size(), 1);
+    Forms::unloadAll();
+
+    main = &Forms::get<ECGTrace>();
+    db()->Execute("DELETE FROM [CLIENT]");
+    dialogs.clear();
+    CaseDetails& empty = openForNewCase();
+    empty.AddNewRec_Click();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains("no case on record"));
+    EXPECT_EQ(caseCount(), 0);
+}
+
+TEST_F(CaseDetailsTest, NewCaseLeftWithoutDoneStoresNothing) {
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    fill(w, "Canine", "Pup");
+    EXPECT_EQ(CurrentCaseNo, 2);
+    w.Unload();
+    EXPECT_EQ(caseCount(), 1);
+    EXPECT_EQ(CurrentCaseNo, 1); // back to the case the main window shows
+}
+
+TEST_F(CaseDetailsTest, KeyLimitsEmptyTheBoxAndKeepTheKey) {
+    struct Case {
+        QLineEdit* CaseDetails::*box;
+        int limit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&CaseDetails::SSurname, 20, "Surname must be 20 characters or less in length"},
+        {&CaseDetails::AnName, 15, "Animal's name must be 15 characters or less in length"},
+        {&CaseDetails::TelNo, 15, "Tel. number must be 15 characters or less in length"},
+    };
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    for (const Case& c : cases) {
+        QLineEdit* box = w.*(c.box);
+        box->clear();
+        dialogs.clear();
+        QTest::keyClicks(box, QString(c.limit, 'a'));
+        EXPECT_EQ(box->text().size(), c.limit) << c.message;
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << c.message;
+        QTest::keyClick(box, Qt::Key_Backspace); // editing never empties the box
+        EXPECT_EQ(box->text().size(), c.limit - 1);
+        QTest::keyClick(box, Qt::Key_B);
+        QTest::keyClick(box, Qt::Key_C);
+        EXPECT_EQ(dialogs.texts(), QStringList(c.message));
+        EXPECT_EQ(dialogs.last().icon, Dialogs::vbExclamation);
+        EXPECT_EQ(box->text(), "c");
+    }
+}
+
+TEST_F(CaseDetailsTest, BreedListComesFromTheSpeciesTableOnFocus) {
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    auto names = [](const QString& table) {
+        QStringList out;
+        auto rs = db()->OpenRecordset(table);
+        for (; !rs->EOF_(); rs->MoveNext())
+            out << rs->Field("Name").toString();
+        return out;
+    };
+    auto listed = [&] {
+        QStringList out;
+        for (int i = 0; i < w.Breed->count(); ++i)
+            out << w.Breed->itemText(i);
+        return out;
+    };
+    w.SSpecies->setEditText("Canine");
+    w.Breed->setEditText("My own breed");
+    w.Breed_GotFocus();
+    EXPECT_EQ(listed(), names("DOGBREED"));
+    EXPECT_FALSE(listed().isEmpty());
+    EXPECT_EQ(w.Breed->currentText(), "My own breed");
+    w.SSpecies->setEditText("Feline");
+    w.Breed_GotFocus();
+    EXPECT_EQ(listed(), names("CATBREED"));
+    w.SSpecies->setEditText("canine");
+    w.Breed_GotFocus();
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(w.Breed->currentText(), "My own breed");
+}
+
+class EditTest : public CaseDetailsTest {
+protected:
+    CaseDetails& openForEdit(int caseNo) {
+        CaseDetails& w = Forms::get<CaseDetails>();
+        w.Data1->DatabaseName = DatabasePath;
+        w.Data1->RecordSource = "Select * FROM [CLIENT] WHERE CASENO =" + Str(caseNo);
+        w.Data1->Refresh();
+        for (DataControl* d : {w.Data2, w.Data3}) {
+            d->DatabaseName = DatabasePath;
+            d->Refresh();
+        }
+        w.setCaption("Edit Client and / or Animal Details");
+        w.AddNewRec->hide();
+        w.Done->hide();
+        w.CCancel->hide();
+        w.Hidden_Click();
+        w.UUpdate->show();
+        w.Show();
+        return w;
+    }
+};
+
+TEST_F(EditTest, EditFillsFromTheCaseAndUpdateRewritesIt) {
+    addCase(5, "Brown", "Lady", "Collie");
+    CurrentCaseNo = 5;
+    CaseDetails& w = openForEdit(5);
+    EXPECT_EQ(w.SSurname->text(), "Brown");
+    EXPECT_EQ(w.SSpecies->currentText(), "Canine");
+    EXPECT_EQ(w.Breed->currentText(), "Collie");
+    EXPECT_EQ(w.DogSize->currentText(), "Adult: Large");
+    EXPECT_EQ(w.AAge->text(), " 2yrs  1mths");
+
+    w.SSurname->setText("Browne");
+    w.SSpecies->setEditText("Feline");
+    w.UUpdate_Click();
+    EXPECT_EQ(field(5, "Surname").toString(), "Browne");
+    EXPECT_EQ(field(5, "Species").toString(), "C");
+    EXPECT_EQ(field(5, "Size").toString(), ""); // an edited cat gets an empty size
+    EXPECT_EQ(CurrentSurname, "Browne");
+    EXPECT_TRUE(main->CliDetails->text().startsWith("Lady Browne\r\nCat, M\r\n"));
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+}
+
+TEST_F(EditTest, UpdateOfADogWithoutSizeIsRefused) {
+    addCase(5, "Brown", "Lady", "Collie");
+    CaseDetails& w = openForEdit(5);
+    w.DogSize->setEditText("");
+    w.SSurname->setText("Changed");
+    w.UUpdate_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList("Data incomplete. Please enter data at the cursor."));
+    EXPECT_EQ(dialogs.last().icon, Dialogs::vbCritical);
+    EXPECT_TRUE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(field(5, "Surname").toString(), "Brown");
+    w.DogSize->setEditText("Giant"); // not in the list: saved without changing the size
+    w.UUpdate_Click();
+    EXPECT_EQ(field(5, "Surname").toString(), "Changed");
+    EXPECT_EQ(field(5, "Size").toString(), "L");
+}
+
+} // namespace
