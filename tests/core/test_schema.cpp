@@ -64,10 +64,11 @@ public:
         return names;
     }
     // All rows of one table in table (rowid) order.
-    QList<QVariantList> rows(const QString& table) const {
+    QList<QVariantList> rows(const QString& table, int limit = -1) const {
         QList<QVariantList> out;
         QSqlQuery q(db());
-        EXPECT_TRUE(q.exec(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table)))
+        EXPECT_TRUE(
+            q.exec(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid LIMIT %2").arg(table).arg(limit)))
             << table.toStdString();
         while (q.next()) {
             QVariantList row;
@@ -79,8 +80,11 @@ public:
     }
     QStringList column(const QString& table, int ordinal) const {
         QStringList values;
-        for (const QVariantList& row : rows(table))
-            values.append(row[ordinal].toString());
+        QSqlQuery q(db());
+        EXPECT_TRUE(q.exec(
+            QStringLiteral("SELECT [%1] FROM [%2] ORDER BY rowid").arg(fields(table)[ordinal], table)));
+        while (q.next())
+            values.append(q.value(0).toString());
         return values;
     }
 
@@ -164,7 +168,7 @@ void expectOneRowOrder(const Reader& r, const QString& suffix, const QStringList
     for (const char* t : {"Measure", "Morph", "Rhythm", "Hx", "Clin", "Disease Tally"}) {
         const QString table = QStringLiteral("%1 %2").arg(t, suffix);
         EXPECT_EQ(r.column(table, 0), expected) << table.toStdString();
-        const QVariantList caseRow = r.rows(table).first();
+        const QVariantList caseRow = r.rows(table, 1).first();
         const QStringList fields = r.fields(table);
         for (int i = 1; i < caseRow.size(); ++i) {
             const QString expectedValue = fields[i] == "Breed" ? "0" : fields[i] == "FFilter" ? "1" : "0";
