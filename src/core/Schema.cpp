@@ -1,6 +1,7 @@
 #include "core/Schema.h"
 
 #include "platform/Clock.h"
+#include "platform/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -404,4 +405,12 @@ int schemaVersion(const QString& path) {
 
 void upgradeDatabase(QSqlDatabase& db) {
     Schema::upgradeDatabase(db, Schema::upgradeSteps(), Schema::CurrentVersion);
+}
+
+int schemaVersion(Database& db) {
+    return schemaVersion(db.connection());
+}
+
+void upgradeDatabase(Database& db) {
+    upgradeDatabase(db.connection());
 }

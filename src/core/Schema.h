@@ -12,6 +12,8 @@
 #include <QString>
 #include <functional>
 
+class Database;
+
 namespace Schema {
 
 inline constexpr int CurrentVersion = 1;
@@ -56,6 +58,8 @@ void createDatabase(const QString& path, const QString& dataFolder);
 // The schema version stamped in the `meta` table; 0 for a database without one.
 int schemaVersion(QSqlDatabase& db);
 int schemaVersion(const QString& path);
+int schemaVersion(Database& db);
 
 // Brings an open database up to Schema::CurrentVersion.
 void upgradeDatabase(QSqlDatabase& db);
+void upgradeDatabase(Database& db);

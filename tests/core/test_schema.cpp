@@ -1,6 +1,7 @@
 #include "core/ReferenceData.h"
 #include "core/Schema.h"
 #include "platform/Clock.h"
+#include "platform/Database.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -488,6 +489,12 @@ TEST(ReferenceData, WizardRowsDescribeTheRhythms) {
 TEST_F(SchemaTest, SchemaVersionAndUpgradeSteps) {
     createDatabase(dbPath(), dataFolder());
     EXPECT_EQ(schemaVersion(dbPath()), Schema::CurrentVersion);
+    {
+        // The program's own database layer accepts the new file.
+        const auto opened = Database::open(dbPath());
+        EXPECT_EQ(schemaVersion(*opened), Schema::CurrentVersion);
+        EXPECT_EQ(opened->OpenRecordset("CLIENT")->RecordCount(), 1);
+    }
 
     Reader r(dbPath());
     QSqlDatabase db = r.db();
