@@ -1,6 +1,11 @@
+#include "core/Main.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Vantrel"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    Main();
+    return QApplication::exec();
 }

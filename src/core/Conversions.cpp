@@ -45,12 +45,14 @@ double Val(const QString& text) {
     QString s;
     s.reserve(text.size());
     for (QChar c : text)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') &&
+            c != QLatin1Char('\r'))
             s.append(c);
     int i = 0;
     const int n = s.size();
-    if (i + 1 < n && s[i] == QLatin1Char('&') && (s[i + 1] == QLatin1Char('H') || s[i + 1] == QLatin1Char('h') ||
-                                                  s[i + 1] == QLatin1Char('O') || s[i + 1] == QLatin1Char('o'))) {
+    if (i + 1 < n && s[i] == QLatin1Char('&') &&
+        (s[i + 1] == QLatin1Char('H') || s[i + 1] == QLatin1Char('h') || s[i + 1] == QLatin1Char('O') ||
+         s[i + 1] == QLatin1Char('o'))) {
         const bool hex = s[i + 1].toUpper() == QLatin1Char('H');
         int j = i + 2;
         QString digits;
@@ -127,6 +129,16 @@ int32_t CLng(double x) {
 
 float CSng(double x) {
     return static_cast<float>(x);
+}
+
+QString Mid(const QString& text, int start, int length) {
+    if (start < 1 || length < -1)
+        throw AppError(ErrNo::InvalidArgument, errorText(ErrNo::InvalidArgument));
+    return length < 0 ? text.mid(start - 1) : text.mid(start - 1, length);
+}
+
+int InStr(const QString& text, const QString& what) {
+    return int(text.indexOf(what)) + 1;
 }
 
 std::optional<QDate> ParseDate(const QString& text) {

@@ -24,6 +24,11 @@ int16_t CInt(double x);
 int32_t CLng(double x);
 // Rounds to single precision.
 float CSng(double x);
+// Mid(t, start, length) with start counted from 1; a negative length takes the rest. AppError 5 when start is
+// below 1 or length below -1, as the Basic function refuses them.
+QString Mid(const QString& text, int start, int length = -1);
+// Position (from 1) of the first occurrence of what in text, 0 when it is absent.
+int InStr(const QString& text, const QString& what);
 // A date typed by the user ("31-Dec-1995", "31/12/1995", "31/12/95", "1995-12-31"); nullopt when it is none.
 std::optional<QDate> ParseDate(const QString& text);
 // Today's date as "dd/mm/yy", the form the case table's Date field is written in.

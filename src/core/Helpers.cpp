@@ -58,15 +58,17 @@ void CheckDateOfBirth(const QVariant& value, int16_t& ok) {
         else
             dob = ParseDate(value.toString());
         if (!dob || !dob->isValid()) {
-            Dialogs::MsgBox(QStringLiteral("What you entered doesn't make sense as a date, please re-enter in the "
-                                           "format of 31-Dec-1995, ie include the full year expression"),
-                            Dialogs::vbCritical, MsgTitle);
+            Dialogs::MsgBox(
+                QStringLiteral("What you entered doesn't make sense as a date, please re-enter in the "
+                               "format of 31-Dec-1995, ie include the full year expression"),
+                Dialogs::vbCritical, MsgTitle);
             ok = 0;
             return;
         }
         if (*dob > Clock::today()) {
             Dialogs::Beep();
-            Dialogs::MsgBox(QStringLiteral("DOB date cannot be be in the future!"), Dialogs::vbExclamation, MsgTitle);
+            Dialogs::MsgBox(QStringLiteral("DOB date cannot be be in the future!"), Dialogs::vbExclamation,
+                            MsgTitle);
             ok = 0;
         }
     } catch (const AppError& e) {
@@ -134,8 +136,9 @@ void CheckIntegerText(const QString& text, int16_t& ok) {
     for (QChar c : text) {
         if (c.unicode() < '0' || c.unicode() > '9') {
             ok = 0;
-            Dialogs::MsgBox(QStringLiteral("You must enter a integer expression; Please repeat the operation"),
-                            Dialogs::vbOKOnly, QStringLiteral("Input of wrong type!"));
+            Dialogs::MsgBox(
+                QStringLiteral("You must enter a integer expression; Please repeat the operation"),
+                Dialogs::vbOKOnly, QStringLiteral("Input of wrong type!"));
             return;
         }
     }

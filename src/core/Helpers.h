@@ -26,7 +26,8 @@ QString AgeText(const QDate& dob);
 void AgeTextShort(QString& result, const QDate& dob);
 // Truncates toward zero to two decimal places.
 double TruncateTo2Places(double x);
-// Splits a ";"-ended list: "12;45;" gives {"12", "45", ""} with Count 2; Text keeps what follows the last ";".
+// Splits a ";"-ended list: "12;45;" gives {"12", "45", ""} with Count 2; Text keeps what follows the last
+// ";".
 void SplitList(QString& text, QStringList& parts, int16_t& count);
 void CountChar(const QString& text, QChar ch, int16_t& count);
 // Sets FieldName to 0 wherever it is not 0 in TableName.

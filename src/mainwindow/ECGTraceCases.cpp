@@ -1,16 +1,226 @@
-// Opening and creating cases.
+// Opening and creating cases: New Case, Open Case, the edit of the open case's details, the recent-case
+// entries and the two hidden buttons through which a practice-management program reaches them.
+#include "cases/CaseDetails.h"
+#include "cases/CaseText.h"
+#include "cases/LocCli.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "core/TitleForm.h"
 #include "mainwindow/ECGTrace.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramEnd.h"
+#include "platform/RowEdit.h"
+#include "platform/Settings.h"
 
-void ECGTrace::NewCase_Click() {}
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 
-void ECGTrace::OpenRec_Click() {}
+namespace {
 
-void ECGTrace::EditAnCli_Click() {}
-
-void ECGTrace::RecentCli_Click(int index) {
-    (void)index;
+QString caseSelection(int16_t caseNo) {
+    // Str keeps the leading blank that separates the number from the equals sign.
+    return QStringLiteral("Select * FROM [CLIENT] WHERE CASENO =") + Str(caseNo);
 }
 
-void ECGTrace::Hidden1_Click() {}
+Recordset& currentRows(DataControl& data) {
+    Recordset* rs = data.recordset();
+    if (!rs)
+        throw AppError(ErrNo::NoCurrentRecord, errorText(ErrNo::NoCurrentRecord));
+    return *rs;
+}
 
-void ECGTrace::Hidden2_Click() {}
+// The client details text of the current row; a null field fails with 94 as the joined text would.
+QString clientDetailsOf(Recordset& rs) {
+    return ClientDetailsText(rs.Text(QStringLiteral("AnimalName")), rs.Text(QStringLiteral("Surname")),
+                             SpeciesWord(CurrentSpecies), rs.Text(QStringLiteral("Sex")),
+                             rs.Text(QStringLiteral("Breed")), CurrentAgeText,
+                             rs.Text(QStringLiteral("Telephone")));
+}
+
+// A dog's size class sets the limits of the analysis; a cat leaves them as they were.
+void takeDogSize(Recordset& rs) {
+    if (CurrentSpecies == QLatin1String("D")) {
+        DogSizeCode = rs.Text(QStringLiteral("Size"));
+        ApplyDogSizeLimits();
+    }
+}
+
+void showInformation(const AppError& e) {
+    Dialogs::MsgBox(e.description, Dialogs::vbInformation, MsgTitle);
+}
+
+} // namespace
+
+// The findings screens count as not yet visited for the next case.
+static void untickFindings(ECGTrace& w) {
+    for (QAction* a : {w.MenuRhythm, w.Morphology, w.HxMenu, w.ClinMenu})
+        a->setChecked(false);
+}
+
+void ECGTrace::NewCase_Click() {
+    try {
+        untickFindings(*this);
+        MarkAnalysisStale(SumMeasure);
+        PhotoOut->click();
+
+        CaseDetails& details = Forms::get<CaseDetails>();
+        for (DataControl* data : {details.Data1, details.Data2, details.Data3, details.Data4})
+            data->DatabaseName = DatabasePath;
+        for (DataControl* data : {details.Data1, details.Data2, details.Data3, details.Data4})
+            data->Refresh();
+        // The entry fields stay hidden until Add New Record shows them.
+        const QList<QWidget*> entryFields = {details.SSurname, details.AnName,  details.TelNo,
+                                             details.SSpecies, details.Breed,   details.Sex,
+                                             details.AAge,     details.DogSize, details.CalcAge};
+        for (QWidget* w : entryFields)
+            w->hide();
+
+        const std::optional<double> mode = LinkModeNumber(LinkedMode);
+        if (!mode)
+            throw AppError(ErrNo::TypeMismatch, errorText(ErrNo::TypeMismatch));
+        if (*mode == 1) {
+            details.Show(0);
+            details.AddNewRec->click();
+        } else {
+            // A run that waits for the practice-management program (mode 2) still lets the vet start a case
+            // of their own, the same way as a normal run.
+            details.Show(0);
+            details.AddNewRec->setFocus();
+        }
+    } catch (const AppError& e) {
+        showInformation(e);
+    }
+}
+
+void ECGTrace::Hidden1_Click() {
+    NewCase_Click();
+}
+
+void ECGTrace::OpenRec_Click() {
+    untickFindings(*this);
+    MarkAnalysisStale(SumMeasure);
+    PhotoOut->click();
+
+    LocCli& locator = Forms::get<LocCli>();
+    locator.Data1->DatabaseName = DatabasePath;
+    locator.Data1->Refresh();
+    locator.LoadList->click();
+    locator.Show(1);
+}
+
+void ECGTrace::EditAnCli_Click() {
+    try {
+        CaseDetails& details = Forms::get<CaseDetails>();
+        details.Data1->DatabaseName = DatabasePath;
+        details.Data1->RecordSource = caseSelection(CurrentCaseNo);
+        details.Data1->Refresh();
+        details.Data2->DatabaseName = DatabasePath;
+        details.Data2->Refresh();
+        details.Data3->DatabaseName = DatabasePath;
+        details.Data3->Refresh();
+
+        details.setCaption(QStringLiteral("Edit Client and / or Animal Details"));
+        details.AddNewRec->hide();
+        details.Done->hide();
+        details.CCancel->hide();
+        details.Hidden->click();
+        details.UUpdate->show();
+        details.Show(0);
+
+        // Opening the edit marks the case as changed since its last differential, saved or not.
+        writeRow(currentRows(*Data1), [](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), true); });
+    } catch (const AppError& e) {
+        showInformation(e);
+    }
+}
+
+void ECGTrace::RecentCli_Click(int index) {
+    try {
+        untickFindings(*this);
+        commitRow(currentRows(*Data1));
+        PhotoOut->click();
+        ResetMeasureColours();
+
+        // The names come from the caption and stay in the shared state even when loading fails.
+        // "Case# 12, Rex Smith": the number from the 7th character up to the comma, the animal name up to the
+        // first blank after ", ", the surname after it.
+        const QString caption = RecentCli[size_t(index)]->text();
+        const int comma = InStr(caption, QStringLiteral(","));
+        CurrentCaseNo = CInt(Val(Mid(caption, 7, comma - 7)));
+        const QString rest = Mid(caption, comma + 2);
+        CurrentAnimalName = Mid(rest, 1, InStr(rest, QStringLiteral(" ")) - 1);
+        CurrentSurname = Mid(rest, int(CurrentAnimalName.size()) + 2);
+
+        Data1->RecordSource = caseSelection(CurrentCaseNo);
+        Data1->Refresh();
+        Recordset& rs = currentRows(*Data1);
+        CurrentAgeText = rs.Text(QStringLiteral("Age"));
+        CurrentSpecies = rs.Text(QStringLiteral("Species"));
+        CliDetails->setText(clientDetailsOf(rs));
+        takeDogSize(rs);
+
+        MarkAnalysisStale(SumMeasure);
+        Hidden->click();
+        PhotoIn->click();
+        selectSummaryTab('A');
+        PHeight->setFocus();
+    } catch (const AppError& e) {
+        if (e.number == ErrNo::NoCurrentRecord) {
+            Dialogs::MsgBox(
+                QStringLiteral(
+                    "This record no longer exists and must have been deleted. Please choose again."),
+                Dialogs::vbCritical, MsgTitle);
+            Data1->RecordSource = QStringLiteral("Select * from [Client]");
+            Data1->Refresh();
+            return;
+        }
+        Dialogs::MsgBox(QStringLiteral("Error no ") + Str(e.number) + QStringLiteral(" => ") + e.description,
+                        Dialogs::vbInformation, MsgTitle);
+    }
+}
+
+void ECGTrace::Hidden2_Click() {
+    try {
+        // The record number comes from another program: it reaches the query only as a bound number, and a
+        // text that is not a number finds no case.
+        const QVariant recNo = LinkNumber(LinkedRecNoText);
+        Data1->DatabaseName = DatabasePath;
+        Data1->Connect = DatabaseConnect();
+        Data1->RecordSource = QStringLiteral("SELECT * FROM [Client] WHERE [LinkedRecNo] = ?");
+        Data1->RecordSourceParams = {recNo};
+        Data1->Refresh();
+
+        Recordset& rs = currentRows(*Data1);
+        CurrentAnimalName = rs.Text(QStringLiteral("AnimalName"));
+        CurrentAgeText = rs.Text(QStringLiteral("Age"));
+        CurrentCaseNo = CInt(rs.Field(QStringLiteral("CaseNo")).toDouble());
+        CurrentSurname = rs.Text(QStringLiteral("Surname"));
+        CurrentSpecies = rs.Text(QStringLiteral("Species"));
+        CliDetails->setText(clientDetailsOf(rs));
+        takeDogSize(rs);
+
+        MarkAnalysisStale(SumMeasure);
+        Hidden->click();
+        PHeight->setFocus();
+    } catch (const AppError& e) {
+        if (e.number == ErrNo::NoCurrentRecord) {
+            Dialogs::MsgBox(
+                QStringLiteral("There are no existing linked records for this animal / ") +
+                    QStringLiteral("client. The Vantrel will now close and return you ") +
+                    QStringLiteral("to your management application. Next time request a New Case ") +
+                    QStringLiteral("rather than an Existing Case.'."),
+                Dialogs::vbCritical, MsgTitle);
+            Settings::SaveSetting(QStringLiteral("Vantrel"), QStringLiteral("LinkData"),
+                                  QStringLiteral("Linked"), QStringLiteral("0"));
+            EndProgram();
+            return;
+        }
+        Dialogs::MsgBox(e.description + QStringLiteral(" **(Error no. ") + Str(e.number) +
+                            QStringLiteral(")"),
+                        Dialogs::vbCritical, MsgTitle);
+    }
+}

@@ -8,9 +8,10 @@ TEST(Conversions, StrOfDoubles) {
         double value;
         const char* text;
     } cases[] = {
-        {0.3, " .3"},     {-0.2, "-.2"},         {12, " 12"},         {0, " 0"},           {-7, "-7"},
-        {2.75, " 2.75"},  {0.1 + 0.2, " .3"},    {1e15, " 1E+15"},    {0.0001, " .0001"},  {0.00001, " 1E-05"},
-        {32767, " 32767"}, {123456789012345.0, " 123456789012345"}, {-1.5, "-1.5"},
+        {0.3, " .3"},       {-0.2, "-.2"},       {12, " 12"},        {0, " 0"},
+        {-7, "-7"},         {2.75, " 2.75"},     {0.1 + 0.2, " .3"}, {1e15, " 1E+15"},
+        {0.0001, " .0001"}, {0.00001, " 1E-05"}, {32767, " 32767"},  {123456789012345.0, " 123456789012345"},
+        {-1.5, "-1.5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Str(c.value), QString::fromLatin1(c.text)) << c.value;
@@ -29,9 +30,10 @@ TEST(Conversions, ValReadsTheLeadingNumber) {
         const char* text;
         double value;
     } cases[] = {
-        {"12", 12},       {" 12", 12},       {"1 2 3", 123}, {"0.35mV", 0.35}, {".5", 0.5},   {"-.2", -0.2},
-        {"abc", 0},       {"", 0},           {"?", 0},       {"1e2", 100},     {"1.5e", 1.5}, {"&H1F", 31},
-        {"3,5", 3},       {"  -4.25  ", -4.25}, {"+7", 7},   {"12;45", 12},
+        {"12", 12},  {" 12", 12},          {"1 2 3", 123}, {"0.35mV", 0.35},
+        {".5", 0.5}, {"-.2", -0.2},        {"abc", 0},     {"", 0},
+        {"?", 0},    {"1e2", 100},         {"1.5e", 1.5},  {"&H1F", 31},
+        {"3,5", 3},  {"  -4.25  ", -4.25}, {"+7", 7},      {"12;45", 12},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Val(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -74,4 +76,21 @@ TEST(Conversions, ParseDate) {
     EXPECT_FALSE(ParseDate("yesterday"));
     EXPECT_FALSE(ParseDate("  /  /    "));
     EXPECT_EQ(ShortDateText(QDate(2026, 3, 4)), "04/03/26");
+}
+
+TEST(Conversions, MidAndInStr) {
+    EXPECT_EQ(Mid("Case# 12, Rex Smith", 7, 2), "12");
+    EXPECT_EQ(Mid("Case# 12, Rex Smith", 11), "Rex Smith");
+    EXPECT_EQ(Mid("abc", 5), "");
+    EXPECT_EQ(InStr("Case# 12, Rex", ","), 9);
+    EXPECT_EQ(InStr("?", ","), 0);
+    for (int start : {0, -3}) {
+        try {
+            Mid("abc", start, 1);
+            ADD_FAILURE() << start;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number, 5);
+        }
+    }
+    EXPECT_THROW(Mid("abc", 1, -7), AppError);
 }

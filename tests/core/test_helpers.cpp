@@ -22,9 +22,14 @@ TEST(Helpers, DogSizeLimits) {
         const char* code;
         float rate, qrs, rHeight;
     } cases[] = {
-        {"S", 180, 50, 2.5f}, {"L", 160, 60, 3.0f}, {"M", 160, 55, 2.75f}, {"P", 220, 50, 2.5f},
+        {"S", 180, 50, 2.5f},
+        {"L", 160, 60, 3.0f},
+        {"M", 160, 55, 2.75f},
+        {"P", 220, 50, 2.5f},
         // Unknown codes (a cat's empty size, lower case) leave the previous limits.
-        {"", 220, 50, 2.5f},  {"m", 220, 50, 2.5f}, {"X", 220, 50, 2.5f},
+        {"", 220, 50, 2.5f},
+        {"m", 220, 50, 2.5f},
+        {"X", 220, 50, 2.5f},
     };
     RateLimit = 160;
     QrsLimit = 55;
@@ -52,11 +57,8 @@ TEST(Helpers, SplitList) {
         QStringList parts;
         const char* rest;
     } cases[] = {
-        {"12;45;", 2, {"12", "45", ""}, ""},
-        {"a;;b;", 3, {"a", "", "", ""}, "b;"},
-        {"7", 0, {""}, "7"},
-        {"1;2;3", 2, {"1", "2", ""}, "3"},
-        {";5;", 2, {"", "", ""}, "5;"},
+        {"12;45;", 2, {"12", "45", ""}, ""}, {"a;;b;", 3, {"a", "", "", ""}, "b;"}, {"7", 0, {""}, "7"},
+        {"1;2;3", 2, {"1", "2", ""}, "3"},   {";5;", 2, {"", "", ""}, "5;"},
     };
     for (const auto& c : cases) {
         QString text = QString::fromLatin1(c.text);
@@ -83,7 +85,8 @@ TEST(Helpers, CheckIntegerText) {
             EXPECT_TRUE(fake.records.isEmpty());
         } else {
             ASSERT_EQ(fake.records.size(), 1);
-            EXPECT_EQ(fake.records[0].text, "You must enter a integer expression; Please repeat the operation");
+            EXPECT_EQ(fake.records[0].text,
+                      "You must enter a integer expression; Please repeat the operation");
             EXPECT_EQ(fake.records[0].title, "Input of wrong type!");
             EXPECT_EQ(fake.records[0].icon, 0);
         }
