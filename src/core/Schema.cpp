@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QUuid>
 #include <algorithm>
 
@@ -226,16 +225,14 @@ void writeDatabase(QSqlDatabase& db, const ReferenceSet& set) {
 // Removes the half-made temporary file (and any journal SQLite left) unless the job completed.
 class TemporaryDatabase {
 public:
+    // SQLite makes the file itself, so it gets the permissions of any new file of the user.
     explicit TemporaryDatabase(const QString& target) {
-        QTemporaryFile file(QFileInfo(target).absolutePath() + QStringLiteral("/.") +
-                            QFileInfo(target).fileName() + QStringLiteral("-XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open())
-            throw AppError(
-                ErrNo::PathFileAccess,
-                QStringLiteral("Cannot write a new database in %1: %2")
-                    .arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath()), file.errorString()));
-        path_ = file.fileName();
+        const QFileInfo info(target);
+        if (!QFileInfo(info.absolutePath()).isWritable())
+            throw AppError(ErrNo::PathFileAccess, QStringLiteral("Cannot write a new database in %1.")
+                                                      .arg(QDir::toNativeSeparators(info.absolutePath())));
+        path_ = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('-') +
+                QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".part");
     }
     ~TemporaryDatabase() {
         if (!kept_) {
