@@ -202,8 +202,8 @@ QString rowSignature(const Disease& d) {
     return parts.join(QLatin1Char('|'));
 }
 
-void checkDisease(const Disease& d, const QString& fileName, bool filterGiven) {
-    if (!filterGiven)
+void checkDisease(const Disease& d, const QString& fileName) {
+    if (d.filter == 0)
         fail(fileName, d.line, QStringLiteral("disease %1 has no \"filter:\" line").arg(quoted(d.name)));
     bool hasEcgSign = false;
     for (Category c : {Category::Measure, Category::Morph, Category::Rhythm})
@@ -218,6 +218,113 @@ void checkDisease(const Disease& d, const QString& fileName, bool filterGiven) {
         fail(fileName, d.line,
              QStringLiteral("disease %1 has \"ecg: none\" and ECG signs as well").arg(quoted(d.name)));
 }
+
+// Collects the disease blocks of one species' source, checking each line as it comes.
+class DiseaseReader {
+public:
+    DiseaseReader(const QString& fileName, Species species, const FeatureColumns& columns,
+                  const QList<Breed>& breeds)
+        : fileName_(fileName), species_(species), columns_(columns) {
+        for (const Breed& b : breeds)
+            breedNumbers_.insert(b.name, b.number);
+    }
+
+    void start(int line, const QString& name) {
+        if (name.isEmpty())
+            fail(fileName_, line, QStringLiteral("disease name is empty"));
+        if (name.size() > MaxDiseaseNameLength)
+            fail(fileName_, line,
+                 QStringLiteral("disease name %1 is longer than %2 characters")
+                     .arg(quoted(name))
+                     .arg(MaxDiseaseNameLength));
+        if (name.compare(CaseRowName, Qt::CaseInsensitive) == 0)
+            fail(fileName_, line, QStringLiteral("%1 is reserved for the case row").arg(quoted(name)));
+        // Names differing only in capitals would look like one disease in every list.
+        if (nameLines_.contains(name.toLower()))
+            fail(fileName_, line,
+                 QStringLiteral("duplicate disease name %1 (first at line %2)")
+                     .arg(quoted(name))
+                     .arg(nameLines_.value(name.toLower())));
+        nameLines_.insert(name.toLower(), line);
+        Disease d;
+        d.name = name;
+        d.line = line;
+        for (Category c : AllCategories)
+            d.flags[index(c)] = QList<int>(flagColumns(columns_, c, species_).size(), 0);
+        diseases_.append(d);
+    }
+
+    void add(int line, const QString& key, const QString& value) {
+        Disease& d = diseases_.last();
+        if (key == QLatin1String("filter"))
+            d.filter = parseFilter(line, value, d.name);
+        else if (key == QLatin1String("ecg"))
+            d.ecgNone = parseEcgNone(line, value);
+        else if (key == QLatin1String("breeds"))
+            addBreeds(line, value, d);
+        else
+            addFeatures(line, key, value, d);
+    }
+
+    QList<Disease> finish() const {
+        QHash<QString, const Disease*> signatures;
+        for (const Disease& d : diseases_) {
+            checkDisease(d, fileName_);
+            const QString signature = rowSignature(d);
+            if (const Disease* twin = signatures.value(signature))
+                fail(fileName_, d.line,
+                     QStringLiteral("disease %1 has the same rows as %2 (line %3)")
+                         .arg(quoted(d.name), quoted(twin->name))
+                         .arg(twin->line));
+            signatures.insert(signature, &d);
+        }
+        return diseases_;
+    }
+
+private:
+    int parseFilter(int line, const QString& value, const QString& disease) const {
+        bool ok = false;
+        const int filter = value.toInt(&ok);
+        if (!ok || filter < 1 || filter > 3)
+            fail(fileName_, line,
+                 QStringLiteral("filter %1 of disease %2 is not 1, 2 or 3")
+                     .arg(quoted(value), quoted(disease)));
+        return filter;
+    }
+
+    bool parseEcgNone(int line, const QString& value) const {
+        if (value != QLatin1String("none"))
+            fail(fileName_, line, QStringLiteral("\"ecg:\" takes only \"none\", not %1").arg(quoted(value)));
+        return true;
+    }
+
+    void addBreeds(int line, const QString& value, Disease& d) const {
+        for (const QString& name : splitItems(value)) {
+            if (!breedNumbers_.contains(name))
+                fail(fileName_, line,
+                     QStringLiteral("breed %1 is not in %2").arg(quoted(name), breedFileName(species_)));
+            const int number = breedNumbers_.value(name);
+            if (!d.breedNumbers.contains(number))
+                d.breedNumbers.append(number);
+        }
+    }
+
+    void addFeatures(int line, const QString& key, const QString& value, Disease& d) const {
+        const auto* keyIt = std::find(CategoryKeys.begin(), CategoryKeys.end(), key);
+        if (keyIt == CategoryKeys.end())
+            fail(fileName_, line, QStringLiteral("unknown key \"%1:\"").arg(key));
+        const auto c = static_cast<Category>(keyIt - CategoryKeys.begin());
+        setFlags(d.flags[index(c)], flagColumns(columns_, c, species_), splitItems(value), fileName_, line,
+                 featureTableName(c, species_));
+    }
+
+    QString fileName_;
+    Species species_;
+    const FeatureColumns& columns_;
+    QHash<QString, int> breedNumbers_;
+    QHash<QString, int> nameLines_; // lower-case name -> line of its "disease:" key
+    QList<Disease> diseases_;
+};
 
 } // namespace
 
@@ -305,89 +412,15 @@ QList<Breed> parseBreeds(const QString& text, const QString& fileName, Species s
 
 QList<Disease> parseDiseases(const QString& text, const QString& fileName, Species species,
                              const FeatureColumns& columns, const QList<Breed>& breeds) {
-    QHash<QString, int> breedNumbers;
-    for (const Breed& b : breeds)
-        breedNumbers.insert(b.name, b.number);
-
-    QList<Disease> diseases;
-    QList<bool> filterGiven;
-    QHash<QString, int> nameLines; // lower-case name -> line
+    DiseaseReader reader(fileName, species, columns, breeds);
     readBlocks(text, fileName, QStringLiteral("disease"),
                [&](int line, const QString& key, const QString& value, bool newBlock) {
-                   if (newBlock) {
-                       if (value.isEmpty())
-                           fail(fileName, line, QStringLiteral("disease name is empty"));
-                       if (value.size() > MaxDiseaseNameLength)
-                           fail(fileName, line,
-                                QStringLiteral("disease name %1 is longer than %2 characters")
-                                    .arg(quoted(value))
-                                    .arg(MaxDiseaseNameLength));
-                       if (value.compare(CaseRowName, Qt::CaseInsensitive) == 0)
-                           fail(fileName, line,
-                                QStringLiteral("%1 is reserved for the case row").arg(quoted(value)));
-                       if (nameLines.contains(value.toLower()))
-                           fail(fileName, line,
-                                QStringLiteral("duplicate disease name %1 (first at line %2)")
-                                    .arg(quoted(value))
-                                    .arg(nameLines.value(value.toLower())));
-                       nameLines.insert(value.toLower(), line);
-                       Disease d;
-                       d.name = value;
-                       d.line = line;
-                       for (Category c : AllCategories)
-                           d.flags[index(c)] = QList<int>(flagColumns(columns, c, species).size(), 0);
-                       diseases.append(d);
-                       filterGiven.append(false);
-                       return;
-                   }
-                   Disease& d = diseases.last();
-                   if (key == QLatin1String("filter")) {
-                       bool ok = false;
-                       const int filter = value.toInt(&ok);
-                       if (!ok || filter < 1 || filter > 3)
-                           fail(fileName, line,
-                                QStringLiteral("filter %1 of disease %2 is not 1, 2 or 3")
-                                    .arg(quoted(value), quoted(d.name)));
-                       d.filter = filter;
-                       filterGiven.last() = true;
-                   } else if (key == QLatin1String("ecg")) {
-                       if (value != QLatin1String("none"))
-                           fail(fileName, line,
-                                QStringLiteral("\"ecg:\" takes only \"none\", not %1").arg(quoted(value)));
-                       d.ecgNone = true;
-                   } else if (key == QLatin1String("breeds")) {
-                       for (const QString& name : splitItems(value)) {
-                           if (!breedNumbers.contains(name))
-                               fail(fileName, line,
-                                    QStringLiteral("breed %1 is not in %2")
-                                        .arg(quoted(name), breedFileName(species)));
-                           const int number = breedNumbers.value(name);
-                           if (!d.breedNumbers.contains(number))
-                               d.breedNumbers.append(number);
-                       }
-                   } else {
-                       const auto* keyIt = std::find(CategoryKeys.begin(), CategoryKeys.end(), key);
-                       if (keyIt == CategoryKeys.end())
-                           fail(fileName, line, QStringLiteral("unknown key \"%1:\"").arg(key));
-                       const auto c = static_cast<Category>(keyIt - CategoryKeys.begin());
-                       setFlags(d.flags[index(c)], flagColumns(columns, c, species), splitItems(value),
-                                fileName, line, featureTableName(c, species));
-                   }
+                   if (newBlock)
+                       reader.start(line, value);
+                   else
+                       reader.add(line, key, value);
                });
-
-    QHash<QString, const Disease*> signatures;
-    for (int i = 0; i < diseases.size(); ++i) {
-        const Disease& d = diseases[i];
-        checkDisease(d, fileName, filterGiven[i]);
-        const QString signature = rowSignature(d);
-        if (const Disease* twin = signatures.value(signature))
-            fail(fileName, d.line,
-                 QStringLiteral("disease %1 has the same rows as %2 (line %3)")
-                     .arg(quoted(d.name), quoted(twin->name))
-                     .arg(twin->line));
-        signatures.insert(signature, &d);
-    }
-    return diseases;
+    return reader.finish();
 }
 
 QList<RhythmWizardRow> parseRhythmWizardRows(const QString& text, const QString& fileName,

@@ -47,7 +47,7 @@ struct Breed {
 
 struct Disease {
     QString name;
-    int filter = 0;       // FFilter: 1 cardiac, 2 non-cardiac, 3 artifact or drug
+    int filter = 0;       // FFilter: 1 cardiac, 2 non-cardiac, 3 artifact or drug; 0 = not given
     bool ecgNone = false; // purely historical: no ECG sign expected
     // Flags per category, one entry per feature column of that table (for Hx without the Breed column).
     std::array<QList<int>, 5> flags;
