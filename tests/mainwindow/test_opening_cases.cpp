@@ -1,0 +1,178 @@
+// The main window's commands that open and create cases.
+#include "MainWindowFixture.h"
+
+#include "cases/CaseDetails.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+class OpeningCases : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        database()->Execute(
+            "INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Telephone, Species, Breed, Sex, Age, "
+            "Size, [R Ht], Modified, LinkedRecNo, Morph, Rhythm, Hx, Clin) "
+            "VALUES (12, 'Jones', 'Bess', '555 0101', 'D', 'Boxer', 'F', ' 4yrs  2mths', 'S', 3.2, "
+            "0, 4711, 'No Data', 'No Data', 'No Data', 'No Data')");
+        database()->Execute(
+            "INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Telephone, Species, Breed, Sex, Age, "
+            "Morph, Rhythm, Hx, Clin) VALUES (13, 'Moss', 'Tibbles', '555 0202', 'C', "
+            "'Persian', 'F/N', ' 2yrs  0mths', 'No Data', 'No Data', 'No Data', 'No Data')");
+        endCalls = 0;
+        savedEnd = endProgramAction();
+        endProgramAction() = [this] { ++endCalls; };
+    }
+    void TearDown() override {
+        endProgramAction() = savedEnd;
+        MainWindowFixture::TearDown();
+    }
+    void chooseRecent(const QString& caption) {
+        w->RecentCli[3]->setText(caption);
+        w->RecentCli_Click(3);
+        settle();
+    }
+    void tickAllFindings() {
+        for (QAction* a : {w->MenuRhythm, w->Morphology, w->HxMenu, w->ClinMenu}) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+    }
+    bool anyFindingTicked() const {
+        bool any = false;
+        for (QAction* a : {w->MenuRhythm, w->Morphology, w->HxMenu, w->ClinMenu})
+            any |= a->isChecked();
+        return any;
+    }
+    int endCalls = 0;
+    std::function<void()> savedEnd;
+};
+
+} // namespace
+
+TEST_F(OpeningCases, RecentCaseLoadsTheCaseWithNamesFromTheCaption) {
+    tickAllFindings();
+    chooseRecent("Case# 12, Rex Smith");
+    EXPECT_EQ(CurrentCaseNo, 12);
+    EXPECT_EQ(CurrentAnimalName, "Rex");
+    EXPECT_EQ(CurrentSurname, "Smith");
+    EXPECT_EQ(CurrentSpecies, "D");
+    EXPECT_EQ(CurrentAgeText, " 4yrs  2mths");
+    EXPECT_FALSE(anyFindingTicked());
+    // The stored row's own names show in the details; the small dog's limits apply to the analysis.
+    EXPECT_EQ(w->CliDetails->text(), "Bess Jones\r\nDog, F\r\nBoxer\r\n 4yrs  2mths\r\nTel: 555 0101");
+    EXPECT_EQ(DogSizeCode, "S");
+    EXPECT_EQ(RateLimit, 180.0f);
+    EXPECT_EQ(RHeightLimit, 2.5f);
+    EXPECT_TRUE(w->SumMeasure->toPlainText().contains("Elevated R Wave Height"));
+    EXPECT_EQ(w->SumTabBox->currentWidget(), w->SumMeasure);
+    EXPECT_TRUE(dialogs->records.isEmpty());
+}
+
+TEST_F(OpeningCases, AnAnimalNameWithABlankIsSplitAtTheFirstBlank) {
+    chooseRecent("Case# 13, Lady Jane Brown");
+    EXPECT_EQ(CurrentCaseNo, 13);
+    EXPECT_EQ(CurrentAnimalName, "Lady");
+    EXPECT_EQ(CurrentSurname, "Jane Brown");
+}
+
+TEST_F(OpeningCases, ACatLeavesTheDogLimitsAsTheyWere) {
+    chooseRecent("Case# 12, Bess Jones");
+    chooseRecent("Case# 13, Tibbles Moss");
+    EXPECT_EQ(CurrentSpecies, "C");
+    EXPECT_EQ(DogSizeCode, "S");
+    EXPECT_EQ(RateLimit, 180.0f);
+    EXPECT_EQ(w->CliDetails->text(), "Tibbles Moss\r\nCat, F/N\r\nPersian\r\n 2yrs  0mths\r\nTel: 555 0202");
+}
+
+TEST_F(OpeningCases, AnUnfilledRecentEntryFailsInTheParse) {
+    chooseRecent("?");
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(dialogs->records[0].text, "Error no  5 => Invalid procedure call or argument");
+    EXPECT_EQ(dialogs->records[0].icon, Dialogs::vbInformation);
+    EXPECT_EQ(dialogs->records[0].title, "Message from the Vantrel");
+    EXPECT_EQ(CurrentCaseNo, 1);
+}
+
+TEST_F(OpeningCases, ADeletedRecentCaseFallsBackToAllRows) {
+    chooseRecent("Case# 99, Ghost Gone");
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(dialogs->records[0].text,
+              "This record no longer exists and must have been deleted. Please choose again.");
+    EXPECT_EQ(dialogs->records[0].icon, Dialogs::vbCritical);
+    EXPECT_EQ(w->Data1->RecordSource, "Select * from [Client]");
+    EXPECT_EQ(w->Data1->recordset()->RecordCount(), 3);
+    EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1);
+    // The parsed number and names stay in the shared state.
+    EXPECT_EQ(CurrentCaseNo, 99);
+    EXPECT_EQ(CurrentAnimalName, "Ghost");
+}
+
+TEST_F(OpeningCases, EditingDetailsMarksTheCaseModifiedAtOnce) {
+    database()->Execute("UPDATE CLIENT SET Modified = 0 WHERE CaseNo = 1");
+    openCase(1, "D", "M");
+    w->EditAnCli_Click();
+    CaseDetails& details = Forms::get<CaseDetails>();
+    EXPECT_EQ(details.Caption(), "Edit Client and / or Animal Details");
+    EXPECT_TRUE(details.isVisible());
+    EXPECT_FALSE(details.AddNewRec->isVisible());
+    EXPECT_FALSE(details.Done->isVisible());
+    EXPECT_TRUE(details.UUpdate->isVisible());
+    EXPECT_EQ(clientField("Modified").toInt(), 1);
+}
+
+TEST_F(OpeningCases, NewCaseShowsTheCaseWindowWithItsFieldsHidden) {
+    LinkedMode = "0";
+    tickAllFindings();
+    w->NewCase_Click();
+    settle();
+    CaseDetails& details = Forms::get<CaseDetails>();
+    EXPECT_TRUE(details.isVisible());
+    EXPECT_FALSE(details.SSurname->isVisible());
+    EXPECT_FALSE(details.CalcAge->isVisible());
+    EXPECT_FALSE(anyFindingTicked());
+    EXPECT_EQ(w->SumMeasure->toPlainText(), "****Press tab key to refresh analysis");
+}
+
+TEST_F(OpeningCases, NewCaseInLinkModeOnePressesAddNewRecord) {
+    LinkedMode = "1";
+    w->NewCase_Click();
+    settle();
+    CaseDetails& details = Forms::get<CaseDetails>();
+    EXPECT_TRUE(details.isVisible());
+    EXPECT_TRUE(details.SSurname->isVisible());
+}
+
+TEST_F(OpeningCases, LinkedOpenFindsTheCaseByItsRecordNumber) {
+    LinkedRecNoText = "4711";
+    w->Hidden2_Click();
+    EXPECT_EQ(CurrentCaseNo, 12);
+    EXPECT_EQ(CurrentAnimalName, "Bess");
+    EXPECT_EQ(RateLimit, 180.0f);
+    EXPECT_EQ(endCalls, 0);
+    EXPECT_TRUE(dialogs->records.isEmpty());
+}
+
+TEST_F(OpeningCases, LinkedOpenWithoutAMatchingCaseEndsTheProgram) {
+    // A text that is not a plain number never reaches the query as SQL: it finds no case.
+    for (const char* received : {"999", "4711 OR 1=1", "abc", ""}) {
+        dialogs->clear();
+        Settings::SaveSetting("Vantrel", "LinkData", "Linked", "2");
+        LinkedRecNoText = QString::fromLatin1(received);
+        const int before = endCalls;
+        w->Hidden2_Click();
+        EXPECT_EQ(endCalls, before + 1) << received;
+        ASSERT_EQ(dialogs->records.size(), 1) << received;
+        EXPECT_EQ(
+            dialogs->records[0].text,
+            "There are no existing linked records for this animal / client. The Vantrel will now close and "
+            "return you to your management application. Next time request a New Case rather than an "
+            "Existing Case.'.");
+        EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "0");
+    }
+}
