@@ -1,0 +1,135 @@
+// The date-of-birth / age dialog: both modes through the masked boxes, the date checks and DOBfrmAge.
+#include "CaseFixture.h"
+#include "cases/CaseDetails.h"
+#include "cases/frmDOBAge.h"
+#include "core/Helpers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+class AgeDialogTest : public CaseFixture {
+protected:
+    frmDOBAge& openDialog() {
+        Forms::get<CaseDetails>().Show();
+        frmDOBAge& d = Forms::get<frmDOBAge>();
+        d.Show();
+        return d;
+    }
+    QLabel* ageLabel() { return Forms::get<CaseDetails>().AAge; }
+};
+
+TEST_F(AgeDialogTest, OpensInDateOfBirthModeAndOptionsSwitchTheBoxes) {
+    frmDOBAge& d = openDialog();
+    EXPECT_TRUE(d.Option1[0]->isChecked());
+    EXPECT_TRUE(d.MaskEdDOB->isEnabled());
+    EXPECT_FALSE(d.MaskEdAge->isEnabled());
+    EXPECT_EQ(d.MaskEdDOB->displayText(), "__-___-____");
+    EXPECT_EQ(d.MaskEdAge->displayText(), "__yrs __mths");
+    EXPECT_TRUE(d.windowFlags() & Qt::WindowStaysOnTopHint);
+    d.Option1[1]->setChecked(true);
+    EXPECT_FALSE(d.MaskEdDOB->isEnabled());
+    EXPECT_TRUE(d.MaskEdAge->isEnabled());
+}
+
+TEST_F(AgeDialogTest, DateOfBirthGivesYearsAndFourWeekMonths) {
+    frmDOBAge& d = openDialog();
+    d.MaskEdDOB->setFocus();
+    d.MaskEdDOB->setCursorPosition(0);
+    QTest::keyClicks(d.MaskEdDOB, "21Feb1997");
+    EXPECT_EQ(d.MaskEdDOB->displayText(), "21-Feb-1997");
+    d.Done_Click();
+    QString expected;
+    AgeTextShort(expected, QDate(1997, 2, 21));
+    EXPECT_EQ(CurrentAgeText, expected);
+    EXPECT_EQ(ageLabel()->text(), expected);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    EXPECT_FALSE(Forms::loaded<frmDOBAge>());
+}
+
+TEST_F(AgeDialogTest, FutureOrMissingDateIsRefusedAndTheDialogStays) {
+    struct Case {
+        QString typed;
+        QString message;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"16Mar2026", "DOB date cannot be be in the future!", 1},
+        {"",
+         "What you entered doesn't make sense as a date, please re-enter in the format of 31-Dec-1995, ie "
+         "include "
+         "the full year expression",
+         0},
+        {"31Feb2020",
+         "What you entered doesn't make sense as a date, please re-enter in the format of 31-Dec-1995, "
+         "ie include the full year expression",
+         0},
+    };
+    for (const Case& c : cases) {
+        frmDOBAge& d = openDialog();
+        d.MaskEdDOB->setCursorPosition(0);
+        QTest::keyClicks(d.MaskEdDOB, c.typed);
+        dialogs.clear();
+        ageLabel()->setText("unchanged");
+        d.Done_Click();
+        EXPECT_EQ(dialogs.texts(), QStringList(c.message)) << c.typed.toStdString();
+        EXPECT_EQ(dialogs.beeps, c.beeps) << c.typed.toStdString();
+        EXPECT_TRUE(Forms::loaded<frmDOBAge>());
+        EXPECT_EQ(ageLabel()->text(), "unchanged");
+        d.Unload();
+    }
+}
+
+TEST_F(AgeDialogTest, TodayIsAcceptedAsDateOfBirth) {
+    frmDOBAge& d = openDialog();
+    d.MaskEdDOB->setCursorPosition(0);
+    QTest::keyClicks(d.MaskEdDOB, "15Mar2026");
+    d.Done_Click();
+    EXPECT_EQ(ageLabel()->text(), " 0yrs  0mths");
+}
+
+TEST_F(AgeDialogTest, AgeModeWritesOnlyTheLabel) {
+    frmDOBAge& d = openDialog();
+    d.Option1[1]->setChecked(true);
+    d.MaskEdAge->setCursorPosition(0);
+    QTest::keyClicks(d.MaskEdAge, "0203");
+    EXPECT_EQ(d.MaskEdAge->displayText(), "02yrs 03mths");
+    CurrentAgeText = "before";
+    d.Done_Click();
+    EXPECT_EQ(ageLabel()->text(), " 2yrs  3mths");
+    EXPECT_EQ(CurrentAgeText, "before");
+}
+
+TEST(AgeTextFromMask, PromptCharactersCountAsNoNumber) {
+    const char* cases[][2] = {
+        {"02yrs 03mths", " 2yrs  3mths"},   {"_2yrs _3mths", " 0yrs  0mths"},
+        {"2_yrs 3_mths", " 2yrs  3mths"},   {"__yrs __mths", " 0yrs  0mths"},
+        {"12yrs 11mths", " 12yrs  11mths"},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(AgeTextFromMask(c[0]), c[1]) << c[0];
+}
+
+TEST(DOBfrmAge, DaysFromYearsMonthsAndWeeks) {
+    FakeDialogs dialogs;
+    const QDateTime now(QDate(2026, 3, 15), QTime(9, 0));
+    Clock::setFixed(now);
+    QString age = " 2yrs  3mths  1wks";
+    EXPECT_EQ(DOBfrmAge(age), now.addDays(-821));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+
+    const QString bad[] = {" 2yrs  3mths", "yrs 3mths 1wks", " 90yrs  0mths  0wks"};
+    for (QString text : bad) {
+        dialogs.clear();
+        EXPECT_FALSE(DOBfrmAge(text).isValid()) << text.toStdString();
+        ASSERT_EQ(dialogs.records.size(), 1) << text.toStdString();
+        EXPECT_EQ(dialogs.last().icon, Dialogs::vbCritical);
+        EXPECT_EQ(dialogs.last().title, MsgTitle);
+    }
+    Clock::reset();
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The case locator: the sorted listing, the surname search as the user types, loading and deleting cases.
+#include "CaseFixture.h"
+#include "cases/LocCli.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+class LocatorTest : public CaseFixture {
+protected:
+    void SetUp() override {
+        CaseFixture::SetUp();
+        addCase(2, "Smith", "Rex", "Labrador");
+        addCase(3, "SMITHERS", "Tom", "Persian", "C");
+        addCase(4, "O'Brien", "Bess", "Collie");
+        addCase(5, "100% Pets", "Max", "Boxer");
+        addCase(6, "Lee_Ann", "Kit", "Siamese", "C");
+        addCase(7, "Leeds", "Pip", "Pug");
+        addCase(8, "Smyth", "Ace", "Beagle");
+    }
+    // What Open Case does: connect, press LoadList; the window itself is modal, so tests call its handlers.
+    LocCli& openLocator() {
+        LocCli& w = Forms::get<LocCli>();
+        w.Data1->DatabaseName = DatabasePath;
+        w.Data1->Refresh();
+        w.LoadList_Click();
+        w.Show();
+        return w;
+    }
+    static QStringList lines(LocCli& w) {
+        QStringList out;
+        for (int i = 0; i < w.ClientListing->count(); ++i)
+            out << w.ClientListing->item(i)->text();
+        return out;
+    }
+    static void select(LocCli& w, const QString& line) {
+        const auto found = w.ClientListing->findItems(line, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << line.toStdString();
+        w.ClientListing->setCurrentItem(found[0]);
+    }
+};
+
+TEST_F(LocatorTest, ListsEveryCaseSortedWithTheCount) {
+    LocCli& w = openLocator();
+    const QStringList listed = lines(w);
+    ASSERT_EQ(listed.size(), 8);
+    EXPECT_EQ(listed.first(), "100% Pets, Max, Boxer (CASE:5)");
+    EXPECT_EQ(listed[1], "Example, Rex, " + field(1, "Breed").toString() + " (CASE:1)");
+    EXPECT_TRUE(listed.indexOf("Smith, Rex, Labrador (CASE:2)") <
+                listed.indexOf("SMITHERS, Tom, Persian (CASE:3)"));
+    EXPECT_EQ(w.ItemsFound->text(), " 8");
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+TEST_F(LocatorTest, CaseWithoutANameIsReportedAndSkippedButKept) {
+    addCase(9, "Nobody", QVariant(QMetaType::fromType<QString>()), "Mutt");
+    LocCli& w = openLocator();
+    EXPECT_EQ(dialogs.texts(), QStringList("Error:  94 has occured.Invalid use of Null"));
+    EXPECT_EQ(dialogs.last().icon, Dialogs::vbInformation);
+    EXPECT_EQ(w.ClientListing->count(), 8);
+    EXPECT_EQ(caseCount(), 9);
+}
+
+TEST_F(LocatorTest, SearchAsTheUserTypesWithWildcardsAndLiteralCharacters) {
+    struct Case {
+        QString typed;
+        QStringList surnames; // the surnames listed, in order
+    };
+    const Case cases[] = {
+        {"s", {"Smith", "SMITHERS", "Smyth"}},
+        {"smi", {"Smith", "SMITHERS"}},
+        {"SMITH", {"Smith", "SMITHERS"}},
+        {"o'", {"O'Brien"}},     // a quote is just a character
+        {"100%", {"100% Pets"}}, // % typed by the user stands for itself
+        {"1%", {}},
+        {"lee_", {"Lee_Ann"}}, // so does _
+        {"le_", {}},
+        {"sm?th", {"Smith", "SMITHERS", "Smyth"}},
+        {"*ee", {"Lee_Ann", "Leeds"}},
+        {"\"", {}},
+        {"x'); DROP TABLE CLIENT; --", {}},
+    };
+    for (const Case& c : cases) {
+        LocCli& w = openLocator();
+        w.Narrower->setFocus();
+        QTest::keyClicks(w.Narrower, c.typed.chopped(1));
+        const QString countBefore = w.ItemsFound->text();
+        dialogs.clear();
+        QTest::keyClicks(w.Narrower, c.typed.right(1));
+        EXPECT_EQ(w.Narrower->text(), c.typed);
+        QStringList surnames;
+        for (const CaseListEntry& e : w.listed())
+            surnames << e.surname;
+        EXPECT_EQ(surnames, c.surnames) << c.typed.toStdString();
+        EXPECT_EQ(lines(w).size(), c.surnames.size());
+        if (c.surnames.isEmpty()) {
+            // Nothing found: the listing's message, and the count of the last listing stays.
+            EXPECT_EQ(dialogs.texts(), QStringList("Error:  3021 has occured.No current record."))
+                << c.typed.toStdString();
+            EXPECT_EQ(w.ItemsFound->text(), countBefore);
+        } else {
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+            EXPECT_EQ(w.ItemsFound->text(), Str(c.surnames.size()));
+        }
+        Forms::unloadAll();
+        main = &Forms::get<ECGTrace>();
+    }
+    EXPECT_EQ(caseCount(), 8);
+}
+
+TEST_F(LocatorTest, BackspaceWidensTheSearchAndOtherKeysAreRefused) {
+    LocCli& w = openLocator();
+    w.Narrower->setFocus();
+    QTest::keyClicks(w.Narrower, "smi");
+    EXPECT_EQ(w.listed().size(), 2u);
+    QTest::keyClick(w.Narrower, Qt::Key_Backspace);
+    QTest::keyClick(w.Narrower, Qt::Key_Backspace);
+    EXPECT_EQ(w.Narrower->text(), "s");
+    EXPECT_EQ(w.listed().size(), 3u);
+    QTest::keyClick(w.Narrower, Qt::Key_Backspace);
+    EXPECT_EQ(w.listed().size(), 8u); // an empty box lists all
+    dialogs.clear();
+    QTest::keyClick(w.Narrower, Qt::Key_Backspace); // empty box: nothing
+    EXPECT_EQ(w.listed().size(), 8u);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+    QKeyEvent control(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier, "\x03");
+    QApplication::sendEvent(w.Narrower, &control);
+    QKeyEvent accented(QEvent::KeyPress, Qt::Key_Eacute, Qt::NoModifier, QString(QChar(0xe9)));
+    QApplication::sendEvent(w.Narrower, &accented);
+    EXPECT_EQ(dialogs.texts(), QStringList(2, "Not a valid key stroke to search upon!"));
+    EXPECT_EQ(dialogs.last().title, MsgTitle);
+    EXPECT_EQ(w.Narrower->text(), QString(QChar(0xe9))); // the key is kept all the same
+}
+
+TEST_F(LocatorTest, ChoosingACaseLoadsItIntoTheMainWindow) {
+    LocCli& w = openLocator();
+    select(w, "Smith, Rex, Labrador (CASE:2)");
+    EXPECT_EQ(CurrentCaseNo, 2);
+    EXPECT_EQ(CurrentSurname, "Smith");
+    EXPECT_EQ(CurrentAnimalName, "Rex");
+    w.ClientListing_DblClick();
+    EXPECT_FALSE(Forms::loaded<LocCli>());
+    EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 2);
+    EXPECT_EQ(main->CliDetails->text(), "Rex Smith\r\nDog, M\r\nLabrador\r\n 2yrs  1mths\r\nTel: 555");
+    EXPECT_EQ(CurrentAgeText, " 2yrs  1mths");
+    EXPECT_EQ(DogSizeCode, "L");
+    EXPECT_FLOAT_EQ(QrsLimit, 60);
+    EXPECT_EQ(main->RecentCli[1]->text(), "Case# 2, Rex Smith");
+    EXPECT_EQ(main->RecentCli[2]->text(), "Case1");
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(LocatorTest, SurnameWithACommaIsTakenFromTheCaseNotTheLine) {
+    addCase(10, "Smith, Jr", "Bo", "Pug");
+    LocCli& w = openLocator();
+    select(w, "Smith, Jr, Bo, Pug (CASE:10)");
+    EXPECT_EQ(CurrentCaseNo, 10);
+    EXPECT_EQ(CurrentSurname, "Smith, Jr");
+    EXPECT_EQ(CurrentAnimalName, "Bo");
+}
+
+TEST_F(LocatorTest, DoneWithoutASelectionAsksForOne) {
+    LocCli& w = openLocator();
+    w.Cancel_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList("No Case selected, please click upon a case in the listing."));
+    EXPECT_EQ(dialogs.last().title, "Vantrel Vet");
+    EXPECT_TRUE(Forms::loaded<LocCli>());
+    select(w, "Smyth, Ace, Beagle (CASE:8)");
+    w.Cancel_Click();
+    EXPECT_FALSE(Forms::loaded<LocCli>());
+    EXPECT_EQ(main->RecentCli[1]->text(), "Case# 8, Ace Smyth");
+}
+
+TEST_F(LocatorTest, DeletionIsRefusedForTheOpenCaseAndConfirmedOtherwise) {
+    LocCli& w = openLocator();
+    w.DeleteCase_Click(); // nothing clicked yet: the main window's case
+    EXPECT_TRUE(
+        dialogs.texts().last().startsWith("This case is currently in use on your main screen and cannot"));
+    select(w, "Example, Rex, " + field(1, "Breed").toString() + " (CASE:1)");
+    w.DeleteCase_Click();
+    EXPECT_EQ(dialogs.records.size(), 2);
+    EXPECT_EQ(caseCount(), 8);
+
+    select(w, "O'Brien, Bess, Collie (CASE:4)");
+    dialogs.clear();
+    dialogs.answerMsgBox(Dialogs::vbNo);
+    w.DeleteCase_Click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({"Are you sure you want to delete Bess O'Brien's record from the database?",
+                           "Bess O'Brien's record remains intact"}));
+    EXPECT_EQ(dialogs.records[0].title, "Deletion of Record");
+    EXPECT_EQ(dialogs.records[1].title, "No Deletion");
+    EXPECT_EQ(caseCount(), 8);
+
+    // A search after the click leaves the clicked case the one deleted.
+    w.Narrower->setFocus();
+    QTest::keyClicks(w.Narrower, "sm");
+    dialogs.clear();
+    dialogs.answerMsgBox(Dialogs::vbYes);
+    w.DeleteCase_Click();
+    EXPECT_EQ(field(4, "Surname").toString(), "<no row>");
+    EXPECT_EQ(caseCount(), 7);
+    EXPECT_EQ(dialogs.texts().last(),
+              "Deletion completed. You must re-select a new case before you can return to the main window.");
+    EXPECT_EQ(dialogs.last().title, "Deletion Confirmed");
+    EXPECT_EQ(w.ClientListing->count(), 7); // the full listing again
+}
+
+TEST_F(LocatorTest, TheLastCaseCannotBeDeleted) {
+    db()->Execute("DELETE FROM [CLIENT] WHERE [CaseNo] <> 2");
+    CurrentCaseNo = 99; // the main window's case is gone already
+    LocCli& w = openLocator();
+    select(w, "Smith, Rex, Labrador (CASE:2)");
+    dialogs.answerMsgBox(Dialogs::vbYes);
+    w.DeleteCase_Click();
+    EXPECT_EQ(dialogs.texts().last(), "Cannot delete the last record in the database");
+    EXPECT_EQ(dialogs.last().title, "No deletion possible");
+    EXPECT_EQ(caseCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// The start: the splash's load and routing by the link mode, its animation, and the disclaimer.
+#include "CaseFixture.h"
+#include "cases/CaseDetails.h"
+#include "cases/frmLink.h"
+#include "core/Disclaimer.h"
+#include "core/TitleForm.h"
+#include "platform/LinkServer.h"
+#include "platform/Settings.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QString setting(const QString& section, const QString& key) {
+    return Settings::GetSetting("Vantrel", section, key, "<none>");
+}
+
+class StartTest : public CaseFixture {
+protected:
+    void SetUp() override {
+        CaseFixture::SetUp();
+        EditionSuffix = "NW";
+        CurrentCaseNo = 0;
+        CurrentSpecies.clear();
+        main->Data1->RecordSource = "CLIENT";
+        main->Data1->DatabaseName.clear();
+        Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "1");
+        for (int n = 1; n <= 10; ++n)
+            Settings::SaveSetting("Vantrel", "Recent", QString("Case %1").arg(n), "?");
+    }
+    void TearDown() override {
+        LinkServer::shared().close();
+        CaseFixture::TearDown();
+    }
+};
+
+TEST(SplashTexts, VersionCaptionAndStamp) {
+    EditionSuffix = "NW";
+    EXPECT_EQ(SplashVersionCaption(), "Vantrel Vet 2.0.35 NW");
+    EXPECT_EQ(VersionStamp(), " 2.0.35");
+    EditionSuffix.clear();
+}
+
+TEST_F(StartTest, NormalStartShowsTheDisclaimerOverTheHiddenMainWindow) {
+    db()->Execute("UPDATE [PERSONAL] SET [currver] = ' 2.0.35'");
+    Settings::SaveSetting("Vantrel", "Recent", "Case 1", "Case# 1, Rex Example");
+    TitleForm& splash = Forms::get<TitleForm>();
+    splash.Show();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(splash.Label1->text(), "Vantrel Vet 2.0.35 NW");
+    EXPECT_EQ(splash.Label2->text(), "Vantrel Vet 2.0.35 NW");
+    EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(db()->OpenRecordset("PERSONAL")->Field("currver").toString(), " 2.0.35");
+    EXPECT_EQ(main->RecentCli[1]->text(), "Case# 1, Rex Example");
+    EXPECT_EQ(main->RecentCli[2]->text(), "?");
+    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_EQ(CurrentSurname, "Example");
+    EXPECT_EQ(CurrentAnimalName, "Rex");
+    EXPECT_EQ(CurrentSpecies, "D");
+    EXPECT_EQ(DogSizeCode, "M");
+    EXPECT_TRUE(CurrentAgeText.isEmpty());
+    EXPECT_FLOAT_EQ(RateLimit, 160); // the size limits wait for a later opening
+    EXPECT_TRUE(main->CliDetails->text().startsWith("Rex Example\r\nM\r\n"));
+    EXPECT_EQ(DisclaimerSetting, "1");
+    ASSERT_TRUE(Forms::loaded<Disclaimer>());
+    EXPECT_TRUE(Forms::get<Disclaimer>().isVisible());
+    EXPECT_TRUE(Forms::get<Disclaimer>().windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(LinkServer::shared().isListening()); // no link in a normal start
+}
+
+TEST_F(StartTest, AgreedDisclaimerGoesStraightToTheMainWindow) {
+    Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
+    Forms::get<TitleForm>().Show();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_FALSE(Forms::get<Disclaimer>().isVisible()); // loaded, hidden
+}
+
+TEST_F(StartTest, SplashAnimatesThreePassesThenCloses) {
+    TitleForm& splash = Forms::get<TitleForm>();
+    EXPECT_EQ(splash.Timer1->Interval(), 75);
+    for (int tick = 1; tick <= 13; ++tick)
+        splash.Timer1_Timer();
+    for (int i = 0; i < 13; ++i)
+        EXPECT_FALSE(splash.LLine[i]->isHidden()) << i;
+    EXPECT_TRUE(splash.LLine[13]->isHidden()); // never lit
+    splash.Timer1_Timer();                     // the fourteenth clears the row
+    for (QFrame* line : splash.LLine)
+        EXPECT_TRUE(line->isHidden());
+    for (int tick = 15; tick <= 42; ++tick)
+        splash.Timer1_Timer();
+    EXPECT_TRUE(Forms::loaded<TitleForm>());
+    EXPECT_EQ(splash.Cycle, 3);
+    splash.Timer1_Timer();
+    EXPECT_FALSE(Forms::loaded<TitleForm>());
+}
+
+TEST_F(StartTest, WaitingForThePracticeProgramShowsTheLinkWindow) {
+    LinkedMode = "2";
+    TitleForm& splash = Forms::get<TitleForm>();
+    EXPECT_TRUE(Forms::loaded<frmLink>() && Forms::get<frmLink>().isVisible());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_TRUE(LinkServer::shared().isListening());
+    splash.Timer1_Timer(); // a linked start closes the splash at once
+    EXPECT_FALSE(Forms::loaded<TitleForm>());
+}
+
+TEST_F(StartTest, UnknownLinkModeStillOpensTheMainWindow) {
+    const char* modes[] = {"abc", "7"};
+    for (const char* mode : modes) {
+        LinkedMode = mode;
+        dialogs.clear();
+        TitleForm& splash = Forms::get<TitleForm>();
+        EXPECT_TRUE(main->isVisible()) << mode;
+        EXPECT_EQ(dialogs.texts().contains("Type mismatch"), QString(mode) == "abc") << mode;
+        splash.Timer1_Timer();
+        EXPECT_FALSE(Forms::loaded<TitleForm>());
+        Forms::unloadAll();
+        main = &Forms::get<ECGTrace>();
+        LinkServer::shared().close();
+    }
+}
+
+TEST_F(StartTest, FailingStepsAreReportedAndTheStartGoesOn) {
+    db()->Execute("DELETE FROM [CLIENT]");
+    db()->Execute("DELETE FROM [PERSONAL]");
+    Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
+    Forms::get<TitleForm>();
+    EXPECT_EQ(dialogs.texts().count("No current record."), 4) << dialogs.texts().join("|").toStdString();
+    for (const DialogRecord& r : dialogs.records)
+        EXPECT_EQ(r.title, MsgTitle);
+    EXPECT_EQ(CurrentCaseNo, 0);
+    EXPECT_TRUE(CurrentSurname.isEmpty());
+    EXPECT_TRUE(main->isVisible()); // the route still runs
+}
+
+class DisclaimerTest : public CaseFixture {};
+
+TEST_F(DisclaimerTest, AgreeingSavesTheChoiceAndShowsTheMainWindow) {
+    for (bool tick : {true, false}) {
+        Disclaimer& d = Forms::get<Disclaimer>();
+        EXPECT_EQ(d.Caption(), "Zelvar Disclaimer");
+        EXPECT_TRUE(
+            d.Label1->text().startsWith("Every effort has been made to make this software as useful and "
+                                        "accurate as possible.\r\n The differential diagnoses"));
+        EXPECT_TRUE(d.Label1->text().endsWith(" terms, or upon 'Exit' if not."));
+        EXPECT_TRUE(d.OK->isHidden());
+        d.Show();
+        d.PermAgree->setChecked(tick);
+        d.Agree_Click();
+        EXPECT_EQ(setting("Options", "Disclaimer"), tick ? "0" : "1");
+        EXPECT_FALSE(Forms::loaded<Disclaimer>());
+        EXPECT_TRUE(main->isVisible());
+        main->hide();
+    }
+}
+
+TEST_F(DisclaimerTest, MenuRoleOkOnlySavesTheChoice) {
+    Disclaimer& d = Forms::get<Disclaimer>();
+    d.PermAgree->setChecked(true);
+    d.Agree->hide();
+    d.Exit->hide();
+    d.OK->show();
+    d.OK_Click();
+    EXPECT_EQ(setting("Options", "Disclaimer"), "0");
+    EXPECT_FALSE(Forms::loaded<Disclaimer>());
+    EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(DisclaimerTest, ExitEndsTheProgramWithoutTouchingTheSettings) {
+    Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "1");
+    int ended = 0;
+    const auto previous = Disclaimer::endProgram();
+    Disclaimer::endProgram() = [&] { ++ended; };
+    Disclaimer& d = Forms::get<Disclaimer>();
+    d.PermAgree->setChecked(true);
+    d.Exit_Click();
+    Disclaimer::endProgram() = previous;
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(setting("Options", "Disclaimer"), "1");
+    EXPECT_FALSE(main->isVisible());
+}
+
+} // namespace
