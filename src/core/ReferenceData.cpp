@@ -33,7 +33,10 @@ QString readSource(const QString& folder, const QString& name) {
     QFile f(folder + QLatin1Char('/') + name);
     if (!f.open(QIODevice::ReadOnly))
         fail(name, 0, QStringLiteral("the file is missing or cannot be read (%1)").arg(f.fileName()));
-    return QString::fromUtf8(f.readAll());
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF))) // a byte-order mark left by some editors
+        text.remove(0, 1);
+    return text;
 }
 
 // One meaningful line of a text source: comments and trailing blanks removed, blank lines kept as "" so

@@ -433,6 +433,16 @@ TEST(ReferenceData, BreedNumberListText) {
     EXPECT_EQ(breedNumberList({12, 45}), ";12;45;");
 }
 
+TEST_F(SchemaTest, SourcesWrittenOnWindowsReadTheSame) {
+    writeFile(dataFolder() + "/breeds-dog.txt",
+              "\xEF\xBB\xBF# dogs\r\n1 Cross Breed\r\n2 Boxer  \r\n3 Dobermann\r\n4 Great Dane\r\n");
+    const ReferenceSet set = loadReferenceSet(dataFolder());
+    ASSERT_EQ(set.dog.breeds.size(), 4);
+    EXPECT_EQ(set.dog.breeds[0].name, "Cross Breed");
+    EXPECT_EQ(set.dog.breeds[1].name, "Boxer");
+    EXPECT_EQ(set.dog.diseases[0].breedNumbers, QList<int>({3, 2, 4}));
+}
+
 // Guards the shipped reference data: every sign is a column, every breed exists, no twin rows.
 TEST(ReferenceData, ShippedDataLoadsCleanly) {
     ReferenceSet set;
