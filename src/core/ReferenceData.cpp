@@ -217,6 +217,10 @@ void checkDisease(const Disease& d, const QString& fileName) {
                  "disease %1 has no measure, morph or rhythm sign (write \"ecg: none\" for a disease "
                  "without ECG signs)")
                  .arg(quoted(d.name)));
+    const bool hasSign =
+        std::any_of(d.flags.begin(), d.flags.end(), [](const QList<int>& f) { return f.contains(1); });
+    if (!hasSign)
+        fail(fileName, d.line, QStringLiteral("disease %1 has no sign at all").arg(quoted(d.name)));
     if (hasEcgSign && d.ecgNone)
         fail(fileName, d.line,
              QStringLiteral("disease %1 has \"ecg: none\" and ECG signs as well").arg(quoted(d.name)));

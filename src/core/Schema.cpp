@@ -15,7 +15,7 @@ using namespace ReferenceData;
 
 namespace {
 
-constexpr int EngineError = 3146; // any failure of the database engine
+constexpr int EngineError = DbErrNo::EngineError;
 constexpr int FileAlreadyExists = 58;
 const QString Flag = QStringLiteral("INTEGER DEFAULT 0");
 const QString Text = QStringLiteral("TEXT");

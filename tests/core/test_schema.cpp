@@ -388,6 +388,8 @@ TEST_F(SchemaTest, LoaderRefusesFaultySources) {
         {"diseases-k9.txt", dcm + "ecg: none\n",
          "diseases-k9.txt, line 1: disease \"Dilated cardiomyopathy\" has \"ecg: none\" and ECG signs as "
          "well"},
+        {"diseases-k9.txt", "disease: Nothing\nfilter: 2\necg: none\n",
+         "diseases-k9.txt, line 1: disease \"Nothing\" has no sign at all"},
         {"diseases-k9.txt", "disease: DCM\nfilter: 4\n",
          "diseases-k9.txt, line 2: filter \"4\" of disease \"DCM\" is not 1, 2 or 3"},
         {"diseases-k9.txt", "disease: DCM\nmeasure: Rate >\n",
