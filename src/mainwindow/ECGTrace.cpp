@@ -12,6 +12,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Programs.h"
 #include "platform/Settings.h"
 #include "platform/Timer.h"
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -147,6 +149,39 @@ template <class Setter> void writeRow(Recordset& rs, Setter set) {
         rs.Update();
     }
 }
+
+// Saving the row shows it again in every bound box, which would drop the selection the user has in the box
+// just entered; this puts it back.
+class KeepFocusedSelection {
+public:
+    KeepFocusedSelection() : box_(qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
+        if (!box_)
+            return;
+        text_ = box_->text();
+        wholeSelected_ = !text_.isEmpty() && box_->selectedText() == text_;
+        start_ = box_->selectionStart();
+        length_ = box_->selectionLength();
+        cursor_ = box_->cursorPosition();
+    }
+    ~KeepFocusedSelection() {
+        if (!box_)
+            return;
+        if (wholeSelected_)
+            box_->selectAll();
+        else if (box_->text() == text_ && length_ > 0)
+            box_->setSelection(start_, length_);
+        else if (box_->text() == text_)
+            box_->setCursorPosition(cursor_);
+    }
+    KeepFocusedSelection(const KeepFocusedSelection&) = delete;
+    KeepFocusedSelection& operator=(const KeepFocusedSelection&) = delete;
+
+private:
+    QPointer<QLineEdit> box_;
+    QString text_;
+    bool wholeSelected_ = false;
+    int start_ = 0, length_ = 0, cursor_ = 0;
+};
 
 } // namespace
 
@@ -424,6 +459,9 @@ void ECGTrace::buildMeasureColumn(QWidget* client) {
     auto label = [client](const QString& text, const QRect& r, bool bold = false) {
         auto* l = new QLabel(text, client);
         l->setGeometry(r);
+        QFont small = l->font();
+        small.setPixelSize(11); // the column is narrow: captions and units in the small window font
+        l->setFont(small);
         if (bold) {
             QFont f = l->font();
             f.setBold(true);
@@ -459,7 +497,7 @@ void ECGTrace::buildMeasureColumn(QWidget* client) {
         box->installEventFilter(this);
         Help::setTopic(box, helpTopicFor(static_cast<MeasureBox>(i)));
         boxes_[static_cast<size_t>(i)] = box;
-        label(QString::fromLatin1(r.unit), twRect(9015, top + 15, 450, 255));
+        label(QString::fromLatin1(r.unit), twRect(9000, top + 15, 480, 255));
         top += 300;
     }
     PHeight = boxes_[0];
@@ -597,7 +635,7 @@ void ECGTrace::Form_Unload(int& cancel) {
         step([] {
             Settings::SaveSetting(VantrelApp, QStringLiteral("LinkData"), QStringLiteral("Linked"), "0");
         });
-    QCoreApplication::exit(0);
+    EndProgram();
 }
 
 void ECGTrace::Exit_Click() {
@@ -776,6 +814,7 @@ void ECGTrace::Photograph() {
 }
 
 void ECGTrace::PhotoCompare() {
+    const KeepFocusedSelection keep;
     // Each differing box marks the row again, as it always has.
     const qsizetype changes = snapshot_.changedBoxes(measureTexts()).size();
     for (qsizetype i = 0; i < changes; ++i) {
@@ -823,6 +862,7 @@ void ECGTrace::storeAnalysisText() {
 }
 
 void ECGTrace::AnalyseMeas() {
+    const KeepFocusedSelection keep;
     ResetMeasureColours();
     setCursor(Qt::WaitCursor);
     std::shared_ptr<Database> database;

@@ -1,0 +1,115 @@
+#pragma once
+// The main window on a real database in a temporary folder, with the example dog case (case 1) open and
+// scripted dialogs.
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "core/Schema.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/Database.h"
+#include "platform/FakeDialogs.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSharedState();
+        for (const char* app : {"Vantrel", "Lumetra"})
+            QFile::remove(Settings::fileName(app));
+        // Closing the main window ends the program; here it only records that it would.
+        savedEnd = endProgramAction();
+        endProgramAction() = [this] { programEnded = true; };
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("Tavrin.db");
+        createDatabase(path);
+        DatabasePath = path;
+        dialogs = std::make_unique<FakeDialogs>();
+        w = &Forms::get<ECGTrace>();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        openCase(1, "D", "M");
+    }
+
+    void TearDown() override {
+        Forms::unloadAll();
+        dialogs.reset();
+        resetSharedState();
+        endProgramAction() = savedEnd;
+    }
+
+    // Shows a stored case in the main window, as the case commands do.
+    void openCase(int caseNo, const QString& species, const QString& size) {
+        if (w->isVisible())
+            focus(w->SumMeasure); // the box left behind is validated on the case it belongs to
+        w->Data1->DatabaseName = path;
+        w->Data1->Connect = DatabaseConnect();
+        w->Data1->RecordSource = QStringLiteral("SELECT * FROM CLIENT WHERE CaseNo = %1").arg(caseNo);
+        w->Data1->Refresh();
+        CurrentCaseNo = static_cast<int16_t>(caseNo);
+        CurrentSpecies = species;
+        DogSizeCode = size;
+        ApplyDogSizeLimits();
+    }
+
+    // A second stored case: a cat with empty measurements.
+    void addCatCase(int caseNo) {
+        database()->Execute(
+            "INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Size) VALUES (?, ?, ?, ?, ?)",
+            {caseNo, "Moss", "Tibbles", "C", ""});
+    }
+
+    std::shared_ptr<Database> database() { return Database::open(path); }
+
+    QVariant clientField(const QString& field, int caseNo = 1) {
+        QSqlQuery q =
+            database()->run(QStringLiteral("SELECT [%1] FROM CLIENT WHERE CaseNo = ?").arg(field), {caseNo});
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    // The flag columns set to 1 in the case row (the first row) of a measurement table.
+    QStringList caseRowFlags(const QString& table) {
+        auto rs = database()->OpenRecordset(table);
+        EXPECT_EQ(rs->Field(0).toString(), "AAUnknown");
+        QStringList set;
+        for (int i = 1; i < rs->FieldCount(); ++i)
+            if (rs->Field(i).toInt() == 1)
+                set << rs->FieldName(i);
+        return set;
+    }
+
+    // Focus in, type over the whole text, Tab to the next box; the box is validated once the focus settles.
+    void enter(QLineEdit* box, const QString& text) {
+        focus(box);
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+    }
+
+    void focus(QWidget* widget) {
+        widget->setFocus(Qt::TabFocusReason);
+        settle();
+    }
+
+    static void settle() {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<FakeDialogs> dialogs;
+    ECGTrace* w = nullptr;
+    std::function<void()> savedEnd;
+    bool programEnded = false;
+};

@@ -1,0 +1,413 @@
+// The main window driven as a vet uses it: typing the measurements, the calculators, the blink, the summary
+// tabs, the small commands and closing.
+#include "MainWindowFixture.h"
+
+#include "core/AboutForm.h"
+#include "core/Personalisation.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+
+namespace {
+
+using B = MeasureBox;
+
+const QColor White(255, 255, 255);
+
+QStringList yellowBoxes(ECGTrace& w) {
+    QStringList names;
+    for (int i = 0; i < MeasureBoxCount; ++i) {
+        const QColor c = w.boxColour(static_cast<MeasureBox>(i));
+        if (c == MarkerYellow)
+            names << w.box(static_cast<MeasureBox>(i))->objectName();
+        else
+            EXPECT_EQ(c, White) << w.box(static_cast<MeasureBox>(i))->objectName().toStdString();
+    }
+    return names;
+}
+
+class MainWindow : public MainWindowFixture {};
+
+TEST_F(MainWindow, DogMeasurementsTypedAndTabbedAreAnalysedAndStored) {
+    const char* values[MeasureBoxCount] = {"0.5", "30", "100", "3", "50", "0.5", "0.25", "200", "180", "70"};
+    for (int i = 0; i < MeasureBoxCount; ++i)
+        enter(w->box(static_cast<MeasureBox>(i)), values[i]);
+
+    EXPECT_TRUE(dialogs->records.isEmpty());
+    EXPECT_EQ(yellowBoxes(*w), QStringList({"PHeight", "RHtTx", "STDepTx", "RateTx"}));
+    const QString expected = "ANALYSIS (Canine)\r\nElevated P Wave Height\r\nElevated R Wave Height\r\n"
+                             "Excessive S-T Interval Depression\r\nTachycardia\r\n";
+    EXPECT_EQ(w->AnalysisText, expected);
+    EXPECT_EQ(clientField("Analysis").toString(), expected);
+    EXPECT_EQ(w->SumMeasure->toPlainText(), QString(expected).remove('\r'));
+    EXPECT_EQ(caseRowFlags("Measure K9"), QStringList({"P Ht >", "R Ht >", "S-T depression", "Rate >"}));
+    EXPECT_TRUE(caseRowFlags("Measure Fel").isEmpty());
+    // The typed values went back to the case row with the analysis.
+    EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 3.0);
+    EXPECT_DOUBLE_EQ(clientField("S-T Dep").toDouble(), 0.25);
+
+    // Correcting the values clears the old findings: every run resets all fifteen flags.
+    enter(w->PHeight, "0.4");
+    enter(w->RHtTx, "2.75");
+    enter(w->STDepTx, "0.2");
+    enter(w->RateTx, "160");
+    EXPECT_TRUE(yellowBoxes(*w).isEmpty());
+    EXPECT_TRUE(caseRowFlags("Measure K9").isEmpty());
+    EXPECT_EQ(clientField("Analysis").toString(), "ANALYSIS (Canine)\r\n");
+}
+
+TEST_F(MainWindow, TabMovesThroughTheBoxesInOrderAndKeepsTheNextEntrySelected) {
+    focus(w->PHeight);
+    for (int i = 1; i < MeasureBoxCount; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), w->box(static_cast<MeasureBox>(i)));
+        // Saving the row after the analysis must not drop the selection, so typing replaces the entry.
+        EXPECT_EQ(w->box(static_cast<MeasureBox>(i))->selectedText(),
+                  w->box(static_cast<MeasureBox>(i))->text());
+    }
+}
+
+TEST_F(MainWindow, CatMeasurementsUseTheFelineTable) {
+    addCatCase(2);
+    openCase(2, "C", "");
+    const char* values[MeasureBoxCount] = {"0.1", "30",    "80",  "0.95", "40",
+                                           "0.2", "-0.15", "150", "150",  "-50"};
+    for (int i = 0; i < MeasureBoxCount; ++i)
+        enter(w->box(static_cast<MeasureBox>(i)), values[i]);
+    EXPECT_EQ(yellowBoxes(*w), QStringList({"RHtTx", "STDepTx", "RateTx", "EAxisTx"}));
+    const QString expected =
+        "ANALYSIS (Feline)\r\nElevated R Wave Height\r\nExcessive S-T Interval Elevation\r\n"
+        "Bradycardia\r\nLeft (electrical) axis deviation\r\n";
+    EXPECT_EQ(clientField("Analysis", 2).toString(), expected);
+    EXPECT_EQ(caseRowFlags("Measure Fel"),
+              QStringList({"R Ht >", "S-T elevation", "Rate <", "E axis dev left"}));
+    // The example dog case is untouched.
+    EXPECT_TRUE(clientField("Analysis", 1).toString().isEmpty());
+}
+
+TEST_F(MainWindow, DogLimitsFollowTheSizeClass) {
+    openCase(1, "D", "P");
+    enter(w->RateTx, "200");
+    EXPECT_TRUE(caseRowFlags("Measure K9").isEmpty());
+    openCase(1, "D", "S");
+    w->Hidden->click();
+    EXPECT_EQ(caseRowFlags("Measure K9"), QStringList({"Rate >"}));
+}
+
+TEST_F(MainWindow, NonNumericEntryIsRefusedAndKeepsTheFocus) {
+    enter(w->PWidthTx, "30");
+    const QString before = clientField("Analysis").toString();
+    enter(w->PRIntvTx, "12abc");
+    ASSERT_EQ(dialogs->records.size(), 1); // the box the focus went to is not validated as well
+    const DialogRecord r = dialogs->last();
+    EXPECT_EQ(r.text, "Your entry is not a number, please check your typing!");
+    EXPECT_EQ(r.icon, Dialogs::vbCritical);
+    EXPECT_EQ(r.title, MsgTitle);
+    EXPECT_EQ(QApplication::focusWidget(), w->PRIntvTx);
+    EXPECT_EQ(w->PRIntvTx->selectedText(), "12abc");
+    EXPECT_EQ(clientField("Analysis").toString(), before);
+
+    // An emptied box is refused too, every time it is left.
+    w->PRIntvTx->clear();
+    QTest::keyClick(w->PRIntvTx, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(dialogs->records.size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), w->PRIntvTx);
+}
+
+TEST_F(MainWindow, QuestionMarkTakesTheSpeciesDefault) {
+    enter(w->RHtTx, "2.2");
+    enter(w->PHeight, "?");
+    EXPECT_EQ(w->PHeight->text(), ".3"); // 0.3 stored and shown again
+    EXPECT_DOUBLE_EQ(clientField("P Ht").toDouble(), 0.3);
+    enter(w->THtTx, "?");
+    EXPECT_DOUBLE_EQ(clientField("T Ht").toDouble(), 0.44);
+    EXPECT_TRUE(dialogs->records.isEmpty());
+
+    addCatCase(2);
+    openCase(2, "C", "");
+    enter(w->RateTx, "?");
+    EXPECT_DOUBLE_EQ(clientField("Rate", 2).toDouble(), 194);
+
+    // A case with an unknown species code keeps the "?", which is then refused.
+    w->EAxisTx->setText("100"); // the box the Tab above went to (empty for this cat) is valid when left
+    CurrentSpecies = "d";
+    enter(w->QTIntvTx, "?");
+    EXPECT_EQ(w->QTIntvTx->text(), "?");
+    EXPECT_EQ(dialogs->texts(), QStringList({"Your entry is not a number, please check your typing!"}));
+}
+
+TEST_F(MainWindow, UnknownSpeciesRunsNoTestAndWritesNoFlag) {
+    enter(w->PHeight, "0.5");
+    ASSERT_EQ(caseRowFlags("Measure K9"), QStringList({"P Ht >"}));
+    const QString dogText = w->AnalysisText;
+    CurrentSpecies = "X";
+    enter(w->PHeight, "0.9");
+    EXPECT_TRUE(yellowBoxes(*w).isEmpty());
+    EXPECT_EQ(caseRowFlags("Measure K9"), QStringList({"P Ht >"}));
+    EXPECT_EQ(clientField("Analysis").toString(), dogText); // the last text, unchanged
+    EXPECT_TRUE(dialogs->records.isEmpty());
+}
+
+TEST_F(MainWindow, MissingCaseRowIsReportedNotWritten) {
+    database()->Execute("DELETE FROM [Measure K9]");
+    enter(w->PHeight, "0.5");
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(dialogs->last().icon, Dialogs::vbInformation);
+    EXPECT_EQ(dialogs->last().title, MsgTitle);
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+    // Nothing is left half-done: a later transaction of another window still commits.
+    EXPECT_EQ(database()->transactionDepth(), 0);
+}
+
+TEST_F(MainWindow, CalculatorsAskAndFillTheBox) {
+    dialogs->answerInput("3");
+    QTest::mouseClick(w->PHeight, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(dialogs->records.size(), 1);
+    DialogRecord r = dialogs->last();
+    EXPECT_EQ(r.kind, "InputBox");
+    EXPECT_EQ(r.title, "P Height Calculation");
+    EXPECT_EQ(r.helpTopic, 1095);
+    EXPECT_TRUE(r.text.endsWith("\r\nEnter '?' if your trace does not allow this measurement."));
+    EXPECT_EQ(r.defaultText, "");
+    EXPECT_EQ(w->PHeight->text(), ".3");
+    EXPECT_EQ(QApplication::focusWidget(), w->PHeight);
+
+    // Enter opens it too, even over a value; Cancel leaves the box alone.
+    focus(w->PRIntvTx);
+    dialogs->answerInput("3 boxes");
+    QTest::keyClick(w->PRIntvTx, Qt::Key_Return);
+    EXPECT_EQ(w->PRIntvTx->text(), "60");
+    dialogs->answerInput("");
+    QTest::keyClick(w->PRIntvTx, Qt::Key_Return);
+    EXPECT_EQ(w->PRIntvTx->text(), "60");
+    dialogs->answerInput("4.33");
+    w->RateTx_Click();
+    EXPECT_EQ(w->RateTx->text(), "129.9");
+    dialogs->answerInput("-1.5");
+    w->STDepTx_Click();
+    EXPECT_EQ(w->STDepTx->text(), "-.15");
+    dialogs->answerInput("?");
+    w->QTIntvTx_Click();
+    EXPECT_EQ(w->QTIntvTx->text(), "?");
+}
+
+TEST_F(MainWindow, AxisCalculator) {
+    dialogs->answerInput("-10");
+    dialogs->answerInput("10");
+    w->EAxisTx_Click();
+    EXPECT_EQ(w->EAxisTx->text(), "150.01");
+    ASSERT_EQ(dialogs->records.size(), 2);
+    EXPECT_EQ(dialogs->records[0].title, "Electrical Axis calculation Step 1");
+    EXPECT_EQ(dialogs->records[1].title, "Electrical Axis calculation Step 2");
+    EXPECT_EQ(dialogs->records[1].helpTopic, 1051);
+
+    dialogs->clear();
+    dialogs->answerInput("0");
+    dialogs->answerInput("5");
+    w->EAxisTx_Click();
+    EXPECT_EQ(w->EAxisTx->text(), "150.01");
+    EXPECT_EQ(dialogs->last().text, "Check your data entry! Division by zero");
+    EXPECT_EQ(dialogs->last().icon, Dialogs::vbCritical);
+
+    dialogs->clear();
+    dialogs->answerInput("?");
+    w->EAxisTx_Click();
+    EXPECT_EQ(w->EAxisTx->text(), "?");
+    EXPECT_EQ(dialogs->records.size(), 1); // no second step
+
+    dialogs->clear();
+    dialogs->answerInput("10");
+    dialogs->answerInput("");
+    w->EAxisTx_Click();
+    EXPECT_EQ(w->EAxisTx->text(), "?");
+
+    dialogs->answerInput("10");
+    dialogs->answerInput("?");
+    w->EAxisTx_Click();
+    EXPECT_EQ(w->EAxisTx->text(), "29.99");
+}
+
+TEST_F(MainWindow, MarkerFollowsTheFocusAndBlinks) {
+    EXPECT_EQ(w->CurrentMarker, &w->PHt);
+    EXPECT_TRUE(w->Timer1->Enabled());
+    EXPECT_EQ(w->Timer1->Interval(), 200);
+    w->Timer1_Timer();
+    EXPECT_EQ(w->PHt.BorderColor, MarkerYellow);
+    w->Timer1_Timer();
+    EXPECT_EQ(w->PHt.BorderColor, windowTextColour());
+
+    focus(w->RateTx);
+    EXPECT_FALSE(w->Timer1->Enabled());
+    focus(w->THtTx);
+    EXPECT_TRUE(w->Timer1->Enabled());
+    EXPECT_EQ(w->CurrentMarker, &w->THt);
+    w->Timer1_Timer();
+    EXPECT_EQ(w->THt.BorderColor, MarkerYellow);
+    // A valid entry puts the line back to rest; the blink goes on.
+    QTest::keyClicks(w->THtTx, "0.2");
+    QTest::keyClick(w->THtTx, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(w->THt.BorderColor, windowTextColour());
+    EXPECT_EQ(w->CurrentMarker, &w->SSupp);
+    EXPECT_TRUE(w->Timer1->Enabled());
+}
+
+TEST_F(MainWindow, SummaryBoxesIgnoreTypedCharacters) {
+    w->SumMorph->setPlainText("Wide QRS");
+    w->SumMorph->setFocus();
+    w->SumMorph->moveCursor(QTextCursor::End);
+    QTest::keyClicks(w->SumMorph, "abc 1");
+    QTest::keyClick(w->SumMorph, Qt::Key_Backspace);
+    QTest::keyClick(w->SumMorph, Qt::Key_Return);
+    QTest::keyClick(w->SumMorph, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(w->SumMorph->toPlainText(), "Wide QRS");
+    w->SumMorph->selectAll();
+    QTest::keyClick(w->SumMorph, Qt::Key_Delete);
+    EXPECT_EQ(w->SumMorph->toPlainText(), "");
+}
+
+TEST_F(MainWindow, SummaryTabsByAccessKey) {
+    const std::pair<char, QPlainTextEdit*> tabs[] = {
+        {'M', w->SumMorph}, {'R', w->SumRhythm}, {'I', w->SumHx}, {'C', w->SumClin}, {'A', w->SumMeasure}};
+    for (const auto& [key, box] : tabs) {
+        w->selectSummaryTab(key);
+        EXPECT_EQ(w->SumTabBox->currentWidget(), box);
+    }
+    w->selectSummaryTab('Z');
+    EXPECT_EQ(w->SumTabBox->currentWidget(), w->SumMeasure);
+    EXPECT_EQ(w->SumTabBox->tabText(3), "H&istory");
+    EXPECT_EQ(w->SumHx->toPlainText(), "No Data"); // bound to the open case
+}
+
+TEST_F(MainWindow, SnapshotMarksTheCaseModified) {
+    w->PhotoIn->click();
+    w->PhotoOut->click();
+    EXPECT_EQ(clientField("Modified").toInt(), 0);
+    w->RHtTx->setText("2.3");
+    w->PhotoOut->click();
+    EXPECT_EQ(clientField("Modified").toInt(), 1);
+    EXPECT_FLOAT_EQ(w->snapshot().values()[static_cast<size_t>(B::RHt)], 1.8f);
+}
+
+TEST_F(MainWindow, LoadingSetsLimitsCaptionAndMenus) {
+    RateLimit = QrsLimit = RHeightLimit = 0;
+    EditionSuffix = "NW";
+    w->Form_Load();
+    EXPECT_FLOAT_EQ(RateLimit, 160);
+    EXPECT_FLOAT_EQ(QrsLimit, 55);
+    EXPECT_FLOAT_EQ(RHeightLimit, 2.75f);
+    EXPECT_EQ(w->Caption(), "Vantrel Vet 2.0.35 NW");
+    EXPECT_FALSE(w->DataLocn->isEnabled());
+    EXPECT_FALSE(w->NetWorkECG->isEnabled());
+    EXPECT_EQ(w->RecentCli[1]->text(), "Case1");
+    EXPECT_EQ(w->RecentCli[10]->text(), "Case10");
+    EXPECT_EQ(w->toolbarButton("DiffDx")->toolTip(), "Create the Differerential Diagnosis");
+    EXPECT_FALSE(w->toolbarButton("DiffDx")->isEnabled());
+    w->MenuDiffDx->setEnabled(true); // the button follows its menu command
+    EXPECT_TRUE(w->toolbarButton("DiffDx")->isEnabled());
+    EXPECT_EQ(w->CliDetails->toolTip(), "Double click to locate other cases");
+    EXPECT_EQ(w->size(), QSize(632, 434 + w->menuBar->height()));
+}
+
+TEST_F(MainWindow, ToolbarKeysMatchExactly) {
+    w->Toolbar1_ButtonClick("PrinterSet");
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(dialogs->last().kind, "PrinterSetup");
+    w->Toolbar1_ButtonClick("printerset");
+    w->Toolbar1_ButtonClick("Nothing");
+    EXPECT_EQ(dialogs->records.size(), 1);
+}
+
+TEST_F(MainWindow, SmallCommandMessages) {
+    w->DataLocn->setEnabled(true);
+    w->DataLocn->trigger();
+    EXPECT_EQ(dialogs->last().text, "The current location of your database is: " + path);
+    EXPECT_EQ(dialogs->last().icon, Dialogs::vbInformation);
+
+    w->Lumetra->trigger();
+    EXPECT_EQ(
+        dialogs->last().text,
+        "Make sure you have installed the Lumetra. It must be installed seperately from the Vantrel Vet.");
+    EXPECT_EQ(dialogs->last().icon, Dialogs::vbCritical);
+    Settings::SaveSetting("Lumetra", "Paths", "AppPath", dir.path() + "/nowhere/");
+    dialogs->clear();
+    w->Lumetra->trigger();
+    EXPECT_EQ(dialogs->records.size(), 1); // the tutor cannot be started: the same message
+}
+
+TEST_F(MainWindow, ExitQuestion) {
+    w->RecentCli[1]->setText("Case# 1, Rex Example");
+    dialogs->answerMsgBox(Dialogs::vbNo);
+    EXPECT_FALSE(w->Unload());
+    EXPECT_EQ(dialogs->last().text, "Do you really want to exit the Vantrel?");
+    EXPECT_EQ(dialogs->last().buttons, Dialogs::vbYesNo);
+    EXPECT_EQ(dialogs->last().icon, Dialogs::vbQuestion);
+    EXPECT_EQ(Settings::GetSetting("Vantrel", "Recent", "Case 1", "none"), "none");
+    EXPECT_TRUE(Forms::loaded<ECGTrace>());
+    EXPECT_FALSE(programEnded);
+
+    LinkedMode = "2";
+    w->RHtTx->setText("2.5"); // changed since the (all-zero) snapshot
+    dialogs->answerMsgBox(Dialogs::vbYes);
+    EXPECT_TRUE(w->Unload());
+    EXPECT_EQ(Settings::GetSetting("Vantrel", "Recent", "Case 1"), "Case# 1, Rex Example");
+    EXPECT_EQ(Settings::GetSetting("Vantrel", "Recent", "Case 10"), "Case10");
+    EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked", "unset"), "0");
+    EXPECT_EQ(clientField("Modified").toInt(), 1);
+    EXPECT_TRUE(programEnded);
+}
+
+TEST_F(MainWindow, ExitInNormalModeLeavesTheLinkSettingAlone) {
+    LinkedMode = "0";
+    dialogs->answerMsgBox(Dialogs::vbYes);
+    EXPECT_TRUE(w->Unload());
+    EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked", "unset"), "unset");
+}
+
+TEST_F(MainWindow, PracticeDetailsAreEditedAndStored) {
+    QTimer::singleShot(0, [] {
+        auto& p = Forms::get<Personalisation>();
+        EXPECT_EQ(p.Surgery->text(), "Your Practice");
+        p.Surgery->setText("Riverside Vets");
+        p.Done->click();
+    });
+    w->mnuPersonalize_Click();
+    QSqlQuery q = database()->run("SELECT Surgery FROM PERSONAL", {});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "Riverside Vets");
+    EXPECT_FALSE(Forms::loaded<Personalisation>());
+}
+
+TEST_F(MainWindow, AboutBoxCyclesItsPictures) {
+    AboutForm::ImageIndex = 0;
+    EditionSuffix = "NW";
+    QTimer::singleShot(0, [] {
+        auto& a = Forms::get<AboutForm>();
+        EXPECT_EQ(a.Version->text(), "Vantrel Vet, Version: 2.0.35 NW");
+        EXPECT_EQ(a.Timer1->Interval(), 300);
+        for (int tick = 0; tick < 6; ++tick) {
+            a.Timer1_Timer();
+            const int shown = tick % 5;
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(a.Image1[static_cast<size_t>(i)]->isVisible(), i == shown) << tick;
+            EXPECT_EQ(a.Shape2->FillColor(), shown == 4 ? QColor(255, 255, 0) : QColor(0, 255, 255));
+        }
+        a.OK->click();
+    });
+    w->Picture1_Click();
+    EXPECT_FALSE(Forms::loaded<AboutForm>());
+    EXPECT_EQ(AboutForm::ImageIndex, 1); // kept for the next opening
+}
+
+TEST_F(MainWindow, LayoutPicture) {
+    w->CliDetails->setText("Rex Example\r\nDog, M\r\nBoxer\r\n 3yrs  0mths\r\nTel: 0123");
+    enter(w->PHeight, "0.5");
+    w->Timer1_Timer();
+    const QString file = QDir::temp().filePath("vantrel-ecgtrace.png");
+    EXPECT_TRUE(w->grab().save(file));
+}
+
+} // namespace
