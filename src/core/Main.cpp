@@ -4,13 +4,17 @@
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/Installation.h"
+#include "core/Schema.h"
 #include "core/TitleForm.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
+#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Help.h"
 #include "platform/Settings.h"
+
+#include <QFileInfo>
 
 #include <exception>
 #include <functional>
@@ -60,6 +64,11 @@ void Main() {
     // First start: the default folder receives what an installation puts there. A database folder that the
     // settings name is the practice's own and is never filled with a new database behind its back.
     step([&] { provisionFolders(AppFolder, DbFolder, DbFolder == folderDefault); });
+    // A database written by an older version of the program is brought up to date before any window reads it.
+    step([] {
+        if (QFileInfo::exists(DatabasePath))
+            upgradeDatabase(*Database::open(DatabasePath, DatabaseConnect()));
+    });
     step([] { Help::setHelpFile(HelpFilePath); });
     step([] { Forms::get<TitleForm>().Show(0); });
 }
