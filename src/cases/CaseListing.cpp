@@ -15,12 +15,27 @@ QString CaseListLine(const QVariant& surname, const QVariant& animalName, const 
 }
 
 void SortCaseList(std::vector<CaseListEntry>& entries) {
-    std::stable_sort(entries.begin(), entries.end(), [](const CaseListEntry& a, const CaseListEntry& b) {
-        const int folded = a.line.compare(b.line, Qt::CaseInsensitive);
-        if (folded != 0)
-            return folded < 0;
-        return a.line < b.line;
+    // Sorting folded keys and moving each entry once keeps a full case table quick to list.
+    struct Key {
+        QString folded;
+        size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.push_back({entries[i].line.toCaseFolded(), i});
+    std::sort(keys.begin(), keys.end(), [&entries](const Key& a, const Key& b) {
+        if (a.folded != b.folded)
+            return a.folded < b.folded;
+        if (entries[a.index].line != entries[b.index].line)
+            return entries[a.index].line < entries[b.index].line;
+        return a.index < b.index;
     });
+    std::vector<CaseListEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Key& k : keys)
+        sorted.push_back(std::move(entries[k.index]));
+    entries = std::move(sorted);
 }
 
 QString SurnameSearchPattern(const QString& typedPrefix) {
