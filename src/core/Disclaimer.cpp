@@ -1,10 +1,10 @@
 #include "core/Disclaimer.h"
 
 #include "mainwindow/ECGTrace.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -68,14 +68,5 @@ void Disclaimer::OK_Click() {
 }
 
 void Disclaimer::Exit_Click() {
-    endProgram()();
-}
-
-std::function<void()>& Disclaimer::endProgram() {
-    static std::function<void()> end = [] {
-        // The event loop ends without closing any window, so no window's closing steps run: the recent cases
-        // and the link mode are left as they are.
-        QCoreApplication::exit(0);
-    };
-    return end;
+    EndProgram(); // no window's closing steps: the recent cases and the link mode stay as they are
 }

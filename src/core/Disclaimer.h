@@ -3,8 +3,6 @@
 // the Help menu the window only shows the text and the "do not show" choice.
 #include "platform/Forms.h"
 
-#include <functional>
-
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -27,9 +25,6 @@ public:
     void Agree_Click();
     void OK_Click();
     void Exit_Click();
-
-    // Ends the program at once, without any window's closing steps; tests replace it.
-    static std::function<void()>& endProgram();
 
 private:
     void saveChoice();

@@ -4,6 +4,8 @@
 #include "cases/CaseDetails.h"
 #include "cases/frmLink.h"
 #include "platform/LinkServer.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
 #include "platform/Timer.h"
 
 #include <QComboBox>
@@ -61,6 +63,42 @@ TEST_F(LinkWindowTest, WaitsWithTheGaugeUntilANumberIsPoked) {
     EXPECT_TRUE(main->isVisible());
     // The window is gone: the partner is told so.
     EXPECT_EQ(poke({"POKE frmLink HiddenText 5"}).answers, QStringList("ERR topic not loaded"));
+}
+
+TEST_F(LinkWindowTest, PokedRecordNumberOpensTheLinkedCase) {
+    LinkedMode = "2";
+    addCase(7, "Linked", "Fido", "Beagle");
+    db()->Execute("UPDATE [CLIENT] SET [LinkedRecNo] = 1234 WHERE [CaseNo] = 7");
+    frmLink& w = Forms::get<frmLink>();
+    w.Show();
+    const LinkReply reply = pokeAndWait({"POKE frmLink HiddenText 1234"}, server.fullServerName());
+    ASSERT_EQ(reply.answers, QStringList("OK")) << reply.error.toStdString();
+    w.Timer1_Timer();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(CurrentCaseNo, 7);
+    EXPECT_EQ(CurrentSurname, "Linked");
+    EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 7);
+}
+
+TEST_F(LinkWindowTest, RecordNumberThatIsNoNumberFindsNoCase) {
+    LinkedMode = "2";
+    Settings::SaveSetting("Vantrel", "LinkData", "Linked", "2");
+    db()->Execute("UPDATE [CLIENT] SET [LinkedRecNo] = 5");
+    int ended = 0;
+    const auto previous = endProgramAction();
+    endProgramAction() = [&] { ++ended; };
+    frmLink& w = Forms::get<frmLink>();
+    w.Show();
+    poke({"POKE frmLink HiddenText 5 OR 1=1"});
+    w.Timer1_Timer();
+    endProgramAction() = previous;
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(
+        dialogs.texts()[0].startsWith("There are no existing linked records for this animal / client."));
+    EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "0");
+    EXPECT_EQ(CurrentCaseNo, 1); // nothing was opened
 }
 
 TEST_F(LinkWindowTest, LinkedNewCaseStoresThePokedMeasurementsAndRecordNumber) {

@@ -5,6 +5,7 @@
 #include "core/Disclaimer.h"
 #include "core/TitleForm.h"
 #include "platform/LinkServer.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 
 #include <QCheckBox>
@@ -174,12 +175,12 @@ TEST_F(DisclaimerTest, MenuRoleOkOnlySavesTheChoice) {
 TEST_F(DisclaimerTest, ExitEndsTheProgramWithoutTouchingTheSettings) {
     Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "1");
     int ended = 0;
-    const auto previous = Disclaimer::endProgram();
-    Disclaimer::endProgram() = [&] { ++ended; };
+    const auto previous = endProgramAction();
+    endProgramAction() = [&] { ++ended; };
     Disclaimer& d = Forms::get<Disclaimer>();
     d.PermAgree->setChecked(true);
     d.Exit_Click();
-    Disclaimer::endProgram() = previous;
+    endProgramAction() = previous;
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(setting("Options", "Disclaimer"), "1");
     EXPECT_FALSE(main->isVisible());
