@@ -164,8 +164,33 @@ QString numberText(double d, bool leadingZero) {
     return s;
 }
 
-QVariant normalized(QVariant v) {
-    return v.isNull() ? QVariant() : v;
+// Stored values: a field not read yet is an invalid QVariant (so a row is made cheaply), a Null read
+// from the file is a null pointer; callers receive Null as an invalid QVariant.
+bool isNotRead(const QVariant& v) {
+    return !v.isValid();
+}
+
+const QVariant& storedNull() {
+    static const QVariant null = QVariant::fromValue(nullptr);
+    return null;
+}
+
+bool isStoredNull(const QVariant& v) {
+    return v.metaType().id() == QMetaType::Nullptr;
+}
+
+QVariant stored(const QVariant& v) {
+    return v.isNull() ? storedNull() : v;
+}
+
+QVariant outside(const QVariant& v) {
+    return isStoredNull(v) ? QVariant() : v;
+}
+
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (isStoredNull(a) || isStoredNull(b))
+        return isStoredNull(a) && isStoredNull(b);
+    return a == b;
 }
 
 } // namespace
@@ -197,26 +222,32 @@ void Recordset::open(const QString& source, const QVariantList& params) {
     const QString src = source.trimmed();
     const QList<Token> toks = tokenize(src);
     QString sql;
+    QString rest; // for all fields of one table: what follows the table name (WHERE, ORDER BY)
+    bool allFields = false;
     if (!toks.isEmpty() && isWord(toks[0], QLatin1String("select"))) {
         qsizetype selectEnd = 0;
         const QString named = singleTableOf(toks, selectEnd);
         table_ = named.isEmpty() ? QString() : db_->resolveTable(named);
-        sql = table_.isEmpty() ? src
-                               : src.left(selectEnd) + " rowid AS " + kRowidColumn + "," + src.mid(selectEnd);
+        allFields = !table_.isEmpty() && toks.size() > 3 && toks[1].text == "*" &&
+                    isWord(toks[2], QLatin1String("from"));
+        if (allFields)
+            rest = src.mid(toks[3].end);
+        else
+            sql = table_.isEmpty()
+                      ? src
+                      : src.left(selectEnd) + " rowid AS " + kRowidColumn + "," + src.mid(selectEnd);
     } else {
         table_ = db_->resolveTable(src);
         if (table_.isEmpty())
             throw AppError(
                 DbErrNo::NoSuchTable,
                 QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(src));
-        sql = "SELECT rowid AS " + kRowidColumn + ", * FROM " + quoteName(table_) + " ORDER BY rowid";
+        allFields = true;
+        rest = QStringLiteral("ORDER BY rowid");
     }
 
-    QSqlQuery q = db_->run(sql, params, true);
-    const QSqlRecord rec = q.record();
-    const int first = table_.isEmpty() ? 0 : 1;
-    QHash<QString, int> tableIndex;
     QList<Database::FieldInfo> fields;
+    QHash<QString, int> tableIndex;
     if (!table_.isEmpty()) {
         fields = db_->fieldInfo(table_);
         for (int i = 0; i < fields.size(); ++i) {
@@ -224,24 +255,116 @@ void Recordset::open(const QString& source, const QVariantList& params) {
             tableIndex.insert(fields[i].name.toLower(), i);
         }
     }
-    for (int i = first; i < rec.count(); ++i) {
-        Column c;
-        c.name = rec.fieldName(i);
-        c.tableColumn = tableIndex.value(c.name.toLower(), -1);
-        c.kind = c.tableColumn >= 0 ? kindOfDeclared(fields[c.tableColumn].declaredType)
-                                    : kindOfValueType(rec.field(i).metaType());
-        index_.insert(c.name.toLower(), int(columns_.size()));
-        columns_.append(c);
-    }
 
-    const int n = int(columns_.size());
-    qint64 sequence = 0;
-    while (q.next()) {
-        rowids_.append(first ? q.value(0).toLongLong() : ++sequence);
-        for (int i = 0; i < n; ++i)
-            values_.append(normalized(q.value(i + first)));
+    if (allFields) {
+        // Only the rowids now; the values when the rows are used.
+        for (int i = 0; i < fields.size(); ++i)
+            columns_.append({fields[i].name, kindOfDeclared(fields[i].declaredType), i});
+        QSqlQuery q = db_->run("SELECT rowid FROM " + quoteName(table_) + " " + rest, params, true);
+        while (q.next())
+            rowids_.append(q.value(0).toLongLong());
+        columnValues_.resize(columns_.size());
+    } else {
+        QSqlQuery q = db_->run(sql, params, true);
+        const QSqlRecord rec = q.record();
+        const int first = table_.isEmpty() ? 0 : 1;
+        for (int i = first; i < rec.count(); ++i) {
+            Column c;
+            c.name = rec.fieldName(i);
+            c.tableColumn = tableIndex.value(c.name.toLower(), -1);
+            c.kind = c.tableColumn >= 0 ? kindOfDeclared(fields[c.tableColumn].declaredType)
+                                        : kindOfValueType(rec.field(i).metaType());
+            columns_.append(c);
+        }
+        const int n = int(columns_.size());
+        columnValues_.resize(n);
+        qint64 sequence = 0;
+        while (q.next()) {
+            rowids_.append(first ? q.value(0).toLongLong() : ++sequence);
+            for (int i = 0; i < n; ++i)
+                columnValues_[i].append(stored(q.value(i + first)));
+        }
     }
     pos_ = rowCount() > 0 ? 0 : kEof;
+}
+
+QList<QVariant>& Recordset::column(int ordinal) const {
+    QList<QVariant>& values = columnValues_[ordinal];
+    if (values.size() != rowCount())
+        values.resize(rowCount()); // first use: nothing read yet
+    return values;
+}
+
+const QVariant& Recordset::cell(int row, int ordinal) const {
+    if (isNotRead(column(ordinal)[row]))
+        loadColumn(row, ordinal);
+    return columnValues_[ordinal][row];
+}
+
+QList<QVariant> Recordset::loadedRow(int row) const {
+    QList<QVariant> values;
+    QList<QVariant> fresh;
+    for (int i = 0; i < columns_.size(); ++i) {
+        QVariant& v = column(i)[row];
+        if (isNotRead(v)) {
+            if (fresh.isEmpty() && !readStored(rowids_[row], fresh))
+                fresh = QList<QVariant>(columns_.size(), storedNull()); // deleted by another writer: Null
+            v = fresh[i];
+        }
+        values.append(v);
+    }
+    return values;
+}
+
+void Recordset::setRow(int row, const QList<QVariant>& values) {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].tableColumn >= 0)
+            column(i)[row] = values[i];
+}
+
+// Reads one field for the rows from `row` on that lack it, a block at a time: a rowid range when the
+// rowids ascend (table order), else the list of rowids.
+void Recordset::loadColumn(int row, int ordinal) const {
+    constexpr int kBlock = 512;
+    QList<QVariant>& values = column(ordinal);
+    const int end = std::min(rowCount(), row + kBlock);
+    bool ascending = rowids_[end - 1] - rowids_[row] < 4 * kBlock; // and not too sparse
+    for (int r = row + 1; r < end && ascending; ++r)
+        ascending = rowids_[r] > rowids_[r - 1];
+    const QString select = "SELECT rowid, " + quoteName(tableFields_[columns_[ordinal].tableColumn]) +
+                           " FROM " + quoteName(table_) + " WHERE rowid ";
+    if (ascending) {
+        // Rows and result both ascend by rowid: walk them side by side.
+        QSqlQuery q = db_->run(select + "BETWEEN ? AND ? ORDER BY rowid", {rowids_[row], rowids_[end - 1]});
+        int r = row;
+        while (r < end && q.next()) {
+            const qint64 id = q.value(0).toLongLong();
+            while (r < end && rowids_[r] < id)
+                ++r;
+            if (r < end && rowids_[r] == id && isNotRead(values[r]))
+                values[r] = stored(q.value(1));
+        }
+    } else {
+        QHash<qint64, int> wanted;
+        QVariantList ids;
+        for (int r = row; r < end; ++r) {
+            if (isNotRead(values[r])) {
+                wanted.insert(rowids_[r], r);
+                ids.append(rowids_[r]);
+            }
+        }
+        QSqlQuery q =
+            db_->run(select + "IN (" + QStringList(ids.size(), QStringLiteral("?")).join(',') + ")", ids);
+        while (q.next()) {
+            const int r = wanted.value(q.value(0).toLongLong(), -1);
+            if (r >= 0)
+                values[r] = stored(q.value(1));
+        }
+    }
+    // A row deleted by another writer meanwhile reads as Null.
+    for (int r = row; r < end; ++r)
+        if (isNotRead(values[r]))
+            values[r] = storedNull();
 }
 
 void Recordset::checkOpen() const {
@@ -266,10 +389,14 @@ int Recordset::checkedOrdinal(const QString& name) const {
 }
 
 int Recordset::fieldIndex(const QString& name) const {
-    QString key = name.trimmed().toLower();
-    if (key.startsWith('[') && key.endsWith(']'))
+    // A plain scan: a few dozen fields, and no text is built for each lookup.
+    QStringView key = QStringView(name).trimmed();
+    if (key.size() >= 2 && key.front() == '[' && key.back() == ']')
         key = key.mid(1, key.size() - 2);
-    return index_.value(key, -1);
+    for (int i = 0; i < columns_.size(); ++i)
+        if (key.compare(columns_[i].name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 bool Recordset::hasCurrent() const {
@@ -386,7 +513,7 @@ QVariant Recordset::Field(int ordinal) const {
         return buffer_[i];
     if (!hasCurrent())
         throw noCurrentRecord();
-    return cell(pos_, i);
+    return outside(cell(pos_, i));
 }
 
 QString Recordset::Text(const QString& name) const {
@@ -470,15 +597,17 @@ void Recordset::Edit() {
         keepPendingOnEdit_ = false;
         for (int i = 0; i < columns_.size(); ++i)
             if (!set_[i])
-                buffer_[i] = cell(pos_, i);
+                buffer_[i] = outside(loadedRow(pos_)[i]);
         return;
     }
     leaveEditMode();
     if (!hasCurrent())
         throw noCurrentRecord();
-    const qsizetype n = columns_.size();
-    buffer_ = values_.mid(qsizetype(pos_) * n, n);
-    set_ = QList<bool>(n, false);
+    buffer_.clear();
+    const QList<QVariant> row = loadedRow(pos_);
+    for (const QVariant& v : row)
+        buffer_.append(outside(v));
+    set_ = QList<bool>(columns_.size(), false);
     mode_ = dbEditInProgress;
 }
 
@@ -525,8 +654,9 @@ void Recordset::Delete() {
     if (!hasCurrent())
         throw noCurrentRecord();
     db_->run("DELETE FROM " + quoteName(table_) + " WHERE rowid = ?", {rowids_[pos_]});
-    const qsizetype n = columns_.size();
-    values_.remove(qsizetype(pos_) * n, n);
+    for (QList<QVariant>& values : columnValues_)
+        if (values.size() == rowCount())
+            values.remove(pos_);
     rowids_.remove(pos_);
     deleted_ = true;
 }
@@ -534,7 +664,7 @@ void Recordset::Delete() {
 void Recordset::Close() {
     leaveEditMode();
     closed_ = true;
-    values_.clear();
+    columnValues_.clear();
     rowids_.clear();
 }
 
@@ -556,7 +686,7 @@ bool Recordset::readStored(qint64 rowid, QList<QVariant>& out) const {
         return false;
     out.clear();
     for (const Column& c : columns_)
-        out.append(c.tableColumn >= 0 ? normalized(q.value(c.tableColumn)) : QVariant());
+        out.append(c.tableColumn >= 0 ? stored(q.value(c.tableColumn)) : storedNull());
     return true;
 }
 
@@ -576,22 +706,27 @@ void Recordset::insertPending() {
     const qint64 rowid = db_->run(sql, params).lastInsertId().toLongLong();
     QList<QVariant> row;
     if (!readStored(rowid, row))
-        row = buffer_;
+        for (const QVariant& v : std::as_const(buffer_))
+            row.append(stored(v));
+    // Fields not read yet stay unread for the new row too.
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columnValues_[i].size() == rowCount())
+            columnValues_[i].append(row[i]);
     rowids_.append(rowid);
-    values_.append(row);
     lastModified_ = rowid;
 }
 
 void Recordset::writePending() {
     const qint64 rowid = rowids_[pos_];
-    QList<QVariant> stored;
-    if (!readStored(rowid, stored))
+    QList<QVariant> fresh;
+    if (!readStored(rowid, fresh))
         throw AppError(DbErrNo::RecordDeleted, QStringLiteral("Record is deleted."));
     bool changedElsewhere = false;
     for (int i = 0; i < columns_.size(); ++i) {
-        if (columns_[i].tableColumn >= 0 && stored[i] != cell(pos_, i)) {
-            cell(pos_, i) = stored[i];
+        QVariant& cached = column(i)[pos_]; // every field was read by Edit
+        if (columns_[i].tableColumn >= 0 && !sameValue(fresh[i], cached)) {
             changedElsewhere = true;
+            cached = fresh[i];
         }
     }
     if (changedElsewhere) {
@@ -612,10 +747,8 @@ void Recordset::writePending() {
         params << rowid;
         db_->run("UPDATE " + quoteName(table_) + " SET " + assignments.join(", ") + " WHERE rowid = ?",
                  params);
-        if (readStored(rowid, stored))
-            for (int i = 0; i < columns_.size(); ++i)
-                if (columns_[i].tableColumn >= 0)
-                    cell(pos_, i) = stored[i];
+        if (readStored(rowid, fresh))
+            setRow(pos_, fresh);
     }
     lastModified_ = rowid;
 }

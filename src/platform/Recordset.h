@@ -83,6 +83,7 @@ public:
     void setBookmark(qint64 rowid);
     qint64 LastModified() const { return lastModified_; }
 
+    bool hasCurrent() const;                   // a current row to read (not BOF, EOF or just deleted)
     int fieldIndex(const QString& name) const; // -1 when unknown
     Kind fieldKind(int ordinal) const;
     bool fieldSet(int ordinal) const; // set by SetField since Edit / AddNew
@@ -104,12 +105,12 @@ private:
     void checkOpen() const;
     int checkedOrdinal(int ordinal) const;
     int checkedOrdinal(const QString& name) const;
-    bool hasCurrent() const;
     int rowCount() const { return int(rowids_.size()); }
-    QVariant& cell(int row, int ordinal) { return values_[qsizetype(row) * columns_.size() + ordinal]; }
-    const QVariant& cell(int row, int ordinal) const {
-        return values_[qsizetype(row) * columns_.size() + ordinal];
-    }
+    QList<QVariant>& column(int ordinal) const;
+    const QVariant& cell(int row, int ordinal) const;
+    QList<QVariant> loadedRow(int row) const;
+    void setRow(int row, const QList<QVariant>& values);
+    void loadColumn(int row, int ordinal) const;
     bool readStored(qint64 rowid, QList<QVariant>& out) const;
     void insertPending();
     void writePending();
@@ -120,11 +121,14 @@ private:
     QString table_;
     QStringList tableFields_;
     QList<Column> columns_;
-    QHash<QString, int> index_;
     QList<qint64> rowids_;
-    QList<QVariant> values_; // row after row
-    int pos_ = 0;            // -1 before the first row; past the last row means EOF
-    bool deleted_ = false;   // the current row was deleted: no current row until a move
+    // Values field by field. A recordset on all fields of one table reads only the rowids when it
+    // opens; a field's values are read when first used, for a block of rows at a time (an invalid
+    // QVariant: not read yet; an empty list: nothing of that field read), so a large table opens, lists
+    // and shows a row quickly.
+    mutable QList<QList<QVariant>> columnValues_;
+    int pos_ = 0;          // -1 before the first row; past the last row means EOF
+    bool deleted_ = false; // the current row was deleted: no current row until a move
     bool closed_ = false;
     int mode_ = dbEditNone;
     QList<QVariant> buffer_;

@@ -1,0 +1,381 @@
+#include "database_fixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+struct OpenCase {
+    const char* name;
+    const char* file;    // relative to the temporary folder
+    const char* content; // nullptr: no file
+    int error;
+    const char* text;
+};
+
+} // namespace
+
+TEST(DatabaseOpen, RefusesMissingFilesAndFilesThatAreNotOurDatabases) {
+    QTemporaryDir dir;
+    {
+        // An SQLite file without the meta table.
+        auto other = Database::create(dir.filePath("other.db"));
+        other->Execute("CREATE TABLE t (a)");
+    }
+    const OpenCase cases[] = {
+        {"missing file", "Tavrin.db", nullptr, 3024, "Could not find file '%1'."},
+        {"missing folder", "no/such/Tavrin.db", nullptr, 3044, nullptr},
+        {"text file", "notes.db", "These are not the rows you are looking for.\n", 3343,
+         "Unrecognized database format '%1'."},
+        {"empty file", "empty.db", "", 3343, nullptr},
+        {"SQLite without meta", "other.db", nullptr, 3343, nullptr},
+    };
+    for (const OpenCase& c : cases) {
+        const QString file = dir.filePath(c.file);
+        if (c.content) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        const bool existed = QFile::exists(file);
+        try {
+            Database::open(file, ";pwd=secret");
+            ADD_FAILURE() << c.name << ": opened";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number, c.error) << c.name;
+            if (c.text) {
+                EXPECT_EQ(e.description, QString(c.text).arg(file)) << c.name;
+            }
+        }
+        EXPECT_EQ(QFile::exists(file), existed) << c.name << ": open must never create a file";
+    }
+}
+
+using DatabaseTest = DatabaseFixture;
+
+TEST_F(DatabaseTest, NamesTablesAndFieldsInDefinitionOrder) {
+    EXPECT_EQ(db->tableNames(), QStringList({"meta", "CLIENT", "Measure K9"}));
+    EXPECT_EQ(db->fieldNames("[Measure K9]"),
+              QStringList({"Disease", "P-R Int >", "Abdomen: 'Ground Glass'"}));
+    EXPECT_EQ(db->fieldNames("client").first(), "CaseNo");
+    EXPECT_EQ(db->resolveTable("client"), "CLIENT");
+}
+
+TEST_F(DatabaseTest, MovesLikeADynaset) {
+    auto rs = db->OpenRecordset("CLIENT");
+    EXPECT_EQ(rs->RecordCount(), 3);
+    EXPECT_FALSE(rs->BOF_());
+    EXPECT_EQ(rs->Field("CaseNo").toInt(), 1); // first row current at open
+
+    rs->MoveNext();
+    rs->MoveNext();
+    EXPECT_EQ(rs->Field("CaseNo").toInt(), 13);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_EQ(errorOf([&] { rs->Field("CaseNo"); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), 3021);
+    rs->MovePrevious();
+    EXPECT_EQ(rs->Field("CaseNo").toInt(), 13);
+
+    rs->MoveFirst();
+    rs->MovePrevious();
+    EXPECT_TRUE(rs->BOF_());
+    EXPECT_FALSE(rs->EOF_());
+    EXPECT_EQ(errorOf([&] { rs->MovePrevious(); }), 3021);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Field("CaseNo").toInt(), 1);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Field("CaseNo").toInt(), 13);
+}
+
+TEST_F(DatabaseTest, EmptyRecordsetIsBothEofAndBof) {
+    auto rs = db->OpenRecordset("SELECT * FROM CLIENT WHERE CaseNo = ?", {999});
+    EXPECT_TRUE(rs->EOF_());
+    EXPECT_TRUE(rs->BOF_());
+    EXPECT_EQ(rs->RecordCount(), 0);
+    EXPECT_EQ(errorOf([&] { rs->MoveFirst(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->MoveLast(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->MoveNext(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->Field(0); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->Edit(); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->SetField("Surname", "x"); }), 3021);
+}
+
+TEST_F(DatabaseTest, FieldsByNameWithoutRegardToCaseAndByOrdinal) {
+    auto rs = db->OpenRecordset("Select * FROM [CLIENT] WHERE CASENO = 12");
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->FieldCount(), 8); // the rowid used for writing back is not a field
+    EXPECT_EQ(rs->FieldName(0), "CaseNo");
+    EXPECT_EQ(rs->Field("SURNAME").toString(), "O'Brien");
+    EXPECT_EQ(rs->Field(1).toString(), "O'Brien");
+    EXPECT_EQ(rs->Field("[p-r intv]").toDouble(), 0.06);
+    EXPECT_TRUE(rs->Field("Modified").toBool());
+    EXPECT_FALSE(rs->Field("Rate").isValid()); // Null is a null QVariant
+    EXPECT_EQ(errorOf([&] { rs->Field("NoSuchField"); }), 3265);
+    EXPECT_EQ(errorOf([&] { rs->Field(8); }), 3265);
+    EXPECT_EQ(errorOf([&] { db->OpenRecordset("NoSuchTable"); }), 3078);
+}
+
+TEST_F(DatabaseTest, TextRefusesNullAndGivesNumbersWithTheirLeadingZero) {
+    auto rs = db->OpenRecordset("CLIENT");
+    EXPECT_EQ(rs->Text("Surname"), "Smith");
+    EXPECT_EQ(rs->Text("CaseNo"), "1");
+    EXPECT_EQ(rs->Text("P-R Intv"), "0.5");
+    EXPECT_EQ(errorOf([&] { rs->Text("Analysis"); }), 94);
+}
+
+TEST_F(DatabaseTest, EditWritesTheCurrentRowOfASelectWithWhere) {
+    auto rs = db->OpenRecordset("SELECT * FROM [Client]WHERE [LinkedRecNo] = ?", {502});
+    ASSERT_TRUE(rs->Updatable());
+    rs->Edit();
+    rs->SetField("surname", "O'Neill; DROP TABLE CLIENT");
+    rs->SetField("Rate", "");        // empty text into a number field: Null
+    rs->SetField("Modified", false); // stored as 0
+    EXPECT_EQ(rs->Field("Surname").toString(), "O'Neill; DROP TABLE CLIENT"); // the edit buffer
+    rs->Update();
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 12").toString(),
+              "O'Neill; DROP TABLE CLIENT");
+    EXPECT_TRUE(stored("SELECT Rate IS NULL FROM CLIENT WHERE CaseNo = 12").toBool());
+    EXPECT_EQ(stored("SELECT Modified FROM CLIENT WHERE CaseNo = 12").toInt(), 0);
+    EXPECT_EQ(stored("SELECT count(*) FROM CLIENT").toInt(), 3);
+    EXPECT_EQ(rs->Field("Modified").toInt(), 0);
+}
+
+TEST_F(DatabaseTest, NumberFieldsRefuseTextThatIsNotANumber) {
+    auto rs = db->OpenRecordset("CLIENT");
+    rs->Edit();
+    EXPECT_EQ(errorOf([&] { rs->SetField("Rate", "fast"); }), 13);
+    rs->SetField("Rate", " 95.5 ");
+    rs->SetField("Modified", true);
+    rs->SetField("Surname", 42); // a number into a text field is just stored
+    rs->Update();
+    EXPECT_EQ(stored("SELECT Rate FROM CLIENT WHERE CaseNo = 1").toDouble(), 95.5);
+    EXPECT_EQ(stored("SELECT Modified FROM CLIENT WHERE CaseNo = 1").toInt(), 1);
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "42");
+}
+
+TEST_F(DatabaseTest, WritingNeedsEditOrAddNew) {
+    auto rs = db->OpenRecordset("CLIENT");
+    EXPECT_EQ(errorOf([&] { rs->SetField("Surname", "x"); }), 3020);
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), 3020);
+    EXPECT_EQ(errorOf([&] { rs->CancelUpdate(); }), 3020);
+
+    rs->Edit();
+    rs->SetField("Surname", "Changed");
+    rs->CancelUpdate();
+    EXPECT_EQ(rs->Field("Surname").toString(), "Smith");
+    EXPECT_EQ(errorOf([&] { rs->Update(); }), 3020);
+
+    rs->Edit();
+    rs->SetField("Surname", "Dropped");
+    rs->MoveNext(); // a move drops the pending change of a bare recordset
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "Smith");
+}
+
+TEST_F(DatabaseTest, QueriesThatReadMoreThanOneTableOrComputeAreReadOnly) {
+    const char* sources[] = {
+        "SELECT count(*) AS n FROM CLIENT",
+        "SELECT DISTINCT Surname FROM CLIENT",
+        "SELECT c.Surname FROM CLIENT c",
+        "SELECT Surname FROM CLIENT, meta",
+        "SELECT Surname FROM CLIENT UNION SELECT key FROM meta",
+    };
+    for (const char* source : sources) {
+        auto rs = db->OpenRecordset(source);
+        EXPECT_FALSE(rs->Updatable()) << source;
+        EXPECT_EQ(errorOf([&] { rs->Edit(); }), 3027) << source;
+    }
+    auto list =
+        db->OpenRecordset("SELECT Surname, AnimalName AS Pet, upper(Surname) AS Shout FROM CLIENT ORDER BY "
+                          "Surname, CaseNo");
+    ASSERT_TRUE(list->Updatable());
+    EXPECT_EQ(list->Field("Surname").toString(), "Adams");
+    list->Edit();
+    EXPECT_EQ(errorOf([&] { list->SetField("Shout", "X"); }), 3164);
+    list->SetField("Surname", "Adamson");
+    list->Update();
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 13").toString(), "Adamson");
+}
+
+TEST_F(DatabaseTest, AddNewAppendsTheRowAndKeepsTheCurrentRow) {
+    auto rs = db->OpenRecordset("CLIENT");
+    rs->MoveNext();
+    rs->AddNew();
+    EXPECT_FALSE(rs->Field("CaseNo").isValid());
+    rs->SetField("CaseNo", 14);
+    rs->SetField("Surname", "Brown");
+    rs->Update();
+
+    EXPECT_EQ(rs->Field("CaseNo").toInt(), 12); // still the row current before AddNew
+    EXPECT_EQ(rs->RecordCount(), 4);
+    rs->MoveLast();
+    EXPECT_EQ(rs->Field("Surname").toString(), "Brown");
+    EXPECT_EQ(rs->Field("Modified").toInt(), 0); // the table's default, read back
+    EXPECT_EQ(rs->Bookmark(), rs->LastModified());
+    EXPECT_EQ(stored("SELECT CaseNo FROM CLIENT WHERE rowid = ?", {rs->LastModified()}).toInt(), 14);
+
+    rs->AddNew();
+    rs->SetField("CaseNo", 15);
+    rs->CancelUpdate();
+    EXPECT_EQ(stored("SELECT count(*) FROM CLIENT").toInt(), 4);
+}
+
+TEST_F(DatabaseTest, DeleteLeavesNoCurrentRowUntilTheNextMove) {
+    auto rs = db->OpenRecordset("CLIENT");
+    rs->MoveNext();
+    rs->Delete();
+    EXPECT_EQ(errorOf([&] { rs->Field("CaseNo"); }), 3021);
+    EXPECT_EQ(errorOf([&] { rs->Delete(); }), 3021);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Field("CaseNo").toInt(), 13);
+    EXPECT_EQ(stored("SELECT count(*) FROM CLIENT WHERE CaseNo = 12").toInt(), 0);
+
+    rs->Delete(); // the last row
+    rs->MoveNext();
+    EXPECT_TRUE(rs->EOF_());
+    rs->MovePrevious();
+    EXPECT_EQ(rs->Field("CaseNo").toInt(), 1);
+}
+
+TEST_F(DatabaseTest, UpdateOfARowChangedByAnotherWriterRaises3197AndSucceedsWhenRepeated) {
+    auto mine = db->OpenRecordset("SELECT * FROM CLIENT WHERE CaseNo = 1");
+    EXPECT_EQ(mine->Field("AnimalName").toString(), "Rex");
+    auto other = db->OpenRecordset("CLIENT");
+    other->Edit();
+    other->SetField("AnimalName", "Rexy");
+    other->Update();
+
+    mine->Edit();
+    mine->SetField("Analysis", "Normal sinus rhythm");
+    EXPECT_EQ(errorOf([&] { mine->Update(); }), 3197);
+    EXPECT_EQ(stored("SELECT Analysis IS NULL FROM CLIENT WHERE CaseNo = 1").toInt(), 1);
+
+    mine->Edit(); // the usual answer: edit and update again
+    mine->Update();
+    EXPECT_EQ(stored("SELECT Analysis FROM CLIENT WHERE CaseNo = 1").toString(), "Normal sinus rhythm");
+    EXPECT_EQ(stored("SELECT AnimalName FROM CLIENT WHERE CaseNo = 1").toString(), "Rexy");
+    EXPECT_EQ(mine->Field("AnimalName").toString(), "Rexy");
+
+    // Edit and update with nothing set is a plain commit and raises nothing when nobody else wrote.
+    mine->Edit();
+    mine->Update();
+    EXPECT_EQ(errorOf([&] {
+                  other->Edit();
+                  other->Update();
+              }),
+              3197);
+
+    // A change between Edit and Update is seen as well.
+    mine->Edit();
+    db->Execute("UPDATE CLIENT SET Modified = 1 WHERE CaseNo = 1");
+    EXPECT_EQ(errorOf([&] { mine->Update(); }), 3197);
+}
+
+TEST_F(DatabaseTest, NamesWithBlanksSignsAndQuotes) {
+    auto rs = db->OpenRecordset("measure k9");
+    EXPECT_EQ(rs->Field("p-r int >").toInt(), 1);
+    EXPECT_EQ(rs->Field(2).toInt(), 0);
+    rs->Edit();
+    rs->SetField("Abdomen: 'Ground Glass'", 1);
+    rs->Update();
+    auto byQuery = db->OpenRecordset("SELECT * FROM [Measure K9] WHERE [P-R Int >] = ? AND Disease = ?",
+                                     {1, "Mitral valve disease"});
+    ASSERT_EQ(byQuery->RecordCount(), 1);
+    EXPECT_EQ(byQuery->Field("ABDOMEN: 'GROUND GLASS'").toInt(), 1);
+    db->Execute("UPDATE [Measure K9] SET [P-R Int >] = ? WHERE [Abdomen: 'Ground Glass'] <> 0", {0});
+    EXPECT_EQ(db->RecordsAffected(), 1);
+}
+
+TEST_F(DatabaseTest, RollbackLeavesNothingAndNestedTransactionsAreSavepoints) {
+    db->BeginTrans();
+    auto rs = db->OpenRecordset("CLIENT");
+    rs->AddNew();
+    rs->SetField("CaseNo", 20);
+    rs->Update();
+    db->Execute("DELETE FROM CLIENT WHERE CaseNo = ?", {1});
+    db->Rollback();
+    EXPECT_EQ(stored("SELECT group_concat(CaseNo) FROM CLIENT").toString(), "1,12,13");
+
+    db->BeginTrans();
+    db->Execute("UPDATE CLIENT SET Surname = 'Kept' WHERE CaseNo = 1");
+    db->BeginTrans();
+    db->Execute("UPDATE CLIENT SET Surname = 'Undone' WHERE CaseNo = 12");
+    db->Rollback();
+    db->CommitTrans();
+    EXPECT_EQ(stored("SELECT group_concat(Surname) FROM CLIENT").toString(), "Kept,O'Brien,Adams");
+    EXPECT_EQ(errorOf([&] { db->CommitTrans(); }), 3034);
+    EXPECT_EQ(errorOf([&] { db->Rollback(); }), 3034);
+}
+
+TEST_F(DatabaseTest, OneConnectionPerFileSoTransactionsCoverEveryOpener) {
+    auto second = Database::open(path, ";pwd=other");
+    db->BeginTrans();
+    auto rs = second->OpenRecordset("CLIENT");
+    rs->Edit();
+    rs->SetField("Surname", "Inside");
+    rs->Update();
+    db->Rollback();
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "Smith");
+    EXPECT_EQ(second->path(), path);
+}
+
+TEST_F(DatabaseTest, BadSqlRaisesAnError) {
+    EXPECT_EQ(errorOf([&] { db->Execute("UPDATE NoSuchTable SET a = 1"); }), 3078);
+    EXPECT_NE(errorOf([&] { db->Execute("UPDATE CLIENT SET"); }), 0);
+}
+
+TEST_F(DatabaseTest, ALargeCaseTableOpensAndListsQuickly) {
+#ifdef NDEBUG
+    constexpr qint64 kLimitMs = 100;
+#else
+    constexpr qint64 kLimitMs = 300; // an unoptimised build
+#endif
+    // As wide as the program's case table: some 45 fields, long texts among them.
+    for (int i = 0; i < 37; ++i)
+        db->Execute(
+            QString("ALTER TABLE CLIENT ADD COLUMN [Extra %1] %2").arg(i).arg(i % 2 ? "REAL" : "TEXT"));
+    db->BeginTrans();
+    for (int i = 0; i < 32764; ++i)
+        db->Execute("INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Rate, Analysis, [Extra 0], [Extra 1]) "
+                    "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    {100 + i, QString("Surname%1").arg(i), "Rex", 120.5, QString(200, 'a'), "No Data", 1.5});
+    db->CommitTrans();
+
+    QElapsedTimer timer;
+    timer.start();
+    auto rs = db->OpenRecordset("CLIENT");
+    int listed = 0;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
+        listed += rs->Field("Surname").toString().isEmpty() ? 0 : 1;
+    rs->MoveFirst();
+    for (int i = 0; i < rs->FieldCount(); ++i)
+        rs->Field(i);
+    const qint64 tableMs = timer.restart();
+
+    auto list =
+        db->OpenRecordset("SELECT Surname, AnimalName, CaseNo FROM CLIENT ORDER BY Surname, AnimalName");
+    for (list->MoveFirst(); !list->EOF_(); list->MoveNext())
+        listed += list->Field("Surname").toString().isEmpty() ? 0 : 1;
+    const qint64 listMs = timer.elapsed();
+
+    EXPECT_EQ(listed, 2 * 32767);
+    EXPECT_LT(tableMs, kLimitMs) << "opening and listing the table took " << tableMs << " ms";
+    EXPECT_LT(listMs, kLimitMs) << "the sorted listing took " << listMs << " ms";
+}
+
+TEST(BoundText, ShowsNumbersWithoutLeadingZero) {
+    const struct {
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {QVariant(), ""},     {0.5, ".5"},
+        {-0.2, "-.2"},        {12.0, "12"},
+        {qint64(12), "12"},   {0.0, "0"},
+        {double(0.1f), ".1"},                                  // a single-precision value: 7 digits
+        {0.1, ".1"},          {1.0 / 3.0, ".333333333333333"}, // a double: 15 digits
+        {120.5, "120.5"},     {QString("Rex"), "Rex"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(boundText(c.value), QString(c.text)) << c.value.toString().toStdString();
+}
