@@ -420,12 +420,7 @@ void CaseDetails::Done_Click() {
     CurrentAnimalName = AnName->text();
     CurrentSurname = SSurname->text();
     main.CliDetails->setText(clientDetails(speciesWord));
-    QStringList recent;
-    for (int n = 1; n <= 10; ++n)
-        recent << main.RecentCli[n]->text();
-    recent = PushRecentCaption(recent, RecentCaseCaption(CurrentCaseNo, CurrentAnimalName, CurrentSurname));
-    for (int n = 1; n <= 10; ++n)
-        main.RecentCli[n]->setText(recent[n - 1]);
+    PushRecentCaseMenu(main.RecentCli, RecentCaseCaption(CurrentCaseNo, CurrentAnimalName, CurrentSurname));
 
     try {
         main.Data1->DatabaseName = DatabasePath;
@@ -434,14 +429,10 @@ void CaseDetails::Done_Click() {
         main.Data1->Refresh();
         for (QPlainTextEdit* box : {main.SumMorph, main.SumRhythm, main.SumClin, main.SumHx})
             box->setPlainText(QStringLiteral("No Data"));
-        ResetMeasureColours();
-        main.Hidden_Click();
-        main.PhotoIn_Click();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
-    Unload();
-    main.selectSummaryTab('A');
+    returnToMainWindow(/*takeSnapshot=*/true);
 }
 
 void CaseDetails::Hidden_Click() {
@@ -499,8 +490,20 @@ void CaseDetails::UUpdate_Click() {
     main.CliDetails->setText(clientDetails(speciesWord));
     try {
         main.Data1->Refresh();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+    returnToMainWindow(/*takeSnapshot=*/false);
+}
+
+// The analysis of the case now shown, a snapshot of a new case, then back to the Analysis tab.
+void CaseDetails::returnToMainWindow(bool takeSnapshot) {
+    ECGTrace& main = Forms::get<ECGTrace>();
+    try {
         ResetMeasureColours();
         main.Hidden_Click();
+        if (takeSnapshot)
+            main.PhotoIn_Click();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }

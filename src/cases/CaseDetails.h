@@ -76,6 +76,7 @@ private:
     void checkKeyLimit(QLineEdit* box);
     QString clientDetails(const QString& speciesWord) const;
     QString storeSpecies(class Recordset& rs);
+    void returnToMainWindow(bool takeSnapshot);
 
     bool newRowPending_ = false; // Add New Record has begun a row that Done stores
     int16_t caseNoBefore_ = 0;   // the open case's number while a new one is pending

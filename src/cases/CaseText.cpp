@@ -2,6 +2,8 @@
 
 #include "core/Conversions.h"
 
+#include <QAction>
+
 #include <cmath>
 
 namespace {
@@ -74,6 +76,15 @@ QStringList PushRecentCaption(const QStringList& captions, const QString& captio
         result << QString();
     result.prepend(caption);
     return result.mid(0, 10);
+}
+
+void PushRecentCaseMenu(const std::array<QAction*, 11>& items, const QString& caption) {
+    QStringList captions;
+    for (size_t n = 1; n <= 10; ++n)
+        captions << items[n]->text();
+    captions = PushRecentCaption(captions, caption);
+    for (size_t n = 1; n <= 10; ++n)
+        items[n]->setText(captions[qsizetype(n) - 1]);
 }
 
 QString NextCaseNumber(bool tableEmpty, const QVariant& lastCaseNo, int16_t& number) {

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <cstdint>
+
+class QAction;
 
 // "Canine" -> "D", "Feline" -> "C", anything else (letter case counts) -> "".
 QString SpeciesCodeOf(const QString& speciesText);
@@ -27,6 +30,8 @@ QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QStri
 // The ten recent-case captions after a case was opened or stored: the new caption first, the others moved
 // down one place, the tenth dropped (a case already listed is listed again).
 QStringList PushRecentCaption(const QStringList& captions, const QString& caption);
+// The same on the main window's recent-case menu items 1 to 10 (item 0 unused).
+void PushRecentCaseMenu(const std::array<QAction*, 11>& items, const QString& caption);
 
 // The number of a new case: the case number of the last row in table order plus one. An empty text when
 // number holds it, else the message that refuses the new case (empty table, no number, limit reached).

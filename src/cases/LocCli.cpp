@@ -229,13 +229,8 @@ void LocCli::loadChosenCase() {
         }
         Unload();
         ResetMeasureColours();
-        QStringList recent;
-        for (int n = 1; n <= 10; ++n)
-            recent << main.RecentCli[n]->text();
-        recent =
-            PushRecentCaption(recent, RecentCaseCaption(CurrentCaseNo, CurrentAnimalName, CurrentSurname));
-        for (int n = 1; n <= 10; ++n)
-            main.RecentCli[n]->setText(recent[n - 1]);
+        PushRecentCaseMenu(main.RecentCli,
+                           RecentCaseCaption(CurrentCaseNo, CurrentAnimalName, CurrentSurname));
         main.Hidden_Click();
         main.selectSummaryTab('A');
         main.PHeight->setFocus();

@@ -22,6 +22,18 @@ protected:
         ASSERT_TRUE(server.listen(dir.filePath("link"))) << server.errorString().toStdString();
     }
     LinkReply poke(const QStringList& lines) { return pokeAndWait(lines, server.fullServerName()); }
+    // What New Case does in link mode "1": the case window connected, shown, Add New Record pressed.
+    CaseDetails& openLinkedNewCase() {
+        LinkedMode = "1";
+        CaseDetails& w = Forms::get<CaseDetails>();
+        for (DataControl* d : {w.Data1, w.Data2, w.Data3, w.Data4}) {
+            d->DatabaseName = DatabasePath;
+            d->Refresh();
+        }
+        w.Show();
+        w.AddNewRec_Click();
+        return w;
+    }
     LinkServer server;
 };
 
@@ -102,14 +114,7 @@ TEST_F(LinkWindowTest, RecordNumberThatIsNoNumberFindsNoCase) {
 }
 
 TEST_F(LinkWindowTest, LinkedNewCaseStoresThePokedMeasurementsAndRecordNumber) {
-    LinkedMode = "1";
-    CaseDetails& w = Forms::get<CaseDetails>();
-    for (DataControl* d : {w.Data1, w.Data2, w.Data3, w.Data4}) {
-        d->DatabaseName = DatabasePath;
-        d->Refresh();
-    }
-    w.Show();
-    w.AddNewRec_Click();
+    CaseDetails& w = openLinkedNewCase();
     EXPECT_FALSE(w.CalcAge->isVisible());
     EXPECT_EQ(w.SSpecies->currentText(), "");
     EXPECT_EQ(w.DogSize->currentText(), "Adult: Medium");
@@ -143,14 +148,7 @@ TEST_F(LinkWindowTest, LinkedNewCaseStoresThePokedMeasurementsAndRecordNumber) {
 }
 
 TEST_F(LinkWindowTest, LinkedNewCaseWithoutAnAgeOffersTheAgeButton) {
-    LinkedMode = "1";
-    CaseDetails& w = Forms::get<CaseDetails>();
-    for (DataControl* d : {w.Data1, w.Data2, w.Data3, w.Data4}) {
-        d->DatabaseName = DatabasePath;
-        d->Refresh();
-    }
-    w.Show();
-    w.AddNewRec_Click();
+    CaseDetails& w = openLinkedNewCase();
     w.SSurname->setText("Smith");
     w.AnName->setText("Rex");
     w.TelNo->setText("555");
