@@ -191,22 +191,23 @@ void Database::BeginTrans() {
     conn_->depth = depth + 1;
 }
 
-void Database::CommitTrans() {
-    const int depth = conn_->depth - 1;
-    if (depth < 0)
+// The depth the innermost open transaction was begun at.
+int Database::innermostTransaction() const {
+    if (conn_->depth == 0)
         throw AppError(
             DbErrNo::NoTransaction,
             "You tried to commit or rollback a transaction without first beginning a transaction.");
+    return conn_->depth - 1;
+}
+
+void Database::CommitTrans() {
+    const int depth = innermostTransaction();
     Execute(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE vt_%1").arg(depth));
     conn_->depth = depth;
 }
 
 void Database::Rollback() {
-    const int depth = conn_->depth - 1;
-    if (depth < 0)
-        throw AppError(
-            DbErrNo::NoTransaction,
-            "You tried to commit or rollback a transaction without first beginning a transaction.");
+    const int depth = innermostTransaction();
     if (depth == 0) {
         Execute(QStringLiteral("ROLLBACK"));
     } else {

@@ -81,6 +81,7 @@ public:
 
 private:
     Database(const QString& path, const QString& connect, std::shared_ptr<Connection> conn);
+    int innermostTransaction() const;
     QString path_;
     QString connect_;
     std::shared_ptr<Connection> conn_;

@@ -431,13 +431,17 @@ void Recordset::MovePrevious() {
     move(Move::Previous);
 }
 
-void Recordset::move(Move where) {
+void Recordset::prepareMove() {
     checkOpen();
     // A data control stores pending changes before it moves; a bare recordset drops them.
     if (binding_)
         binding_->saveBeforeMove(*this);
     else
         leaveEditMode();
+}
+
+void Recordset::move(Move where) {
+    prepareMove();
     const int n = rowCount();
     int target = pos_;
     switch (where) {
@@ -473,11 +477,7 @@ qint64 Recordset::Bookmark() const {
 }
 
 void Recordset::setBookmark(qint64 rowid) {
-    checkOpen();
-    if (binding_)
-        binding_->saveBeforeMove(*this);
-    else
-        leaveEditMode();
+    prepareMove();
     const qsizetype i = rowids_.indexOf(rowid);
     if (i < 0)
         throw AppError(DbErrNo::InvalidBookmark, QStringLiteral("Not a valid bookmark."));

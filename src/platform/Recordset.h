@@ -101,6 +101,7 @@ private:
     enum class Move { First, Last, Next, Previous };
 
     void open(const QString& source, const QVariantList& params);
+    void prepareMove();
     void move(Move where);
     void checkOpen() const;
     int checkedOrdinal(int ordinal) const;
