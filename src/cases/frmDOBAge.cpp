@@ -23,6 +23,13 @@ QString AgeTextFromMask(const QString& maskText) {
     return Str(years) + QStringLiteral("yrs ") + Str(months) + QStringLiteral("mths");
 }
 
+QString MonthCapitalised(const QString& maskText) {
+    QString text = maskText;
+    if (text.size() >= 6)
+        text.replace(3, 3, text.mid(3, 1).toUpper() + text.mid(4, 2).toLower());
+    return text;
+}
+
 namespace {
 
 // The number written in front of a word of an age text, as the classic Mid(Age, p - 2, p - 1) read it.
@@ -115,7 +122,7 @@ void frmDOBAge::Option1_Click(int index) {
 void frmDOBAge::Done_Click() {
     if (Option1[0]->isChecked()) {
         int16_t ok = 1;
-        const QString typed = MaskEdDOB->displayText();
+        const QString typed = MonthCapitalised(MaskEdDOB->displayText());
         CheckDateOfBirth(typed, ok);
         if (ok == 0) {
             Option1[0]->setFocus();

@@ -1,5 +1,6 @@
 #include "platform/LinkServer.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -231,7 +232,13 @@ QString LinkServer::errorString() const {
 }
 
 LinkServer& LinkServer::shared() {
-    static LinkServer* server = new LinkServer; // lives until the program ends
+    static LinkServer* server = [] {
+        auto* created = new LinkServer;   // lives until the program ends
+        if (QCoreApplication::instance()) // the socket file goes with the program
+            QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, created,
+                             &LinkServer::close);
+        return created;
+    }();
     return *server;
 }
 

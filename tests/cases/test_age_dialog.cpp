@@ -50,6 +50,17 @@ TEST_F(AgeDialogTest, DateOfBirthGivesYearsAndFourWeekMonths) {
     EXPECT_FALSE(Forms::loaded<frmDOBAge>());
 }
 
+TEST_F(AgeDialogTest, MonthIsReadWhateverItsCapitals) {
+    frmDOBAge& d = openDialog();
+    d.MaskEdDOB->setCursorPosition(0);
+    QTest::keyClicks(d.MaskEdDOB, "01fEB2020");
+    d.Done_Click();
+    QString expected;
+    AgeTextShort(expected, QDate(2020, 2, 1));
+    EXPECT_EQ(ageLabel()->text(), expected);
+    EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
 TEST_F(AgeDialogTest, FutureOrMissingDateIsRefusedAndTheDialogStays) {
     struct Case {
         QString typed;

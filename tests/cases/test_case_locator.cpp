@@ -166,8 +166,10 @@ TEST_F(LocatorTest, SurnameWithACommaIsTakenFromTheCaseNotTheLine) {
 
 TEST_F(LocatorTest, DoneWithoutASelectionAsksForOne) {
     LocCli& w = openLocator();
-    w.Cancel_Click();
-    EXPECT_EQ(dialogs.texts(), QStringList("No Case selected, please click upon a case in the listing."));
+    w.Narrower->setFocus();
+    QTest::keyClick(w.Narrower, Qt::Key_Escape); // Esc and Enter press Done
+    QTest::keyClick(w.Narrower, Qt::Key_Return);
+    EXPECT_EQ(dialogs.texts(), QStringList(2, "No Case selected, please click upon a case in the listing."));
     EXPECT_EQ(dialogs.last().title, "Vantrel Vet");
     EXPECT_TRUE(Forms::loaded<LocCli>());
     select(w, "Smyth, Ace, Beagle (CASE:8)");
