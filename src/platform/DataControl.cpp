@@ -141,7 +141,9 @@ void DataControl::writeBoundValues(Recordset& rs) {
 }
 
 void DataControl::saveBeforeMove(Recordset& rs) {
-    if (rs.EditMode() != Recordset::dbEditNone) {
+    if (rs.EditMode() == Recordset::dbEditAdd && !rs.anyFieldSet() && !boundChanged()) {
+        rs.CancelUpdate(); // a new row nobody filled in is not stored
+    } else if (rs.EditMode() != Recordset::dbEditNone) {
         rs.Update();
     } else if (rs.hasCurrent() && boundChanged()) {
         rs.Edit();

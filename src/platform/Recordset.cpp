@@ -503,6 +503,10 @@ bool Recordset::fieldSet(int ordinal) const {
     return mode_ != dbEditNone && set_.value(checkedOrdinal(ordinal));
 }
 
+bool Recordset::anyFieldSet() const {
+    return mode_ != dbEditNone && set_.contains(true);
+}
+
 QVariant Recordset::Field(const QString& name) const {
     return Field(checkedOrdinal(name));
 }

@@ -176,3 +176,11 @@ TEST_F(DataControlTest, AnEmptySourceShowsBlankWidgets) {
     EXPECT_EQ(surname.text(), "");
     EXPECT_EQ(errorOf([&] { data.MoveNext(); }), 3021);
 }
+
+TEST_F(DataControlTest, ANewRowNobodyFilledInIsNotStoredByAMove) {
+    data.Refresh();
+    data.recordset()->AddNew();
+    data.MoveFirst();
+    EXPECT_EQ(stored("SELECT count(*) FROM CLIENT").toInt(), 3);
+    EXPECT_EQ(surname.text(), "Smith");
+}
