@@ -14,6 +14,7 @@
 #include "platform/Help.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Programs.h"
+#include "platform/RowEdit.h"
 #include "platform/Settings.h"
 #include "platform/Timer.h"
 
@@ -132,22 +133,6 @@ Recordset& currentRow(DataControl& data) {
     if (!rs)
         throw AppError(ErrNo::NoCurrentRecord);
     return *rs;
-}
-
-// One edit-set-update of the current row. A row changed by another writer since it was read (3197) is
-// written again, so the value is not lost.
-template <class Setter> void writeRow(Recordset& rs, Setter set) {
-    try {
-        rs.Edit();
-        set(rs);
-        rs.Update();
-    } catch (const AppError& e) {
-        if (e.number != ErrNo::RecordChanged)
-            throw;
-        rs.Edit();
-        set(rs);
-        rs.Update();
-    }
 }
 
 // Saving the row shows it again in every bound box, which would drop the selection the user has in the box
@@ -846,8 +831,11 @@ void ECGTrace::ClearFeatureFlags(DataControl& data) {
         throw AppError(ErrNo::NoCurrentRecord);
     database->BeginTrans();
     try {
-        for (int i = 1; i <= MeasureFlagCount; ++i)
-            writeRow(currentRow(data), [i](Recordset& rs) { rs.SetField(i, false); });
+        // All fifteen in one write of the row: the analysis runs each time a box is left.
+        writeRow(currentRow(data), [](Recordset& rs) {
+            for (int i = 1; i <= MeasureFlagCount; ++i)
+                rs.SetField(i, false);
+        });
     } catch (...) {
         database->Rollback();
         throw;
@@ -865,39 +853,50 @@ void ECGTrace::AnalyseMeas() {
     const KeepFocusedSelection keep;
     ResetMeasureColours();
     setCursor(Qt::WaitCursor);
-    std::shared_ptr<Database> database;
-    bool inTransaction = false;
     try {
-        const QString table = measureTableFor(CurrentSpecies);
-        if (!table.isEmpty()) {
-            const AnalysisResult result = analyseMeasurements(CurrentSpecies, measureTexts(),
-                                                              DogLimits{RateLimit, QrsLimit, RHeightLimit});
-            Data2->DatabaseName = DatabasePath;
-            Data2->RecordSource = table;
-            Data2->Refresh();
-            ClearFeatureFlags(*Data2);
-            database = Data2->database();
-            database->BeginTrans();
-            inTransaction = true;
-            AnalysisText = result.header;
-            for (const Finding& f : result.findings) {
-                setBoxColour(f.box, MarkerYellow);
-                AnalysisText += f.text + QStringLiteral("\r\n");
-                SetFeatureFlag(*Data2, f.column);
-            }
-            unsetCursor();
-            database->CommitTrans();
-            inTransaction = false;
-        }
-        storeAnalysisText();
+        if (measureTableFor(CurrentSpecies).isEmpty())
+            storeAnalysisText(); // another species code: no test runs and the last text stands
+        else
+            analyseAndStore();
     } catch (const AppError& e) {
-        // Flags of an unfinished run are not left half-written inside an open transaction.
-        if (inTransaction)
-            database->Rollback();
         unsetCursor();
         Dialogs::MsgBox(e.description, Dialogs::vbInformation, MsgTitle);
     }
     unsetCursor();
+}
+
+void ECGTrace::analyseAndStore() {
+    const AnalysisResult result =
+        analyseMeasurements(CurrentSpecies, measureTexts(), DogLimits{RateLimit, QrsLimit, RHeightLimit});
+    Data2->DatabaseName = DatabasePath;
+    Data2->RecordSource = measureTableFor(CurrentSpecies);
+    Data2->Refresh();
+    ClearFeatureFlags(*Data2);
+
+    const std::shared_ptr<Database> database = Data2->database();
+    database->BeginTrans();
+    try {
+        AnalysisText = result.header;
+        for (const Finding& f : result.findings) {
+            setBoxColour(f.box, MarkerYellow);
+            AnalysisText += f.text + QStringLiteral("\r\n");
+            SetFeatureFlag(*Data2, f.column);
+        }
+        unsetCursor();
+    } catch (...) {
+        // Flags of an unfinished run are not left half-written inside an open transaction.
+        database->Rollback();
+        throw;
+    }
+    // The text is saved before the findings are committed, so that one commit serves both (this runs every
+    // time a box is left). Should the save fail, the findings are committed all the same.
+    try {
+        storeAnalysisText();
+    } catch (...) {
+        database->CommitTrans();
+        throw;
+    }
+    database->CommitTrans();
 }
 
 // Declared with the shared helpers; it lives here because it paints this window's boxes.

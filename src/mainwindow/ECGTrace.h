@@ -218,6 +218,7 @@ private:
     // Analysis steps against the database.
     void SetFeatureFlag(DataControl& data, const QString& fieldName);
     void ClearFeatureFlags(DataControl& data);
+    void analyseAndStore();
     void storeAnalysisText();
 
     std::array<QLineEdit*, MeasureBoxCount> boxes_{};

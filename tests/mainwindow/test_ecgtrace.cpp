@@ -150,6 +150,17 @@ TEST_F(MainWindow, UnknownSpeciesRunsNoTestAndWritesNoFlag) {
     EXPECT_TRUE(dialogs->records.isEmpty());
 }
 
+TEST_F(MainWindow, RowChangedByAnotherWriterStillGetsTheAnalysis) {
+    // Another computer edits the case after the window read it: the save is answered by saving again,
+    // which keeps both the other writer's field and this window's entries.
+    database()->Execute("UPDATE CLIENT SET Telephone = '555 0101' WHERE CaseNo = 1");
+    enter(w->PHeight, "0.5");
+    EXPECT_TRUE(dialogs->records.isEmpty());
+    EXPECT_EQ(clientField("Analysis").toString(), "ANALYSIS (Canine)\r\nElevated P Wave Height\r\n");
+    EXPECT_DOUBLE_EQ(clientField("P Ht").toDouble(), 0.5);
+    EXPECT_EQ(clientField("Telephone").toString(), "555 0101");
+}
+
 TEST_F(MainWindow, MissingCaseRowIsReportedNotWritten) {
     database()->Execute("DELETE FROM [Measure K9]");
     enter(w->PHeight, "0.5");
