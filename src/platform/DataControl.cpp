@@ -118,7 +118,10 @@ void DataControl::showCurrent() {
     for (Binding& b : bindings_) {
         if (!b.widget)
             continue;
-        setWidgetText(b.widget, hasRow ? boundText(rs->Field(boundField(*rs, b.field))) : QString());
+        const QString text = hasRow ? boundText(rs->Field(boundField(*rs, b.field))) : QString();
+        // A box that already shows the value keeps its cursor and selection and reports no change.
+        if (widgetText(b.widget) != text)
+            setWidgetText(b.widget, text);
         b.shown = widgetText(b.widget);
     }
 }

@@ -184,3 +184,12 @@ TEST_F(DataControlTest, ANewRowNobodyFilledInIsNotStoredByAMove) {
     EXPECT_EQ(stored("SELECT count(*) FROM CLIENT").toInt(), 3);
     EXPECT_EQ(surname.text(), "Smith");
 }
+
+TEST_F(DataControlTest, SavingKeepsTheSelectionOfABoxThatShowsItsValue) {
+    data.Refresh();
+    type(surname, "Smythe");
+    surname.setSelection(1, 3);
+    data.UpdateRecord();
+    EXPECT_EQ(surname.selectedText(), "myt");
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "Smythe");
+}
