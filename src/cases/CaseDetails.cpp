@@ -410,6 +410,9 @@ void CaseDetails::Done_Click() {
             DogSizeCode = size;
             ApplyDogSizeLimits();
         }
+        // The main window shows "No Data" for the findings of a new case; the row holds it from the start.
+        for (const char* finding : {"Morph", "Rhythm", "Clin", "Hx"})
+            rs->SetField(QLatin1String(finding), QStringLiteral("No Data"));
         rs->Update();
         Data1->MoveLast();
     } catch (const AppError& e) {

@@ -209,6 +209,13 @@ void LocCli::LoadCase_Click() {
 void LocCli::loadChosenCase() {
     ECGTrace& main = Forms::get<ECGTrace>();
     try {
+        // A case deleted meanwhile is refused before the main window lets go of its own case.
+        std::shared_ptr<Database> database = Data1->database() ? Data1->database() : db();
+        if (database
+                ->OpenRecordset(QStringLiteral("SELECT [CaseNo] FROM [CLIENT] WHERE [CaseNo] = ?"),
+                                {CurrentCaseNo})
+                ->EOF_())
+            throw AppError(ErrNo::NoCurrentRecord);
         if (Recordset* open = main.Data1->recordset(); open && !open->EOF_() && !open->BOF_()) {
             open->Edit();
             open->Update();

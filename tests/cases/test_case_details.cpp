@@ -97,6 +97,8 @@ TEST_F(CaseDetailsTest, DoneStoresTheNewCaseAndPointsTheMainWindowAtIt) {
     EXPECT_EQ(main->RecentCli[2]->text(), previousFirst);
     EXPECT_EQ(main->RecentCli[10]->text(), "Case9");
     EXPECT_EQ(main->SumMorph->toPlainText(), "No Data");
+    for (const char* finding : {"Morph", "Rhythm", "Hx", "Clin"})
+        EXPECT_EQ(field(2, finding).toString(), "No Data") << finding;
     EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 2);
     EXPECT_FALSE(Forms::loaded<CaseDetails>());
 }

@@ -213,6 +213,19 @@ TEST_F(LocatorTest, DeletionIsRefusedForTheOpenCaseAndConfirmedOtherwise) {
     EXPECT_EQ(w.ClientListing->count(), 7); // the full listing again
 }
 
+TEST_F(LocatorTest, DeletedCaseCannotBeLoadedAndTheMainWindowKeepsItsCase) {
+    LocCli& w = openLocator();
+    select(w, "Smyth, Ace, Beagle (CASE:8)");
+    dialogs.answerMsgBox(Dialogs::vbYes);
+    w.DeleteCase_Click();
+    dialogs.clear();
+    w.LoadCase_Click(); // the pop-up acts on the case last clicked, which is gone
+    EXPECT_EQ(dialogs.texts(), QStringList("No current record."));
+    EXPECT_EQ(dialogs.last().icon, Dialogs::vbCritical);
+    EXPECT_TRUE(Forms::loaded<LocCli>());
+    EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 1);
+}
+
 TEST_F(LocatorTest, TheLastCaseCannotBeDeleted) {
     db()->Execute("DELETE FROM [CLIENT] WHERE [CaseNo] <> 2");
     CurrentCaseNo = 99; // the main window's case is gone already
