@@ -3,9 +3,11 @@
 #include "MainWindowFixture.h"
 
 #include "core/AboutForm.h"
+#include "core/Disclaimer.h"
 #include "core/Personalisation.h"
 #include "platform/Settings.h"
 
+#include <QCheckBox>
 #include <QDir>
 
 namespace {
@@ -378,10 +380,32 @@ TEST_F(MainWindow, ExitInNormalModeLeavesTheLinkSettingAlone) {
     EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked", "unset"), "unset");
 }
 
+TEST_F(MainWindow, DisclaimerFromTheHelpMenuOffersOnlyOK) {
+    for (const char* setting : {"1", "0"}) {
+        DisclaimerSetting = setting;
+        bool ticked = false, onlyOK = false;
+        QTimer::singleShot(0, [&] {
+            auto& d = Forms::get<Disclaimer>();
+            ticked = d.PermAgree->isChecked();
+            onlyOK = d.OK->isVisible() && !d.Agree->isVisible() && !d.Exit->isVisible();
+            d.OK->click();
+        });
+        w->mnuDisclaimer->trigger();
+        EXPECT_EQ(ticked, DisclaimerSetting == "0");
+        EXPECT_TRUE(onlyOK);
+        EXPECT_FALSE(Forms::loaded<Disclaimer>());
+    }
+}
+
 TEST_F(MainWindow, PracticeDetailsAreEditedAndStored) {
     QTimer::singleShot(0, [] {
         auto& p = Forms::get<Personalisation>();
         EXPECT_EQ(p.Surgery->text(), "Your Practice");
+        // Entering a box selects its text, so typing replaces it.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&p));
+        p.Address1->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.Address1->selectedText(), "Address line 1");
         p.Surgery->setText("Riverside Vets");
         p.Done->click();
     });
