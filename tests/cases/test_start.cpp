@@ -1,5 +1,6 @@
 // The start: the splash's load and routing by the link mode, its animation, and the disclaimer.
 #include "CaseFixture.h"
+#include "LinkTestClient.h"
 #include "cases/CaseDetails.h"
 #include "cases/frmLink.h"
 #include "core/Disclaimer.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -96,6 +98,24 @@ TEST_F(StartTest, SplashAnimatesThreePassesThenCloses) {
         splash.Timer1_Timer();
     EXPECT_TRUE(Forms::loaded<TitleForm>());
     EXPECT_EQ(splash.Cycle, 3);
+    splash.Timer1_Timer();
+    EXPECT_FALSE(Forms::loaded<TitleForm>());
+}
+
+TEST_F(StartTest, LinkedNewCaseStartsAtOnceAndTakesPokes) {
+    LinkedMode = "1";
+    TitleForm& splash = Forms::get<TitleForm>();
+    EXPECT_TRUE(main->isVisible());
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    CaseDetails& details = Forms::get<CaseDetails>();
+    EXPECT_TRUE(details.isVisible());
+    EXPECT_EQ(details.Caption(), "New Case Details (To be Stored as Case number  2)");
+    ASSERT_TRUE(LinkServer::shared().isListening());
+    const LinkReply reply = pokeAndWait({"POKE CaseDetails HiddenText 4711", "POKE CaseDetails Rate 130"},
+                                        LinkServer::shared().fullServerName());
+    EXPECT_EQ(reply.answers, QStringList({"OK", "OK"})) << reply.error.toStdString();
+    EXPECT_EQ(details.HiddenText->text(), "4711");
+    EXPECT_EQ(details.Rate->text(), "130");
     splash.Timer1_Timer();
     EXPECT_FALSE(Forms::loaded<TitleForm>());
 }
