@@ -84,6 +84,15 @@ int highOrLow(double v, double high, double low, int highFlag, int lowFlag) {
     return 0;
 }
 
+// Right deviation beyond either end of the normal range, left deviation between its lower end and leftBelow.
+int axisDeviation(double v, double rightAbove, double leftBelow, double lowEnd) {
+    if (v != 0 && (v > rightAbove || v < lowEnd))
+        return AxisRight;
+    if (v != 0 && v < leftBelow && v > lowEnd)
+        return AxisLeft;
+    return 0;
+}
+
 BoxVerdicts dogVerdicts(const MeasureTexts& boxes, const DogLimits& limits) {
     BoxVerdicts r;
     auto set = [&r](MeasureBox b, int flag) { r.flag[static_cast<size_t>(b)] = flag; };
@@ -105,13 +114,7 @@ BoxVerdicts dogVerdicts(const MeasureTexts& boxes, const DogLimits& limits) {
     else if (rate != 0 && rate < 70)
         rateFlag = RateLow;
     set(MeasureBox::Rate, rateFlag);
-    const double axis = value(boxes, MeasureBox::EAxis);
-    int axisFlag = 0;
-    if (axis != 0 && (axis > 100 || axis < -110))
-        axisFlag = AxisRight;
-    else if (axis != 0 && axis < 40 && axis > -110)
-        axisFlag = AxisLeft;
-    set(MeasureBox::EAxis, axisFlag);
+    set(MeasureBox::EAxis, axisDeviation(value(boxes, MeasureBox::EAxis), 100, 40, -110));
     return r;
 }
 
@@ -128,13 +131,7 @@ BoxVerdicts catVerdicts(const MeasureTexts& boxes) {
     set(MeasureBox::STDep, st > 0.1 ? STDepression : (st < -0.1 ? STElevation : 0));
     set(MeasureBox::QTIntv, highOrLow(value(boxes, MeasureBox::QTIntv), 180, 120, QTHigh, QTLow));
     set(MeasureBox::Rate, highOrLow(value(boxes, MeasureBox::Rate), 240, 160, RateHigh, RateLow));
-    const double axis = value(boxes, MeasureBox::EAxis);
-    int axisFlag = 0;
-    if (axis != 0 && (axis > 160 || axis < -100))
-        axisFlag = AxisRight;
-    else if (axis != 0 && axis < 0 && axis > -100)
-        axisFlag = AxisLeft;
-    set(MeasureBox::EAxis, axisFlag);
+    set(MeasureBox::EAxis, axisDeviation(value(boxes, MeasureBox::EAxis), 160, 0, -100));
     return r;
 }
 
