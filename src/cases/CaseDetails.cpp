@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -231,6 +232,10 @@ bool CaseDetails::eventFilter(QObject* watched, QEvent* event) {
         if (!key->text().isEmpty() && key->text().at(0).isPrint())
             checkKeyLimit(static_cast<QLineEdit*>(watched));
     } else if (event->type() == QEvent::FocusIn) {
+        // Coming back from another window or from the list's own pop-up is not a new visit of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            return Form::eventFilter(watched, event);
         if (watched == Breed)
             Breed_GotFocus();
         else

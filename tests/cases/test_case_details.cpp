@@ -250,7 +250,10 @@ TEST_F(CaseDetailsTest, BreedListComesFromTheSpeciesTableOnFocus) {
     };
     w.SSpecies->setEditText("Canine");
     w.Breed->setEditText("My own breed");
-    w.Breed_GotFocus();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Sex->setFocus(Qt::OtherFocusReason);
+    w.Breed->setFocus(Qt::BacktabFocusReason); // the user arrives at the box
     EXPECT_EQ(listed(), names("DOGBREED"));
     EXPECT_FALSE(listed().isEmpty());
     EXPECT_EQ(w.Breed->currentText(), "My own breed");
