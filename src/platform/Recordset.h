@@ -1,7 +1,9 @@
 #pragma once
-// The rows of a table or a SELECT, read when the recordset opens, with a current row that moves like a
+// The rows of a table or a SELECT, chosen when the recordset opens, with a current row that moves like a
 // dynaset: MoveNext past the last row gives EOF, moving further raises 3021; an empty recordset is both
-// EOF and BOF. "Table order" is rowid order.
+// EOF and BOF. "Table order" is rowid order. A SELECT of chosen fields reads its values at open; a table
+// name or "SELECT * FROM" one table reads the rows' rowids at open and each field's values when they are
+// first used (a block of rows at a time), so a large table opens and lists quickly.
 //
 // A recordset on one table (its name, or a SELECT from that table alone without joins, grouping or
 // DISTINCT) keeps the rowid of every row and can be updated: Edit / SetField / Update write the current
@@ -13,7 +15,6 @@
 // and Update again) stores them over the other writer's values without losing either side's fields.
 #include "platform/AppError.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
