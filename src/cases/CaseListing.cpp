@@ -1,6 +1,5 @@
 #include "cases/CaseListing.h"
 
-#include "core/Conversions.h"
 #include "platform/AppError.h"
 
 #include <Qt>
@@ -10,8 +9,12 @@ QString CaseListLine(const QVariant& surname, const QVariant& animalName, const 
                      int16_t caseNo) {
     if (surname.isNull() || animalName.isNull() || breed.isNull())
         throw AppError(ErrNo::InvalidUseOfNull);
-    return surname.toString() + QStringLiteral(", ") + animalName.toString() + QStringLiteral(", ") +
-           breed.toString() + QStringLiteral(" (CASE:") + Trim(Str(caseNo)) + QLatin1Char(')');
+    const QString s = surname.toString(), a = animalName.toString(), b = breed.toString();
+    QString line;
+    line.reserve(s.size() + a.size() + b.size() + 20);
+    line.append(s).append(QLatin1String(", ")).append(a).append(QLatin1String(", ")).append(b);
+    line.append(QLatin1String(" (CASE:")).append(QString::number(caseNo)).append(QLatin1Char(')'));
+    return line;
 }
 
 void SortCaseList(std::vector<CaseListEntry>& entries) {
