@@ -495,8 +495,11 @@ void ECGTrace::buildMeasureColumn(QWidget* client) {
     QTIntvTx = boxes_[7];
     RateTx = boxes_[8];
     EAxisTx = boxes_[9];
+    // The boxes come first in the tab order, and the first of them has the focus when the window opens.
     for (int i = 0; i + 1 < MeasureBoxCount; ++i)
         setTabOrder(boxes_[static_cast<size_t>(i)], boxes_[static_cast<size_t>(i + 1)]);
+    setTabOrder(EAxisTx, SumTabBox);
+    PHeight->setFocus();
     for (int i = 0; i < MeasureBoxCount; ++i)
         setBoxColour(static_cast<MeasureBox>(i), Qt::white);
 

@@ -34,10 +34,10 @@ protected:
         DatabasePath = path;
         dialogs = std::make_unique<FakeDialogs>();
         w = &Forms::get<ECGTrace>();
+        openCase(1, "D", "M"); // as at start: the first case is open before the window shows
         w->show();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-        openCase(1, "D", "M");
     }
 
     void TearDown() override {

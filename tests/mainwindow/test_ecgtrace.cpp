@@ -84,8 +84,9 @@ TEST_F(MainWindow, CatMeasurementsUseTheFelineTable) {
     EXPECT_EQ(clientField("Analysis", 2).toString(), expected);
     EXPECT_EQ(caseRowFlags("Measure Fel"),
               QStringList({"R Ht >", "S-T elevation", "Rate <", "E axis dev left"}));
-    // The example dog case is untouched.
-    EXPECT_TRUE(clientField("Analysis", 1).toString().isEmpty());
+    // The dog case kept its own analysis (run when its box was left before the cat was opened).
+    EXPECT_EQ(clientField("Analysis", 1).toString(), "ANALYSIS (Canine)\r\n");
+    EXPECT_TRUE(caseRowFlags("Measure K9").isEmpty());
 }
 
 TEST_F(MainWindow, DogLimitsFollowTheSizeClass) {
