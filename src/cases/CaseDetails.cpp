@@ -57,6 +57,19 @@ QComboBox* comboWith(QWidget* parent, const QStringList& items) {
     return box;
 }
 
+// A titled box of rows, each a caption (or button) beside its entry.
+QGroupBox* groupOfRows(QWidget* parent, const QString& title,
+                       std::initializer_list<std::pair<QWidget*, QWidget*>> rows) {
+    auto* group = new QGroupBox(title, parent);
+    auto* grid = new QGridLayout(group);
+    int row = 0;
+    for (const auto& [caption, entry] : rows) {
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(entry, row++, 1);
+    }
+    return group;
+}
+
 void setComboText(QComboBox* box, const QString& text) {
     box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
     box->setEditText(text);
@@ -128,26 +141,17 @@ void CaseDetails::buildControls() {
     Data1->bind(TelNo, QStringLiteral("Telephone"));
     Data1->bind(AnName, QStringLiteral("AnimalName"));
 
-    auto* client = new QGroupBox(QStringLiteral("Client Details"), this);
-    auto* clientGrid = new QGridLayout(client);
-    clientGrid->addWidget(new QLabel(QStringLiteral("Surname:")), 0, 0);
-    clientGrid->addWidget(SSurname, 0, 1);
-    clientGrid->addWidget(new QLabel(QStringLiteral("Contact Tel. #:")), 1, 0);
-    clientGrid->addWidget(TelNo, 1, 1);
-    clientGrid->addWidget(new QLabel(QStringLiteral("Animal Name:")), 2, 0);
-    clientGrid->addWidget(AnName, 2, 1);
-    clientGrid->addWidget(CalcAge, 3, 0);
-    clientGrid->addWidget(AAge, 3, 1);
-    auto* animal = new QGroupBox(QStringLiteral("Animal Details"), this);
-    auto* animalGrid = new QGridLayout(animal);
-    animalGrid->addWidget(new QLabel(QStringLiteral("Species:")), 0, 0);
-    animalGrid->addWidget(SSpecies, 0, 1);
-    animalGrid->addWidget(new QLabel(QStringLiteral("Breed:")), 1, 0);
-    animalGrid->addWidget(Breed, 1, 1);
-    animalGrid->addWidget(new QLabel(QStringLiteral("Sex:")), 2, 0);
-    animalGrid->addWidget(Sex, 2, 1);
-    animalGrid->addWidget(new QLabel(QStringLiteral("Dog Size:")), 3, 0);
-    animalGrid->addWidget(DogSize, 3, 1);
+    auto label = [](const char* text) { return new QLabel(QLatin1String(text)); };
+    QGroupBox* client = groupOfRows(this, QStringLiteral("Client Details"),
+                                    {{label("Surname:"), SSurname},
+                                     {label("Contact Tel. #:"), TelNo},
+                                     {label("Animal Name:"), AnName},
+                                     {CalcAge, AAge}});
+    QGroupBox* animal = groupOfRows(this, QStringLiteral("Animal Details"),
+                                    {{label("Species:"), SSpecies},
+                                     {label("Breed:"), Breed},
+                                     {label("Sex:"), Sex},
+                                     {label("Dog Size:"), DogSize}});
     auto* columns = new QHBoxLayout;
     columns->addWidget(client);
     columns->addWidget(animal);
