@@ -312,8 +312,14 @@ void ECGTrace::buildMenus() {
     MenuDiffDx = item(Functions, "MenuDiffDx", "Generate &Diff Dx", nullptr);
     Functions->addSeparator();
     Review = item(Functions, "Review", "Re&view Case", nullptr);
-    for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu})
+    // The tick is the visited mark, set by the checklists themselves: choosing the item must not toggle it.
+    for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu}) {
         a->setCheckable(true);
+        connect(a, &QAction::triggered, a, [a](bool checked) {
+            const QSignalBlocker block(a);
+            a->setChecked(!checked);
+        });
+    }
 
     Tools = menu("Tools", "&Tools");
     Disprofile = item(Tools, "Disprofile", "Disease &Profiles", nullptr);
@@ -1045,7 +1051,9 @@ bool ECGTrace::measureBoxEvent(MeasureBox b, QEvent* event) {
     }
     case QEvent::KeyPress: {
         auto* k = static_cast<QKeyEvent*>(event);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+        // Ctrl+Enter types a line feed, not a carriage return: no calculator.
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            !(k->modifiers() & Qt::ControlModifier)) {
             int16_t keyAscii = 13;
             measureBox_KeyPress(b, keyAscii);
             return true; // the window has no default button to press
