@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -162,6 +163,17 @@ TEST_F(LocatorTest, SurnameWithACommaIsTakenFromTheCaseNotTheLine) {
     EXPECT_EQ(CurrentCaseNo, 10);
     EXPECT_EQ(CurrentSurname, "Smith, Jr");
     EXPECT_EQ(CurrentAnimalName, "Bo");
+}
+
+TEST_F(LocatorTest, RightButtonOpensThePopUpMenu) {
+    LocCli& w = openLocator();
+    EXPECT_EQ(w.LoadCase->text(), "&Load this Case");
+    EXPECT_EQ(w.DeleteCase->text(), "&Delete this Case");
+    QTest::mouseClick(w.ClientListing->viewport(), Qt::LeftButton);
+    EXPECT_FALSE(w.Hidden->isVisible());
+    QTest::mouseClick(w.ClientListing->viewport(), Qt::RightButton);
+    EXPECT_TRUE(w.Hidden->isVisible());
+    w.Hidden->hide();
 }
 
 TEST_F(LocatorTest, DoneWithoutASelectionAsksForOne) {
