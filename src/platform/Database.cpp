@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -17,11 +18,17 @@ struct Database::Connection {
     dev_t device = 0;
     ino_t inode = 0;
 
-    ~Connection() {
+    bool released = false;
+
+    void release() {
+        if (released)
+            return;
+        released = true;
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(name);
     }
+    ~Connection() { release(); }
 };
 
 namespace {
@@ -49,9 +56,20 @@ AppError unrecognized(const QString& path) {
                     QStringLiteral("Unrecognized database format '%1'.").arg(path));
 }
 
+// A Database kept in a static lives longer than QtSql's list of connections; the connections are
+// therefore closed as the application object goes, not when the last Database goes at exit.
+void releaseAll() {
+    for (const std::weak_ptr<Database::Connection>& c : std::as_const(connections()))
+        if (auto conn = c.lock())
+            conn->release();
+    connections().clear();
+}
+
 // Opens the file through an SQLite URI so that a file removed in the meantime is never created again.
 std::shared_ptr<Database::Connection> connectTo(const QString& file, bool create) {
     static int counter = 0;
+    static const bool cleanup = (qAddPostRoutine(releaseAll), true);
+    Q_UNUSED(cleanup);
     auto conn = std::make_shared<Database::Connection>();
     conn->name = QStringLiteral("vantrel-db-%1").arg(++counter);
     conn->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn->name);

@@ -53,6 +53,15 @@ TEST(DatabaseOpen, RefusesMissingFilesAndFilesThatAreNotOurDatabases) {
 
 using DatabaseTest = DatabaseFixture;
 
+// Held until the program ends, as the program's shared database is: the test program must still exit
+// cleanly after QtSql's own list of connections is gone.
+static std::shared_ptr<Database> keptToTheEnd;
+
+TEST_F(DatabaseTest, ADatabaseKeptInAStaticOutlivesTheApplication) {
+    keptToTheEnd = db;
+    EXPECT_EQ(keptToTheEnd->OpenRecordset("CLIENT")->RecordCount(), 3);
+}
+
 TEST_F(DatabaseTest, NamesTablesAndFieldsInDefinitionOrder) {
     EXPECT_EQ(db->tableNames(), QStringList({"meta", "CLIENT", "Measure K9"}));
     EXPECT_EQ(db->fieldNames("[Measure K9]"),
