@@ -31,7 +31,7 @@ QPixmap beatPicture(int phase) {
     const QPolygonF beat({QPointF(2, 44), QPointF(14, 44), QPointF(20, 36), QPointF(26, 44), QPointF(34, 44),
                           QPointF(38, 50), QPointF(44, 8), QPointF(50, 58), QPointF(54, 44), QPointF(64, 44),
                           QPointF(72, 32), QPointF(80, 44), QPointF(94, 44)});
-    const qreal end = 20.0 * (phase + 1) - 6; // how far along the trace is drawn
+    const qreal end = 34.0 + 15 * phase; // how far along the trace is drawn: P wave first, T wave last
     QPolygonF shown;
     for (const QPointF& pt : beat)
         if (pt.x() <= end)
@@ -100,6 +100,7 @@ AboutForm::AboutForm(QWidget* parent) : Form(parent) {
 
     Text1 = new QPlainTextEdit(this);
     Text1->setReadOnly(true);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setPlainText(QStringLiteral(
         "Vantrel Vet reads the ten standard measurements of a lead II trace of a dog or a cat, "
         "compares them with the normal limits of the species and the dog's size class, and "

@@ -5,6 +5,7 @@
 #include "core/AboutForm.h"
 #include "core/Disclaimer.h"
 #include "core/Personalisation.h"
+#include "platform/Help.h"
 #include "platform/Settings.h"
 
 #include <QCheckBox>
@@ -449,6 +450,15 @@ TEST_F(MainWindow, AboutBoxCyclesItsPictures) {
     w->Picture1_Click();
     EXPECT_FALSE(Forms::loaded<AboutForm>());
     EXPECT_EQ(AboutForm::ImageIndex, 1); // kept for the next opening
+}
+
+TEST_F(MainWindow, HelpTopics) {
+    EXPECT_EQ(Help::topicFor(w->CliDetails), 1071); // the window's own topic
+    EXPECT_EQ(Help::topicFor(w->SumClin), 1160);    // the tab strip's
+    EXPECT_EQ(Help::topicOf(w->FFile), 1074);
+    EXPECT_EQ(Help::topicOf(w->HelpMenu), 1074);
+    EXPECT_EQ(Help::topicOf(w->QTIntvTx), 1117);
+    EXPECT_EQ(Help::topicOf(w->EAxisTx), 1051);
 }
 
 TEST_F(MainWindow, LayoutPicture) {
