@@ -123,11 +123,13 @@ void LocCli::FillCaseList(Recordset& rs) {
     entries.reserve(size_t(rs.RecordCount()));
     for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
         try {
+            const QVariant surnameValue = rs.Field(surname);
+            const QVariant animalValue = rs.Field(animal);
             CaseListEntry entry;
             entry.caseNo = CInt(rs.Field(caseNo).toDouble());
-            entry.line = CaseListLine(rs.Field(surname), rs.Field(animal), rs.Field(breed), entry.caseNo);
-            entry.surname = rs.Field(surname).toString();
-            entry.animalName = rs.Field(animal).toString();
+            entry.line = CaseListLine(surnameValue, animalValue, rs.Field(breed), entry.caseNo);
+            entry.surname = surnameValue.toString();
+            entry.animalName = animalValue.toString();
             entries.push_back(std::move(entry));
         } catch (const AppError& e) {
             showListingError(e); // the row cannot be listed; it stays in the table
