@@ -1044,9 +1044,17 @@ bool ECGTrace::measureBoxEvent(MeasureBox b, QEvent* event) {
     }
     case QEvent::MouseButtonRelease: {
         auto* m = static_cast<QMouseEvent*>(event);
-        if (m->button() == Qt::LeftButton && box(b)->rect().contains(m->position().toPoint()))
-            QMetaObject::invokeMethod(
-                this, [this, b] { measureBox_Click(b); }, Qt::QueuedConnection);
+        if (m->button() != Qt::LeftButton || !box(b)->rect().contains(m->position().toPoint()))
+            return false;
+        // After the box left behind has been validated; if it was refused, it has the focus back and this
+        // box's calculator does not open.
+        QMetaObject::invokeMethod(
+            this,
+            [this, b] {
+                if (box(b)->hasFocus())
+                    measureBox_Click(b);
+            },
+            Qt::QueuedConnection);
         return false;
     }
     case QEvent::KeyPress: {

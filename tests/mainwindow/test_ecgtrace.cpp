@@ -112,11 +112,18 @@ TEST_F(MainWindow, NonNumericEntryIsRefusedAndKeepsTheFocus) {
     EXPECT_EQ(w->PRIntvTx->selectedText(), "12abc");
     EXPECT_EQ(clientField("Analysis").toString(), before);
 
+    // Clicking into another box does not open its calculator while the refused box takes the focus back.
+    QTest::mouseClick(w->RHtTx, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(dialogs->recordsOf("InputBox").size(), 0);
+    EXPECT_EQ(dialogs->recordsOf("MsgBox").size(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), w->PRIntvTx);
+
     // An emptied box is refused too, every time it is left.
     w->PRIntvTx->clear();
     QTest::keyClick(w->PRIntvTx, Qt::Key_Tab);
     settle();
-    EXPECT_EQ(dialogs->records.size(), 2);
+    EXPECT_EQ(dialogs->records.size(), 3);
     EXPECT_EQ(QApplication::focusWidget(), w->PRIntvTx);
 }
 
