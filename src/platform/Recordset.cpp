@@ -114,6 +114,19 @@ QString singleTableOf(const QList<Token>& toks, qsizetype& selectEnd) {
     return table.text;
 }
 
+// What follows the table of "SELECT * FROM table ...", in table order unless it sorts rows itself (SQLite
+// may otherwise hand the rows over in the order of an index).
+QString restInTableOrder(const QString& sql, const QList<Token>& toks) {
+    QString rest = sql.mid(toks[3].end).trimmed();
+    while (rest.endsWith(';'))
+        rest.chop(1);
+    for (qsizetype i = 4; i < toks.size(); ++i)
+        if (toks[i].depth == 0 &&
+            (isWord(toks[i], QLatin1String("order")) || isWord(toks[i], QLatin1String("limit"))))
+            return rest;
+    return rest + QStringLiteral(" ORDER BY rowid");
+}
+
 Recordset::Kind kindOfDeclared(const QString& declared) {
     const QString t = declared.toUpper();
     for (const char* k : {"INT", "BOOL", "BIT", "YESNO", "BYTE", "COUNTER"})
@@ -231,7 +244,7 @@ void Recordset::open(const QString& source, const QVariantList& params) {
         allFields = !table_.isEmpty() && toks.size() > 3 && toks[1].text == "*" &&
                     isWord(toks[2], QLatin1String("from"));
         if (allFields)
-            rest = src.mid(toks[3].end);
+            rest = restInTableOrder(src, toks);
         else
             sql = table_.isEmpty()
                       ? src

@@ -97,6 +97,20 @@ TEST_F(DatabaseTest, MovesLikeADynaset) {
     EXPECT_EQ(rs->Field("CaseNo").toInt(), 13);
 }
 
+TEST_F(DatabaseTest, TableOrderIsRowidOrderEvenWhereAnIndexCouldServe) {
+    db->Execute("CREATE INDEX BySurname ON CLIENT (Surname)");
+    const char* sources[] = {"CLIENT", "Select * from [Client]", "SELECT * FROM CLIENT WHERE Surname > '';"};
+    for (const char* source : sources) {
+        auto rs = db->OpenRecordset(source);
+        QStringList order;
+        for (; !rs->EOF_(); rs->MoveNext())
+            order << rs->Text("CaseNo");
+        EXPECT_EQ(order.join(','), "1,12,13") << source;
+    }
+    auto sorted = db->OpenRecordset("SELECT * FROM CLIENT ORDER BY Surname");
+    EXPECT_EQ(sorted->Text("Surname"), "Adams");
+}
+
 TEST_F(DatabaseTest, EmptyRecordsetIsBothEofAndBof) {
     auto rs = db->OpenRecordset("SELECT * FROM CLIENT WHERE CaseNo = ?", {999});
     EXPECT_TRUE(rs->EOF_());
