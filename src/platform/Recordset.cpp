@@ -114,17 +114,16 @@ QString singleTableOf(const QList<Token>& toks, qsizetype& selectEnd) {
     return table.text;
 }
 
-// What follows the table of "SELECT * FROM table ...", in table order unless it sorts rows itself (SQLite
+// SQL text of a SELECT from one table, in table order unless it sorts or limits the rows itself (SQLite
 // may otherwise hand the rows over in the order of an index).
-QString restInTableOrder(const QString& sql, const QList<Token>& toks) {
-    QString rest = sql.mid(toks[3].end).trimmed();
-    while (rest.endsWith(';'))
-        rest.chop(1);
-    for (qsizetype i = 4; i < toks.size(); ++i)
-        if (toks[i].depth == 0 &&
-            (isWord(toks[i], QLatin1String("order")) || isWord(toks[i], QLatin1String("limit"))))
-            return rest;
-    return rest + QStringLiteral(" ORDER BY rowid");
+QString inTableOrder(QString sql, const QList<Token>& toks) {
+    sql = sql.trimmed();
+    while (sql.endsWith(';'))
+        sql.chop(1);
+    for (const Token& t : toks)
+        if (t.depth == 0 && (isWord(t, QLatin1String("order")) || isWord(t, QLatin1String("limit"))))
+            return sql;
+    return sql + QStringLiteral(" ORDER BY rowid");
 }
 
 Recordset::Kind kindOfDeclared(const QString& declared) {
@@ -244,11 +243,12 @@ void Recordset::open(const QString& source, const QVariantList& params) {
         allFields = !table_.isEmpty() && toks.size() > 3 && toks[1].text == "*" &&
                     isWord(toks[2], QLatin1String("from"));
         if (allFields)
-            rest = restInTableOrder(src, toks);
+            rest = inTableOrder(src.mid(toks[3].end), toks);
+        else if (!table_.isEmpty())
+            sql = inTableOrder(src.left(selectEnd) + " rowid AS " + kRowidColumn + "," + src.mid(selectEnd),
+                               toks);
         else
-            sql = table_.isEmpty()
-                      ? src
-                      : src.left(selectEnd) + " rowid AS " + kRowidColumn + "," + src.mid(selectEnd);
+            sql = src;
     } else {
         table_ = db_->resolveTable(src);
         if (table_.isEmpty())

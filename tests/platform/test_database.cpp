@@ -99,7 +99,8 @@ TEST_F(DatabaseTest, MovesLikeADynaset) {
 
 TEST_F(DatabaseTest, TableOrderIsRowidOrderEvenWhereAnIndexCouldServe) {
     db->Execute("CREATE INDEX BySurname ON CLIENT (Surname)");
-    const char* sources[] = {"CLIENT", "Select * from [Client]", "SELECT * FROM CLIENT WHERE Surname > '';"};
+    const char* sources[] = {"CLIENT", "Select * from [Client]", "SELECT * FROM CLIENT WHERE Surname > '';",
+                             "SELECT Surname, CaseNo FROM CLIENT"};
     for (const char* source : sources) {
         auto rs = db->OpenRecordset(source);
         QStringList order;
