@@ -122,6 +122,9 @@ std::shared_ptr<Database> Database::open(const QString& path, const QString& con
     ino_t inode = 0;
     if (!info.isFile() || !fileIdentity(info.absoluteFilePath(), device, inode))
         throw fileNotFound(path);
+    if (!info.isReadable())
+        throw AppError(
+            3051, QStringLiteral("Cannot open the file '%1'. You need permission to read it.").arg(path));
 
     const QString key = info.canonicalFilePath();
     std::shared_ptr<Connection> conn = connections().value(key).lock();
