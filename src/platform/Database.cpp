@@ -124,7 +124,8 @@ std::shared_ptr<Database> Database::open(const QString& path, const QString& con
         throw fileNotFound(path);
     if (!info.isReadable())
         throw AppError(
-            3051, QStringLiteral("Cannot open the file '%1'. You need permission to read it.").arg(path));
+            DbErrNo::CannotOpen,
+            QStringLiteral("Cannot open the file '%1'. You need permission to read it.").arg(path));
 
     const QString key = info.canonicalFilePath();
     std::shared_ptr<Connection> conn = connections().value(key).lock();

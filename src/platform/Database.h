@@ -21,6 +21,7 @@ namespace DbErrNo {
 constexpr int NoEditInProgress = 3020;   // Update, CancelUpdate or SetField without Edit or AddNew
 constexpr int ReadOnly = 3027;           // Edit, AddNew or Delete on a recordset that cannot be updated
 constexpr int NoTransaction = 3034;      // CommitTrans or Rollback without BeginTrans
+constexpr int CannotOpen = 3051;         // a file the user may not read
 constexpr int NoSuchTable = 3078;        // unknown table or query
 constexpr int InvalidBookmark = 3159;    // setBookmark to a row the recordset does not hold
 constexpr int FieldNotUpdatable = 3164;  // a computed column of a query
