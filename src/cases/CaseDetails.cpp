@@ -37,14 +37,8 @@ struct KeyLimit {
     const char* message;
 };
 
-QString linkMode() {
-    return Trim(LinkedMode);
-}
-
 bool linkModeIs(int mode) {
-    bool ok = false;
-    const double n = linkMode().toDouble(&ok);
-    return ok && n == mode;
+    return NumericValue(LinkedMode) == double(mode);
 }
 
 QComboBox* comboWith(QWidget* parent, const QStringList& items) {

@@ -104,9 +104,6 @@ QString NextCaseNumber(bool tableEmpty, const QVariant& lastCaseNo, int16_t& num
 }
 
 QVariant LinkNumber(const QString& text) {
-    bool ok = false;
-    const double value = Trim(text).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return QVariant(QMetaType::fromType<double>());
-    return value;
+    const std::optional<double> value = NumericValue(text);
+    return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
 }

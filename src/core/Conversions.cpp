@@ -131,6 +131,22 @@ float CSng(double x) {
     return static_cast<float>(x);
 }
 
+std::optional<double> NumericValue(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    // Only plain decimal notation: digits, one point, a sign in front, an exponent.
+    for (QChar c : t)
+        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+') ||
+              c == QLatin1Char('e') || c == QLatin1Char('E')))
+            return std::nullopt;
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
 QString Mid(const QString& text, int start, int length) {
     if (start < 1 || length < -1)
         throw AppError(ErrNo::InvalidArgument, errorText(ErrNo::InvalidArgument));

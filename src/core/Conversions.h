@@ -24,6 +24,9 @@ int16_t CInt(double x);
 int32_t CLng(double x);
 // Rounds to single precision.
 float CSng(double x);
+// The number a whole text stands for (blanks around it allowed), as a typed entry is read; nullopt for an
+// empty text or one that is not a plain decimal number.
+std::optional<double> NumericValue(const QString& text);
 // Mid(t, start, length) with start counted from 1; a negative length takes the rest. AppError 5 when start is
 // below 1 or length below -1, as the Basic function refuses them.
 QString Mid(const QString& text, int start, int length = -1);

@@ -49,14 +49,6 @@ QString VersionStamp() {
            Trim(Str(VersionRevision));
 }
 
-std::optional<double> LinkModeNumber(const QString& mode) {
-    bool ok = false;
-    const double n = Trim(mode).toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
-}
-
 TitleForm::TitleForm(QWidget* parent) : Form(parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(420, 200);
@@ -143,7 +135,7 @@ void TitleForm::openFirstCase() {
 }
 
 void TitleForm::route() {
-    const std::optional<double> mode = LinkModeNumber(LinkedMode);
+    const std::optional<double> mode = NumericValue(LinkedMode);
     if (!mode) {
         Dialogs::MsgBox(errorText(ErrNo::TypeMismatch), Dialogs::vbCritical, MsgTitle);
     } else if (*mode == 1 || *mode == 2) {
@@ -174,7 +166,7 @@ void TitleForm::route() {
 }
 
 void TitleForm::Timer1_Timer() {
-    const std::optional<double> mode = LinkModeNumber(LinkedMode);
+    const std::optional<double> mode = NumericValue(LinkedMode);
     if (!mode || *mode != 0) {
         Unload();
     } else if (Cycle == 3) {

@@ -16,8 +16,6 @@ class Timer;
 QString SplashVersionCaption();
 // " 2.0.35": the version stamped into the practice details (field currver).
 QString VersionStamp();
-// The link mode compared as a number; nullopt when it is not a number.
-std::optional<double> LinkModeNumber(const QString& mode);
 
 class TitleForm : public Form {
     Q_OBJECT

@@ -116,20 +116,6 @@ std::optional<QString> speciesDefault(MeasureBox box, const QString& species, co
     return Str(Val(rHtText) / 5);
 }
 
-bool isNumericText(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    // Only plain decimal notation: digits, one point, a sign in front, an exponent.
-    for (QChar c : t)
-        if (!(c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('+') ||
-              c == QLatin1Char('e') || c == QLatin1Char('E')))
-            return false;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    return ok && std::isfinite(v);
-}
-
 QString axisStep1Prompt() {
     return QStringLiteral(
                "Step 1: Measure the Limb Lead I amplitude difference A1 = R1 - Q1 and Enter this data as "

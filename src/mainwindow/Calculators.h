@@ -32,9 +32,6 @@ std::optional<QString> calculatorAnswerText(MeasureBox box, const QString& answe
 // rHtText is the R height box's text, which the dog T height default is derived from.
 std::optional<QString> speciesDefault(MeasureBox box, const QString& species, const QString& rHtText);
 
-// True when the whole text is a number (surrounding blanks allowed); an empty text is not.
-bool isNumericText(const QString& text);
-
 // Electrical-axis calculator.
 inline constexpr int AxisHelpTopic = 1051;
 inline const QString AxisStep1Title = QStringLiteral("Electrical Axis calculation Step 1");

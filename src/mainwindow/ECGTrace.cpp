@@ -995,7 +995,7 @@ void ECGTrace::measureBox_LostFocus(MeasureBox b) {
         if (const auto def = speciesDefault(b, CurrentSpecies, RHtTx->text()))
             e->setText(*def);
     }
-    if (isNumericText(e->text())) {
+    if (NumericValue(e->text())) {
         // The box's line goes back to rest; the timer keeps running for the current marker.
         if (MarkerLine* line = markerOf(b)) {
             line->BorderColor = windowTextColour();

@@ -79,7 +79,7 @@ void ECGTrace::NewCase_Click() {
         for (QWidget* w : entryFields)
             w->hide();
 
-        const std::optional<double> mode = LinkModeNumber(LinkedMode);
+        const std::optional<double> mode = NumericValue(LinkedMode);
         if (!mode)
             throw AppError(ErrNo::TypeMismatch, errorText(ErrNo::TypeMismatch));
         if (*mode == 1) {

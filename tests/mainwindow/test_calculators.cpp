@@ -1,4 +1,5 @@
 // Box calculators, "?" defaults, the numeric check and the electrical-axis arithmetic.
+#include "core/Conversions.h"
 #include "mainwindow/Calculators.h"
 #include "mainwindow/Snapshot.h"
 #include "platform/AppError.h"
@@ -78,9 +79,9 @@ TEST(Calculators, QuestionMarkDefaultsBySpecies) {
 
 TEST(Calculators, NumericTexts) {
     for (const char* ok : {"12", " .44", "-.2", "+5", "1e3", "0", "  7  ", "3."})
-        EXPECT_TRUE(isNumericText(ok)) << ok;
+        EXPECT_TRUE(NumericValue(ok)) << ok;
     for (const char* bad : {"", " ", "?", "12abc", "abc", "1.2.3", "inf", "nan", "-", "1,5", "e5"})
-        EXPECT_FALSE(isNumericText(bad)) << bad;
+        EXPECT_FALSE(NumericValue(bad)) << bad;
 }
 
 TEST(ElectricalAxis, WorkedValues) {
