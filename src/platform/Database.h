@@ -53,7 +53,7 @@ public:
     void Execute(const QString& sql, const QVariantList& params = {});
     // Number of rows changed by the last Execute.
     int RecordsAffected() const { return recordsAffected_; }
-    // A table name (all rows in table order) or SELECT text with `?` parameters. Rows are read at once.
+    // A table name (all rows in table order) or SELECT text with `?` parameters (see Recordset.h).
     std::unique_ptr<Recordset> OpenRecordset(const QString& source, const QVariantList& params = {});
 
     // Nested transactions are savepoints inside the outer one.
