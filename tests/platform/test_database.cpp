@@ -25,7 +25,7 @@ TEST(DatabaseOpen, RefusesMissingFilesAndFilesThatAreNotOurDatabases) {
     const OpenCase cases[] = {
         {"missing file", "Tavrin.db", nullptr, 3024, "Could not find file '%1'."},
         {"missing folder", "no/such/Tavrin.db", nullptr, 3044, nullptr},
-        {"text file", "notes.db", "These are not the rows you are looking for.\n", 3343,
+        {"text file", "notes.db", "Plain text, not a database.\n", 3343,
          "Unrecognized database format '%1'."},
         {"empty file", "empty.db", "", 3343, nullptr},
         {"SQLite without meta", "other.db", nullptr, 3343, nullptr},
