@@ -1,5 +1,6 @@
 // One normal-limit analysis of a stored case, as a measurement box runs it on leaving: the decision table,
 // the fifteen resets and the findings in the measurement table, and the analysis text saved with the case.
+#include "BenchMain.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/Schema.h"
@@ -46,15 +47,5 @@ BENCHMARK(BM_AnalyseMeasStoredCase)
 } // namespace
 
 int main(int argc, char** argv) {
-    // Offscreen, with the settings and data folders in a private place.
-    QTemporaryDir home;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // The case locator on a full case table (32,767 cases): the whole listing, and the search run by one
 // keystroke in the surname box.
+#include "BenchMain.h"
 #include "cases/LocCli.h"
 #include "core/Globals.h"
 #include "core/Schema.h"
@@ -90,14 +91,5 @@ BENCHMARK(BM_OneKeystrokeSearch)
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home; // keep the user's settings and data folders untouched
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
