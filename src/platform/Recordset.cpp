@@ -205,22 +205,28 @@ bool sameValue(const QVariant& a, const QVariant& b) {
     return a == b;
 }
 
+// Text of a value. Numbers keep 7 or 15 significant digits; a bound box shows them without the zero
+// before the point and true as 1, a string variable receives "0.5" and "True".
+QString valueText(const QVariant& v, bool forBox) {
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(v.toDouble(), !forBox);
+    case QMetaType::Bool:
+        if (forBox)
+            return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        return v.toString();
+    }
+}
+
 } // namespace
 
 QString boundText(const QVariant& value) {
-    if (!value.isValid() || value.isNull())
+    if (!value.isValid() || value.isNull() || value.typeId() == QMetaType::QByteArray)
         return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return numberText(value.toDouble(), false);
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::QByteArray:
-        return {};
-    default:
-        return value.toString();
-    }
+    return valueText(value, true);
 }
 
 Recordset::Recordset(std::shared_ptr<Database> db, const QString& source, const QVariantList& params)
@@ -537,15 +543,7 @@ QString Recordset::Text(const QString& name) const {
     const QVariant v = Field(name);
     if (!v.isValid())
         throw AppError(ErrNo::InvalidUseOfNull);
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return numberText(v.toDouble(), true);
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return v.toString();
-    }
+    return valueText(v, false);
 }
 
 QVariant Recordset::convertForField(int ordinal, const QVariant& v) const {
