@@ -195,6 +195,10 @@ void ECGTrace::Hidden2_Click() {
         Data1->Refresh();
 
         Recordset& rs = currentRows(*Data1);
+        // The other commands give the data control record sources without parameters, and a plain refresh
+        // reads the open case again: from here on it selects the linked case by its case number.
+        Data1->RecordSourceParams.clear();
+        Data1->RecordSource = caseSelection(CInt(rs.Field(QStringLiteral("CaseNo")).toDouble()));
         CurrentAnimalName = rs.Text(QStringLiteral("AnimalName"));
         CurrentAgeText = rs.Text(QStringLiteral("Age"));
         CurrentCaseNo = CInt(rs.Field(QStringLiteral("CaseNo")).toDouble());

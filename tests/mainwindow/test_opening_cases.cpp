@@ -176,3 +176,14 @@ TEST_F(OpeningCases, LinkedOpenWithoutAMatchingCaseEndsTheProgram) {
         EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "0");
     }
 }
+
+TEST_F(OpeningCases, ARecentCaseAfterTheLinkedOpenLoadsThatCase) {
+    LinkedRecNoText = "4711";
+    w->Hidden2_Click();
+    ASSERT_EQ(CurrentCaseNo, 12);
+    w->Data1->Refresh(); // as after saving the edited details
+    EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 12);
+    chooseRecent("Case# 13, Tibbles Moss");
+    EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 13);
+}
