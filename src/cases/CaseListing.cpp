@@ -41,33 +41,22 @@ void SortCaseList(std::vector<CaseListEntry>& entries) {
     entries = std::move(sorted);
 }
 
-QString SurnameSearchPattern(const QString& typedPrefix) {
-    QString pattern;
-    pattern.reserve(typedPrefix.size() + 2);
+QRegularExpression SurnameSearchExpression(const QString& typedPrefix) {
+    QString pattern = QStringLiteral("\\A");
     for (QChar c : typedPrefix) {
-        switch (c.unicode()) {
-        case '*':
-            pattern += QLatin1Char('%');
-            break;
-        case '?':
-            pattern += QLatin1Char('_');
-            break;
-        case '%':
-        case '_':
-        case '\\':
-            pattern += QLatin1Char('\\');
-            pattern += c;
-            break;
-        default:
-            pattern += c;
-        }
+        if (c == QLatin1Char('*'))
+            pattern += QLatin1String(".*");
+        else if (c == QLatin1Char('?'))
+            pattern += QLatin1Char('.');
+        else
+            pattern += QRegularExpression::escape(QString(c));
     }
-    return pattern + QLatin1Char('%');
+    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
 }
 
-QString SurnameSearchSql() {
-    return QStringLiteral("SELECT [CaseNo], [Surname], [AnimalName], [Breed] FROM [CLIENT] "
-                          "WHERE [Surname] LIKE ? ESCAPE '\\'");
+bool SurnameSought(const QVariant& surname, const QRegularExpression& sought) {
+    return !surname.isNull() && sought.match(surname.toString()).hasMatch();
 }
 
 QString CaseListingSql() {

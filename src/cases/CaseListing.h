@@ -1,5 +1,6 @@
 #pragma once
 // The case locator's list lines and its surname search, without the window.
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -20,12 +21,14 @@ QString CaseListLine(const QVariant& surname, const QVariant& animalName, const 
 // Alphabetical order of the whole line, capitals not counting (then capitals first, so the order is stable).
 void SortCaseList(std::vector<CaseListEntry>& entries);
 
-// The LIKE pattern (with ESCAPE '\') for the surnames that begin with what the user typed: "*" and "?" keep
-// their wildcard meaning, "%", "_" and "\" stand for themselves, a quote is just a character.
-QString SurnameSearchPattern(const QString& typedPrefix);
-// The search query; its one parameter is the pattern above.
-QString SurnameSearchSql();
-// The full listing: only what the list lines show.
+// The surnames a search keeps: those that begin with what the user typed, letters compared in any capitals
+// (accented ones too), "*" standing for any run of characters and "?" for any one; every other character,
+// quotes, "%" and "_" included, stands for itself. SQLite's LIKE folds only ASCII letters, so the comparison
+// is made here rather than in the query.
+QRegularExpression SurnameSearchExpression(const QString& typedPrefix);
+// Whether a case's surname is kept by the search; a null surname never is.
+bool SurnameSought(const QVariant& surname, const QRegularExpression& sought);
+// The full listing, and the rows a search looks through: only what the list lines show.
 QString CaseListingSql();
 
 // What a key typed into the search box does: the key's text as the key press delivers it.

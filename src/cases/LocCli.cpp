@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,22 +109,24 @@ void LocCli::LoadList_Click() {
     }
 }
 
-void LocCli::FillCaseList(Recordset& rs) {
+void LocCli::FillCaseList(Recordset& rs, const QRegularExpression* sought) {
     ClientListing->clear();
     listed_.clear();
-    if (rs.RecordCount() == 0) {
-        showListingError(AppError(ErrNo::NoCurrentRecord));
-        return;
-    }
     const int caseNo = rs.fieldIndex(QStringLiteral("CaseNo"));
     const int surname = rs.fieldIndex(QStringLiteral("Surname"));
     const int animal = rs.fieldIndex(QStringLiteral("AnimalName"));
     const int breed = rs.fieldIndex(QStringLiteral("Breed"));
     std::vector<CaseListEntry> entries;
     entries.reserve(size_t(rs.RecordCount()));
-    for (rs.MoveFirst(); !rs.EOF_(); rs.MoveNext()) {
+    bool anyRow = false;
+    if (rs.RecordCount() > 0)
+        rs.MoveFirst();
+    for (; !rs.EOF_(); rs.MoveNext()) {
+        const QVariant surnameValue = rs.Field(surname);
+        if (sought && !SurnameSought(surnameValue, *sought))
+            continue;
+        anyRow = true;
         try {
-            const QVariant surnameValue = rs.Field(surname);
             const QVariant animalValue = rs.Field(animal);
             CaseListEntry entry;
             entry.caseNo = CInt(rs.Field(caseNo).toDouble());
@@ -134,6 +137,10 @@ void LocCli::FillCaseList(Recordset& rs) {
         } catch (const AppError& e) {
             showListingError(e); // the row cannot be listed; it stays in the table
         }
+    }
+    if (!anyRow) {
+        showListingError(AppError(ErrNo::NoCurrentRecord));
+        return;
     }
     SortCaseList(entries);
     QStringList lines;
@@ -176,9 +183,9 @@ void LocCli::searchSurnames(const QString& prefix) {
         std::shared_ptr<Database> database = Data1->database();
         if (!database)
             database = Database::open(Data1->DatabaseName, Data1->Connect);
-        std::unique_ptr<Recordset> rs =
-            database->OpenRecordset(SurnameSearchSql(), {SurnameSearchPattern(prefix)});
-        FillCaseList(*rs);
+        std::unique_ptr<Recordset> rs = database->OpenRecordset(CaseListingSql());
+        const QRegularExpression sought = SurnameSearchExpression(prefix);
+        FillCaseList(*rs, &sought);
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }

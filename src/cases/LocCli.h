@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class QRegularExpression;
 class Recordset;
 
 class LocCli : public Form {
@@ -51,7 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FillCaseList(Recordset& rs);
+    // Lists the rows of rs; with sought, only the rows whose surname the search keeps.
+    void FillCaseList(Recordset& rs, const QRegularExpression* sought = nullptr);
     void ShowItemCount();
     void searchSurnames(const QString& prefix);
     void loadChosenCase();

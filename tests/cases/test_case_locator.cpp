@@ -39,6 +39,17 @@ protected:
             out << w.ClientListing->item(i)->text();
         return out;
     }
+    // Types text key by key; a letter with no key of its own arrives as a key event carrying just its text.
+    static void type(QWidget* box, const QString& text) {
+        for (QChar c : text) {
+            if (c.unicode() < 128) {
+                QTest::keyClick(box, char(c.unicode()));
+            } else {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+                QApplication::sendEvent(box, &key);
+            }
+        }
+    }
     static void select(LocCli& w, const QString& line) {
         const auto found = w.ClientListing->findItems(line, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << line.toStdString();
@@ -83,16 +94,18 @@ TEST_F(LocatorTest, SearchAsTheUserTypesWithWildcardsAndLiteralCharacters) {
         {"le_", {}},
         {"sm?th", {"Smith", "SMITHERS", "Smyth"}},
         {"*ee", {"Lee_Ann", "Leeds"}},
+        {QString::fromUtf8("öz"), {QString::fromUtf8("Öztürk")}}, // accented letters in any capitals too
         {"\"", {}},
         {"x'); DROP TABLE CLIENT; --", {}},
     };
+    addCase(20, QString::fromUtf8("Öztürk"), "Zed", "Akita");
     for (const Case& c : cases) {
         LocCli& w = openLocator();
         w.Narrower->setFocus();
-        QTest::keyClicks(w.Narrower, c.typed.chopped(1));
+        type(w.Narrower, c.typed.chopped(1));
         const QString countBefore = w.ItemsFound->text();
         dialogs.clear();
-        QTest::keyClicks(w.Narrower, c.typed.right(1));
+        type(w.Narrower, c.typed.right(1));
         EXPECT_EQ(w.Narrower->text(), c.typed);
         QStringList surnames;
         for (const CaseListEntry& e : w.listed())
@@ -111,7 +124,7 @@ TEST_F(LocatorTest, SearchAsTheUserTypesWithWildcardsAndLiteralCharacters) {
         Forms::unloadAll();
         main = &Forms::get<ECGTrace>();
     }
-    EXPECT_EQ(caseCount(), 8);
+    EXPECT_EQ(caseCount(), 9);
 }
 
 TEST_F(LocatorTest, BackspaceWidensTheSearchAndOtherKeysAreRefused) {

@@ -89,14 +89,28 @@ TEST(CaseListLine, SortedByWholeLineIgnoringCapitals) {
                                   "smith, Bo, X (CASE:3)"}));
 }
 
-TEST(SurnameSearch, PatternTranslation) {
-    const char* cases[][2] = {
-        {"smi", "smi%"},         {"", "%"},           {"s*h", "s%h%"},   {"sm?th", "sm_th%"},
-        {"O'Brien", "O'Brien%"}, {"100%", "100\\%%"}, {"a_b", "a\\_b%"}, {"back\\", "back\\\\%"},
-        {"\"", "\"%"},           {"[ab]", "[ab]%"},
+TEST(SurnameSearch, WhichSurnamesAPrefixKeeps) {
+    struct Case {
+        const char* typed;
+        const char* surname;
+        bool kept;
     };
-    for (auto& c : cases)
-        EXPECT_EQ(SurnameSearchPattern(c[0]), c[1]) << c[0];
+    const Case cases[] = {
+        {"smi", "Smith", true},      {"SMI", "smithers", true},  {"", "Anyone", true},
+        {"ö", "Öztürk", true},       {"ØS", "østergaard", true}, {"é", "Eliot", false},
+        {"mith", "Smith", false},    {"s*h", "Sixth", true},     {"s*h", "Sixty", false},
+        {"sm?th", "Smyth", true},    {"sm?th", "Smth", false},   {"O'B", "O'Brien", true},
+        {"100%", "100% Pets", true}, {"1%", "100% Pets", false}, {"lee_", "Lee_Ann", true},
+        {"le_", "Lee_Ann", false},   {"[ab]", "[ab] Co", true},  {"[ab]", "Abbott", false},
+        {"#", "1st", false},         {"\\", "\\x", true},        {".", "Smith", false},
+        {"\"", "\"Q\"", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            SurnameSought(QString::fromUtf8(c.surname), SurnameSearchExpression(QString::fromUtf8(c.typed))),
+            c.kept)
+            << c.typed << " / " << c.surname;
+    EXPECT_FALSE(SurnameSought(QVariant(QMetaType::fromType<QString>()), SurnameSearchExpression("")));
 }
 
 TEST(SurnameSearch, WhichKeysSearch) {
