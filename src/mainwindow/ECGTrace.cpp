@@ -270,10 +270,12 @@ void ECGTrace::buildMenus() {
             connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    auto menu = [this](const QString& name, const QString& caption) {
+    // File, Edit, Functions and Help share the menus' topic; Tools has none of its own, so F1 there opens
+    // the window's (a pop-up menu does not reach its window's topic by itself).
+    auto menu = [this](const QString& name, const QString& caption, int helpTopic = 1074) {
         QMenu* m = menuBar->addMenu(caption);
         m->setObjectName(name);
-        Help::setTopic(m, 1074);
+        Help::setTopic(m, helpTopic);
         return m;
     };
 
@@ -321,7 +323,7 @@ void ECGTrace::buildMenus() {
         });
     }
 
-    Tools = menu("Tools", "&Tools");
+    Tools = menu("Tools", "&Tools", 1071);
     Disprofile = item(Tools, "Disprofile", "Disease &Profiles", nullptr);
     mnuFeatureLookup = item(Tools, "mnuFeatureLookup", "&Feature Lookup", nullptr);
 

@@ -464,6 +464,7 @@ TEST_F(MainWindow, HelpTopics) {
     EXPECT_EQ(Help::topicFor(w->SumClin), 1160);    // the tab strip's
     EXPECT_EQ(Help::topicOf(w->FFile), 1074);
     EXPECT_EQ(Help::topicOf(w->HelpMenu), 1074);
+    EXPECT_EQ(Help::topicFor(w->Tools), 1071); // no menu topic: the window's
     EXPECT_EQ(Help::topicOf(w->QTIntvTx), 1117);
     EXPECT_EQ(Help::topicOf(w->EAxisTx), 1051);
 }
