@@ -41,7 +41,13 @@ frmLink::frmLink(QWidget* parent) : Form(parent) {
 
 void frmLink::Form_Load() {
     Link::registerItem(QStringLiteral("frmLink"), QStringLiteral("HiddenText"), this,
-                       [this](const QString& value) { HiddenText->setText(value); });
+                       [this](const QString& value) {
+                           // A poke counts as a change even when it leaves the text as it was ("Wait").
+                           if (HiddenText->text() == value)
+                               HiddenText_Change();
+                           else
+                               HiddenText->setText(value);
+                       });
     Timer1->setInterval(1000);
     Timer1->setEnabled(true);
 }

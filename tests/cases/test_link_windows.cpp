@@ -58,8 +58,6 @@ TEST_F(LinkWindowTest, WaitsWithTheGaugeUntilANumberIsPoked) {
 
     // A poke of "Wait" itself does not end the wait.
     EXPECT_EQ(poke({"POKE frmLink HiddenText Wait"}).answers, QStringList("OK"));
-    w.HiddenText->setText("x");
-    w.HiddenText->setText("Wait");
     EXPECT_EQ(w.Label1->text(), "Link successful");
     EXPECT_EQ(LinkedRecNoText, "Wait");
     w.Timer1_Timer();
