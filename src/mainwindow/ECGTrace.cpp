@@ -596,13 +596,6 @@ void ECGTrace::Form_Load() {
         QrsLimit = 55;
         RHeightLimit = 2.75f;
     });
-    step([this] {
-        QString caption =
-            AppTitle + QStringLiteral(" %1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRevision);
-        if (!EditionSuffix.isEmpty())
-            caption += QLatin1Char(' ') + EditionSuffix;
-        setCaption(caption);
-    });
     Timer1->setEnabled(true);
 }
 

@@ -321,7 +321,7 @@ TEST_F(MainWindow, LoadingSetsLimitsCaptionAndMenus) {
     EXPECT_FLOAT_EQ(RateLimit, 160);
     EXPECT_FLOAT_EQ(QrsLimit, 55);
     EXPECT_FLOAT_EQ(RHeightLimit, 2.75f);
-    EXPECT_EQ(w->Caption(), "Vantrel Vet 2.0.35 NW");
+    EXPECT_EQ(w->Caption(), "Vantrel Vet"); // the start procedure gives it the version
     EXPECT_FALSE(w->DataLocn->isEnabled());
     EXPECT_FALSE(w->NetWorkECG->isEnabled());
     EXPECT_EQ(w->RecentCli[1]->text(), "Case1");
