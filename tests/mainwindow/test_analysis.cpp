@@ -47,6 +47,7 @@ const std::vector<Case> cases = {
     {"D", "", {{B::PWidth, "40"}}, {}},
     {"D", "", {{B::PWidth, "40.01"}}, {"P width >"}},
     {"C", "", {{B::PWidth, "41"}}, {"P width >"}},
+    {"C", "", {{B::PWidth, "40"}}, {}},
     // 3/4 P-R interval, 0 = not entered
     {"D", "", {{B::PRIntv, "130"}}, {}},
     {"D", "", {{B::PRIntv, "131"}}, {"P-R Int >"}},
@@ -67,6 +68,7 @@ const std::vector<Case> cases = {
     {"D", "S", {{B::RHt, "2.5"}}, {}},
     {"D", "S", {{B::RHt, "2.51"}}, {"R Ht >"}},
     {"D", "P", {{B::RHt, "2.51"}}, {"R Ht >"}},
+    {"D", "P", {{B::RHt, "2.5"}}, {}},
     {"D", "L", {{B::RHt, "3"}}, {}},
     {"D", "L", {{B::RHt, "3.01"}}, {"R Ht >"}},
     {"D", "", {{B::RHt, "2.76"}}, {"R Ht >"}},
@@ -77,6 +79,9 @@ const std::vector<Case> cases = {
     {"D", "M", {{B::QRSWidth, "55.000001"}}, {}},
     {"D", "M", {{B::QRSWidth, "55.01"}}, {"QRS width >"}},
     {"D", "S", {{B::QRSWidth, "50.01"}}, {"QRS width >"}},
+    {"D", "S", {{B::QRSWidth, "50"}}, {}},
+    {"D", "P", {{B::QRSWidth, "50.01"}}, {"QRS width >"}},
+    {"D", "M", {{B::QRSWidth, "-60"}}, {}}, // the width is not taken as an absolute value
     {"D", "P", {{B::QRSWidth, "50"}}, {}},
     {"D", "L", {{B::QRSWidth, "60"}}, {}},
     {"D", "L", {{B::QRSWidth, "61"}}, {"QRS width >"}},
@@ -87,7 +92,8 @@ const std::vector<Case> cases = {
     {"D", "", {{B::RHt, "2"}, {B::THt, "0.51"}}, {"T Ht >"}},
     {"D", "", {{B::RHt, "2"}, {B::THt, "-0.6"}}, {"T Ht >"}},
     {"D", "", {{B::RHt, "-2"}, {B::THt, "0.5"}}, {}},
-    {"D", "", {{B::THt, "0.01"}}, {"T Ht >"}}, // no R height: any T wave is too tall
+    {"D", "", {{B::RHt, "2.2"}, {B::THt, "0.55"}}, {}}, // a quarter of 2.2 in double precision
+    {"D", "", {{B::THt, "0.01"}}, {"T Ht >"}},          // no R height: any T wave is too tall
     {"C", "", {{B::THt, "0.3"}}, {}},
     {"C", "", {{B::THt, "-0.31"}}, {"T Ht >"}},
     // 8/9 S-T
@@ -104,6 +110,7 @@ const std::vector<Case> cases = {
     {"D", "", {{B::QTIntv, "251"}}, {"Q-T Int >"}},
     {"D", "", {{B::QTIntv, "150"}}, {}},
     {"D", "", {{B::QTIntv, "149"}}, {"Q-T Int <"}},
+    {"D", "", {{B::QTIntv, "250.000001"}}, {"Q-T Int >"}}, // no single-precision rounding here
     {"C", "", {{B::QTIntv, "180"}}, {}},
     {"C", "", {{B::QTIntv, "181"}}, {"Q-T Int >"}},
     {"C", "", {{B::QTIntv, "120"}}, {}},
@@ -121,11 +128,17 @@ const std::vector<Case> cases = {
     {"D", "P", {{B::Rate, "221"}}, {"Rate >"}},
     {"D", "", {{B::Rate, "70"}}, {}},
     {"D", "", {{B::Rate, "69"}}, {"Rate <"}},
+    {"D", "", {{B::Rate, "69.9999999"}}, {"Rate <"}}, // the low limit is compared in double precision
+    {"D", "P", {{B::Rate, "69"}}, {"Rate <"}},
+    {"D", "L", {{B::Rate, "160"}}, {}},
+    {"D", "", {{B::Rate, "-5"}}, {"Rate <"}},
     {"D", "", {{B::Rate, "0"}}, {}},
     {"C", "", {{B::Rate, "160"}}, {}},
     {"C", "", {{B::Rate, "159"}}, {"Rate <"}},
     {"C", "", {{B::Rate, "240"}}, {}},
     {"C", "", {{B::Rate, "241"}}, {"Rate >"}},
+    {"C", "", {{B::Rate, "240.00001"}}, {"Rate >"}},
+    {"C", "", {{B::Rate, "-5"}}, {"Rate <"}},
     // 14/15 axis
     {"D", "", {{B::EAxis, "0"}}, {}},
     {"D", "", {{B::EAxis, "39"}}, {"E axis dev left"}},
@@ -135,6 +148,8 @@ const std::vector<Case> cases = {
     {"D", "", {{B::EAxis, "-110"}}, {}},
     {"D", "", {{B::EAxis, "-111"}}, {"E axis dev right"}},
     {"D", "", {{B::EAxis, "-50"}}, {"E axis dev left"}},
+    {"D", "", {{B::EAxis, "-109"}}, {"E axis dev left"}},
+    {"D", "", {{B::EAxis, "100.01"}}, {"E axis dev right"}},
     {"C", "", {{B::EAxis, "-50"}}, {"E axis dev left"}},
     {"C", "", {{B::EAxis, "-100"}}, {}},
     {"C", "", {{B::EAxis, "-101"}}, {"E axis dev right"}},
@@ -142,6 +157,9 @@ const std::vector<Case> cases = {
     {"C", "", {{B::EAxis, "161"}}, {"E axis dev right"}},
     {"C", "", {{B::EAxis, "0"}}, {}},
     {"C", "", {{B::EAxis, "1"}}, {}},
+    {"C", "", {{B::EAxis, "-1"}}, {"E axis dev left"}},
+    {"C", "", {{B::EAxis, "-99.99"}}, {"E axis dev left"}},
+    {"C", "", {{B::EAxis, "-100.01"}}, {"E axis dev right"}},
     // leading number of a text; no number reads as 0 (not entered)
     {"D", "", {{B::PWidth, "41abc"}}, {"P width >"}},
     {"D", "", {{B::Rate, "abc"}}, {}},
