@@ -185,14 +185,11 @@ void ECGTrace::RecentCli_Click(int index) {
 
 void ECGTrace::Hidden2_Click() {
     try {
-        // The record number comes from another program: it reaches the query only as a bound number. A text
-        // that is not a number (none at all when the link window was closed first) makes no valid comparison:
-        // the query is refused and the main window stays open.
+        // The record number comes from another program: it reaches the query only as a bound number, and a
+        // text that is not a number finds no case.
         const QVariant recNo = LinkNumber(LinkedRecNoText);
         Data1->DatabaseName = DatabasePath;
         Data1->Connect = DatabaseConnect();
-        if (recNo.isNull())
-            throw AppError(3075); // syntax error in query expression
         Data1->RecordSource = QStringLiteral("SELECT * FROM [Client] WHERE [LinkedRecNo] = ?");
         Data1->RecordSourceParams = {recNo};
         Data1->Refresh();

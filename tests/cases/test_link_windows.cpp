@@ -91,7 +91,7 @@ TEST_F(LinkWindowTest, PokedRecordNumberOpensTheLinkedCase) {
     EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 7);
 }
 
-TEST_F(LinkWindowTest, RecordNumberThatIsNoNumberOpensNothing) {
+TEST_F(LinkWindowTest, RecordNumberThatIsNoNumberFindsNoCase) {
     LinkedMode = "2";
     Settings::SaveSetting("Vantrel", "LinkData", "Linked", "2");
     db()->Execute("UPDATE [CLIENT] SET [LinkedRecNo] = 5");
@@ -103,10 +103,11 @@ TEST_F(LinkWindowTest, RecordNumberThatIsNoNumberOpensNothing) {
     poke({"POKE frmLink HiddenText 5 OR 1=1"});
     w.Timer1_Timer();
     endProgramAction() = previous;
-    EXPECT_EQ(ended, 0);
-    EXPECT_EQ(dialogs.texts(), QStringList("Syntax error in query expression. **(Error no.  3075)"));
-    EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "2");
-    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(
+        dialogs.texts()[0].startsWith("There are no existing linked records for this animal / client."));
+    EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "0");
     EXPECT_EQ(CurrentCaseNo, 1); // nothing was opened
 }
 

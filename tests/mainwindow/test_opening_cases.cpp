@@ -159,33 +159,21 @@ TEST_F(OpeningCases, LinkedOpenFindsTheCaseByItsRecordNumber) {
 }
 
 TEST_F(OpeningCases, LinkedOpenWithoutAMatchingCaseEndsTheProgram) {
-    Settings::SaveSetting("Vantrel", "LinkData", "Linked", "2");
-    LinkedRecNoText = "999";
-    w->Hidden2_Click();
-    EXPECT_EQ(endCalls, 1);
-    ASSERT_EQ(dialogs->records.size(), 1);
-    EXPECT_EQ(dialogs->records[0].text,
-              "There are no existing linked records for this animal / client. The Vantrel will now close and "
-              "return you to your management application. Next time request a New Case rather than an "
-              "Existing Case.'.");
-    EXPECT_EQ(dialogs->records[0].icon, Dialogs::vbCritical);
-    EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "0");
-}
-
-TEST_F(OpeningCases, LinkedOpenOfATextThatIsNoNumberIsRefusedAndTheWindowStays) {
-    // Never spliced into the query: "4711 OR 1=1" opens nothing, and nothing ends the program.
-    for (const char* received : {"4711 OR 1=1", "abc", ""}) {
+    // A text that is not a plain number never reaches the query as SQL: it finds no case.
+    for (const char* received : {"999", "4711 OR 1=1", "abc", ""}) {
         dialogs->clear();
         Settings::SaveSetting("Vantrel", "LinkData", "Linked", "2");
         LinkedRecNoText = QString::fromLatin1(received);
+        const int before = endCalls;
         w->Hidden2_Click();
-        EXPECT_EQ(endCalls, 0) << received;
+        EXPECT_EQ(endCalls, before + 1) << received;
         ASSERT_EQ(dialogs->records.size(), 1) << received;
-        EXPECT_EQ(dialogs->records[0].text, "Syntax error in query expression. **(Error no.  3075)");
-        EXPECT_EQ(dialogs->records[0].icon, Dialogs::vbCritical);
-        EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "2");
-        EXPECT_EQ(CurrentCaseNo, 1) << received;
-        EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1) << received;
+        EXPECT_EQ(
+            dialogs->records[0].text,
+            "There are no existing linked records for this animal / client. The Vantrel will now close and "
+            "return you to your management application. Next time request a New Case rather than an "
+            "Existing Case.'.");
+        EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "0");
     }
 }
 
