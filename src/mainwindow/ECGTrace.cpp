@@ -1088,8 +1088,12 @@ bool ECGTrace::eventFilter(QObject* watched, QEvent* event) {
             Picture1_Click();
         return false;
     }
-    if (event->type() == QEvent::KeyPress && (watched == SumMeasure || watched == SumMorph ||
-                                              watched == SumRhythm || watched == SumHx || watched == SumClin))
+    const bool summaryBox = watched == SumMeasure || watched == SumMorph || watched == SumRhythm ||
+                            watched == SumHx || watched == SumClin;
+    if (summaryBox && event->type() == QEvent::KeyPress)
         return summaryKeyPress(event);
+    // Characters composed through an input method (dead keys, compose sequences) are typed characters too.
+    if (summaryBox && event->type() == QEvent::InputMethod)
+        return true;
     return Form::eventFilter(watched, event);
 }

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QInputMethodEvent>
 
 namespace {
 
@@ -285,6 +286,10 @@ TEST_F(MainWindow, SummaryBoxesIgnoreTypedCharacters) {
     QTest::keyClick(w->SumMorph, Qt::Key_Backspace);
     QTest::keyClick(w->SumMorph, Qt::Key_Return);
     QTest::keyClick(w->SumMorph, Qt::Key_V, Qt::ControlModifier);
+    // A character composed through an input method (a dead key, a compose sequence) is typed as well.
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("\u00e9"));
+    QApplication::sendEvent(w->SumMorph, &composed);
     EXPECT_EQ(w->SumMorph->toPlainText(), "Wide QRS");
     w->SumMorph->selectAll();
     QTest::keyClick(w->SumMorph, Qt::Key_Delete);
