@@ -1,11 +1,9 @@
 #include "core/Main.h"
-
-#include <QApplication>
+#include "platform/Application.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vantrel"));
-    QApplication::setQuitOnLastWindowClosed(true);
+    Application app(argc, argv);
+    Application::setApplicationName(QStringLiteral("Vantrel"));
     Main();
-    return QApplication::exec();
+    return Application::exec();
 }
