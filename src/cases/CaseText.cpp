@@ -1,6 +1,7 @@
 #include "cases/CaseText.h"
 
 #include "core/Conversions.h"
+#include "platform/Recordset.h"
 
 #include <QAction>
 
@@ -63,6 +64,15 @@ QString ClientDetailsText(const QString& animalName, const QString& surname, con
     const QString crlf = QStringLiteral("\r\n");
     return animalName + QLatin1Char(' ') + surname + crlf + speciesWord + QStringLiteral(", ") + sex + crlf +
            breed + crlf + ageText + crlf + QStringLiteral("Tel: ") + telephone;
+}
+
+QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, const QString& ageText) {
+    const auto joined = [&rs](const char* name) {
+        const QVariant value = rs.Field(QLatin1String(name));
+        return value.isNull() ? QString() : rs.Text(QLatin1String(name));
+    };
+    return ClientDetailsText(joined("AnimalName"), joined("Surname"), speciesWord, joined("Sex"),
+                             joined("Breed"), ageText, joined("Telephone"));
 }
 
 QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname) {

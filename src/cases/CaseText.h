@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class QAction;
+class Recordset;
 
 // "Canine" -> "D", "Feline" -> "C", anything else (letter case counts) -> "".
 QString SpeciesCodeOf(const QString& speciesText);
@@ -24,6 +25,10 @@ QString SizeTextOf(const QString& sizeCode);
 QString ClientDetailsText(const QString& animalName, const QString& surname, const QString& speciesWord,
                           const QString& sex, const QString& breed, const QString& ageText,
                           const QString& telephone);
+
+// The same text from the case row rs stands on. A field with no value (null) adds nothing, as joining texts
+// treats it, so a case imported without a telephone or sex still loads.
+QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, const QString& ageText);
 
 // "Case# 12, Rex Smith".
 QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname);

@@ -235,10 +235,7 @@ void LocCli::loadChosenCase() {
         Recordset& rs = *main.Data1->recordset();
         CurrentAgeText = rs.Text(QStringLiteral("Age"));
         CurrentSpecies = rs.Text(QStringLiteral("Species"));
-        main.CliDetails->setText(ClientDetailsText(
-            rs.Text(QStringLiteral("AnimalName")), rs.Text(QStringLiteral("Surname")),
-            SpeciesWord(CurrentSpecies), rs.Text(QStringLiteral("Sex")), rs.Text(QStringLiteral("Breed")),
-            CurrentAgeText, rs.Text(QStringLiteral("Telephone"))));
+        main.CliDetails->setText(ClientDetailsOfRow(rs, SpeciesWord(CurrentSpecies), CurrentAgeText));
         if (CurrentSpecies == QLatin1String("D")) {
             DogSizeCode = rs.Text(QStringLiteral("Size"));
             ApplyDogSizeLimits();

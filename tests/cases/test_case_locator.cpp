@@ -169,6 +169,18 @@ TEST_F(LocatorTest, ChoosingACaseLoadsItIntoTheMainWindow) {
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
 }
 
+TEST_F(LocatorTest, CaseWithoutTelephoneOrSexStillLoads) {
+    addCase(10, "Grey", "Dot", "Pug");
+    db()->Execute("UPDATE [CLIENT] SET [Telephone] = NULL, [Sex] = NULL WHERE [CaseNo] = 10");
+    LocCli& w = openLocator();
+    select(w, "Grey, Dot, Pug (CASE:10)");
+    w.ClientListing_DblClick();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_FALSE(Forms::loaded<LocCli>());
+    EXPECT_EQ(main->CliDetails->text(), "Dot Grey\r\nDog, \r\nPug\r\n 2yrs  1mths\r\nTel: ");
+    EXPECT_EQ(main->RecentCli[1]->text(), "Case# 10, Dot Grey");
+}
+
 TEST_F(LocatorTest, SurnameWithACommaIsTakenFromTheCaseNotTheLine) {
     addCase(10, "Smith, Jr", "Bo", "Pug");
     LocCli& w = openLocator();
