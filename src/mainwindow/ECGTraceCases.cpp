@@ -190,14 +190,11 @@ void ECGTrace::Hidden2_Click() {
         const QVariant recNo = LinkNumber(LinkedRecNoText);
         Data1->DatabaseName = DatabasePath;
         Data1->Connect = DatabaseConnect();
-        Data1->RecordSource = QStringLiteral("SELECT * FROM [Client] WHERE [LinkedRecNo] = ?");
-        Data1->RecordSourceParams = {recNo};
+        Data1->setRecordSource(QStringLiteral("SELECT * FROM [Client] WHERE [LinkedRecNo] = ?"), {recNo});
         Data1->Refresh();
 
         Recordset& rs = currentRows(*Data1);
-        // The other commands give the data control record sources without parameters, and a plain refresh
-        // reads the open case again: from here on it selects the linked case by its case number.
-        Data1->RecordSourceParams.clear();
+        // A plain refresh reads the open case again: from here on the source selects it by its case number.
         Data1->RecordSource = caseSelection(CInt(rs.Field(QStringLiteral("CaseNo")).toDouble()));
         CurrentAnimalName = rs.Text(QStringLiteral("AnimalName"));
         CurrentAgeText = rs.Text(QStringLiteral("Age"));

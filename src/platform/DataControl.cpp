@@ -83,13 +83,20 @@ Recordset& DataControl::requireRecordset() {
     return *rs_;
 }
 
+void DataControl::setRecordSource(const QString& sql, const QVariantList& params) {
+    RecordSource = sql;
+    boundSource_ = sql;
+    boundParams_ = params;
+}
+
 void DataControl::Refresh() {
     reporting([this] {
         // Opened again every time: a file replaced under the same name is then read afresh.
         std::shared_ptr<Database> db = Database::open(DatabaseName, Connect);
         std::unique_ptr<Recordset> rs;
         if (!RecordSource.trimmed().isEmpty())
-            rs = db->OpenRecordset(RecordSource, RecordSourceParams);
+            rs =
+                db->OpenRecordset(RecordSource, RecordSource == boundSource_ ? boundParams_ : QVariantList());
         if (rs_)
             rs_->setBinding(nullptr);
         db_ = std::move(db);

@@ -34,8 +34,10 @@ public:
 
     QString DatabaseName;
     QString Connect;
-    QString RecordSource;            // table name or SQL text; empty: the database only, no recordset
-    QVariantList RecordSourceParams; // values bound to the "?" of RecordSource, for values from outside
+    QString RecordSource; // table name or SQL text; empty: the database only, no recordset
+    // A record source with values from outside bound to its "?". The values belong to that source text:
+    // once RecordSource is set to another text, Refresh binds nothing.
+    void setRecordSource(const QString& sql, const QVariantList& params);
 
     // Opens the database file, (re)opens the record source with the first row current and shows it;
     // emits Reposition. On failure the previous recordset stays.
@@ -72,6 +74,8 @@ private:
     void currentChanged(Recordset& rs, bool moved) override;
 
     QList<Binding> bindings_;
+    QString boundSource_; // the source text boundParams_ belong to
+    QVariantList boundParams_;
     std::shared_ptr<Database> db_;
     std::unique_ptr<Recordset> rs_;
 };

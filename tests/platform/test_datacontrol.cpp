@@ -193,3 +193,13 @@ TEST_F(DataControlTest, SavingKeepsTheSelectionOfABoxThatShowsItsValue) {
     EXPECT_EQ(surname.selectedText(), "myt");
     EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "Smythe");
 }
+
+TEST_F(DataControlTest, BoundValuesBelongToTheirSourceText) {
+    data.setRecordSource("SELECT * FROM CLIENT WHERE Surname = ?", {"O'Brien'; DROP TABLE CLIENT; --"});
+    data.Refresh();
+    EXPECT_TRUE(data.recordset()->EOF_());
+    // A source set afterwards by its text alone binds nothing.
+    data.RecordSource = "CLIENT";
+    data.Refresh();
+    EXPECT_GT(data.recordset()->RecordCount(), 0);
+}
