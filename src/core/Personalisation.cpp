@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 Personalisation::Personalisation(QWidget* parent) : Form(parent) {
     setCaption(QStringLiteral("These details will be printed on all reports the Vantrel Produces...."));
     Data1 = new DataControl(this);
@@ -95,10 +97,17 @@ void Personalisation::eMailAddress_GotFocus() {
     SelectAllText(eMailAddress);
 }
 
+void Personalisation::showEvent(QShowEvent* event) {
+    Form::showEvent(event);
+    entering_ = true;
+}
+
 bool Personalisation::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        // Coming back from another window is not entering the box, except when this window has just opened.
+        const bool opening = std::exchange(entering_, false);
+        if ((reason != Qt::ActiveWindowFocusReason || opening) && reason != Qt::PopupFocusReason) {
             const std::pair<QLineEdit*, void (Personalisation::*)()> handlers[] = {
                 {Surgery, &Personalisation::Surgery_GotFocus},
                 {Address1, &Personalisation::Address1_GotFocus},

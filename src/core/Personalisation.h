@@ -34,4 +34,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool entering_ = false; // the window was just shown: its first focus is entering a box
 };

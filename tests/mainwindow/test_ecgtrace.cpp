@@ -428,8 +428,11 @@ TEST_F(MainWindow, PracticeDetailsAreEditedAndStored) {
     QTimer::singleShot(0, [] {
         auto& p = Forms::get<Personalisation>();
         EXPECT_EQ(p.Surgery->text(), "Your Practice");
-        // Entering a box selects its text, so typing replaces it.
+        // Entering a box selects its text, so typing replaces it; the first box is entered as the window
+        // opens.
         EXPECT_TRUE(QTest::qWaitForWindowActive(&p));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.Surgery->selectedText(), "Your Practice");
         p.Address1->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         EXPECT_EQ(p.Address1->selectedText(), "Address line 1");
