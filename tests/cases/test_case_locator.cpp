@@ -201,6 +201,24 @@ TEST_F(LocatorTest, RightButtonOpensThePopUpMenu) {
     w.Hidden->hide();
 }
 
+TEST_F(LocatorTest, PopUpActsOnTheCaseLastClickedNotTheOneUnderThePointer) {
+    LocCli& w = openLocator();
+    select(w, "Smyth, Ace, Beagle (CASE:8)");
+    const QPoint onFirst = w.ClientListing->visualItemRect(w.ClientListing->item(0)).center();
+    QTest::mouseClick(w.ClientListing->viewport(), Qt::RightButton, {}, onFirst);
+    EXPECT_TRUE(w.Hidden->isVisible());
+    w.Hidden->hide();
+    QTest::mouseDClick(w.ClientListing->viewport(), Qt::RightButton, {}, onFirst);
+    w.Hidden->hide();
+    EXPECT_TRUE(Forms::loaded<LocCli>()); // a right double click loads nothing
+    EXPECT_EQ(CurrentCaseNo, 8);
+    EXPECT_EQ(w.ClientListing->currentItem()->text(), "Smyth, Ace, Beagle (CASE:8)");
+    dialogs.answerMsgBox(Dialogs::vbNo);
+    w.DeleteCase->trigger();
+    EXPECT_EQ(dialogs.texts().value(0),
+              "Are you sure you want to delete Ace Smyth's record from the database?");
+}
+
 TEST_F(LocatorTest, DoneWithoutASelectionAsksForOne) {
     LocCli& w = openLocator();
     w.Narrower->setFocus();
