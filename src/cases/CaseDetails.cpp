@@ -45,6 +45,9 @@ QComboBox* comboWith(QWidget* parent, const QStringList& items) {
     auto* box = new QComboBox(parent);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    // What the user types is what is stored: no completion into a longer list entry and no change of capitals
+    // (a species typed "canine" is neither species).
+    box->setCompleter(nullptr);
     box->addItems(items);
     box->setCurrentIndex(-1);
     box->setEditText(QString());

@@ -266,6 +266,31 @@ TEST_F(CaseDetailsTest, BreedListComesFromTheSpeciesTableOnFocus) {
     EXPECT_EQ(w.Breed->currentText(), "My own breed");
 }
 
+TEST_F(CaseDetailsTest, TypedComboTextsStayAsTyped) {
+    CaseDetails& w = openForNewCase();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.AddNewRec_Click();
+    struct Case {
+        QComboBox* box;
+        const char* typed;
+        Qt::Key leave;
+    };
+    w.SSpecies->setEditText("Canine");
+    const Case cases[] = {
+        {w.Breed, "Lab", Qt::Key_Tab},       // not completed into a longer breed of the dog list
+        {w.SSpecies, "canine", Qt::Key_Tab}, // letter case counts: neither species
+        {w.SSpecies, "fel", Qt::Key_Return}, {w.Sex, "m/", Qt::Key_Tab}, {w.DogSize, "Adult", Qt::Key_Tab},
+    };
+    for (const Case& c : cases) {
+        c.box->setFocus();
+        c.box->lineEdit()->selectAll();
+        QTest::keyClicks(c.box, c.typed);
+        QTest::keyClick(c.box, c.leave);
+        EXPECT_EQ(c.box->currentText(), QString(c.typed));
+    }
+}
+
 class EditTest : public CaseDetailsTest {
 protected:
     CaseDetails& openForEdit(int caseNo) {
