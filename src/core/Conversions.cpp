@@ -175,7 +175,3 @@ std::optional<QDate> ParseDate(const QString& text) {
     }
     return std::nullopt;
 }
-
-QString ShortDateText(const QDate& d) {
-    return d.toString(QStringLiteral("dd/MM/yy"));
-}

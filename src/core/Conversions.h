@@ -34,5 +34,3 @@ QString Mid(const QString& text, int start, int length = -1);
 int InStr(const QString& text, const QString& what);
 // A date typed by the user ("31-Dec-1995", "31/12/1995", "31/12/95", "1995-12-31"); nullopt when it is none.
 std::optional<QDate> ParseDate(const QString& text);
-// Today's date as "dd/mm/yy", the form the case table's Date field is written in.
-QString ShortDateText(const QDate& d);

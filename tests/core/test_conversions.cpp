@@ -75,7 +75,6 @@ TEST(Conversions, ParseDate) {
     EXPECT_FALSE(ParseDate("31/02/1995"));
     EXPECT_FALSE(ParseDate("yesterday"));
     EXPECT_FALSE(ParseDate("  /  /    "));
-    EXPECT_EQ(ShortDateText(QDate(2026, 3, 4)), "04/03/26");
 }
 
 TEST(Conversions, MidAndInStr) {
