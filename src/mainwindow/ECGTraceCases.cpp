@@ -55,6 +55,14 @@ void showInformation(const AppError& e) {
 
 } // namespace
 
+// The opened row's details in the main window, the dog's size limits, and a fresh analysis.
+static void showOpenedCase(ECGTrace& w, Recordset& rs) {
+    w.CliDetails->setText(clientDetailsOf(rs));
+    takeDogSize(rs);
+    MarkAnalysisStale(w.SumMeasure);
+    w.Hidden->click();
+}
+
 // The findings screens count as not yet visited for the next case.
 static void untickFindings(ECGTrace& w) {
     for (QAction* a : {w.MenuRhythm, w.Morphology, w.HxMenu, w.ClinMenu})
@@ -160,11 +168,7 @@ void ECGTrace::RecentCli_Click(int index) {
         Recordset& rs = currentRows(*Data1);
         CurrentAgeText = rs.Text(QStringLiteral("Age"));
         CurrentSpecies = rs.Text(QStringLiteral("Species"));
-        CliDetails->setText(clientDetailsOf(rs));
-        takeDogSize(rs);
-
-        MarkAnalysisStale(SumMeasure);
-        Hidden->click();
+        showOpenedCase(*this, rs);
         PhotoIn->click();
         selectSummaryTab('A');
         PHeight->setFocus();
@@ -194,18 +198,14 @@ void ECGTrace::Hidden2_Click() {
         Data1->Refresh();
 
         Recordset& rs = currentRows(*Data1);
-        // A plain refresh reads the open case again: from here on the source selects it by its case number.
-        Data1->RecordSource = caseSelection(CInt(rs.Field(QStringLiteral("CaseNo")).toDouble()));
         CurrentAnimalName = rs.Text(QStringLiteral("AnimalName"));
         CurrentAgeText = rs.Text(QStringLiteral("Age"));
         CurrentCaseNo = CInt(rs.Field(QStringLiteral("CaseNo")).toDouble());
+        // A plain refresh reads the open case again: from here on the source selects it by its case number.
+        Data1->RecordSource = caseSelection(CurrentCaseNo);
         CurrentSurname = rs.Text(QStringLiteral("Surname"));
         CurrentSpecies = rs.Text(QStringLiteral("Species"));
-        CliDetails->setText(clientDetailsOf(rs));
-        takeDogSize(rs);
-
-        MarkAnalysisStale(SumMeasure);
-        Hidden->click();
+        showOpenedCase(*this, rs);
         PHeight->setFocus();
     } catch (const AppError& e) {
         if (e.number == ErrNo::NoCurrentRecord) {
