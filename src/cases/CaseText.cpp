@@ -117,3 +117,10 @@ QVariant LinkNumber(const QString& text) {
     const std::optional<double> value = NumericValue(text);
     return value ? QVariant(*value) : QVariant(QMetaType::fromType<double>());
 }
+
+QString ShortClientDetailsOfRow(const Recordset& rs) {
+    const QString crlf = QStringLiteral("\r\n");
+    return rs.Text(QStringLiteral("AnimalName")) + QLatin1Char(' ') + rs.Text(QStringLiteral("Surname")) +
+           crlf + rs.Text(QStringLiteral("Sex")) + crlf + rs.Text(QStringLiteral("Breed")) + crlf +
+           rs.Text(QStringLiteral("Age"));
+}

@@ -30,6 +30,10 @@ QString ClientDetailsText(const QString& animalName, const QString& surname, con
 // treats it, so a case imported without a telephone or sex still loads.
 QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, const QString& ageText);
 
+// The short form the start and the database relocation write: name and surname, sex, breed, age. A null
+// field fails with 94 (invalid use of null), as the joined text would.
+QString ShortClientDetailsOfRow(const Recordset& rs);
+
 // "Case# 12, Rex Smith".
 QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname);
 // The ten recent-case captions after a case was opened or stored: the new caption first, the others moved

@@ -1,5 +1,6 @@
 #include "core/TitleForm.h"
 
+#include "cases/CaseText.h"
 #include "cases/frmLink.h"
 #include "core/Conversions.h"
 #include "core/Disclaimer.h"
@@ -109,14 +110,7 @@ void TitleForm::openFirstCase() {
         main.Data1->Refresh();
     });
     // The short client details: any empty field leaves the label as it was.
-    step([&] {
-        Recordset& rs = currentCase();
-        const QString crlf = QStringLiteral("\r\n");
-        main.CliDetails->setText(rs.Text(QStringLiteral("AnimalName")) + QLatin1Char(' ') +
-                                 rs.Text(QStringLiteral("Surname")) + crlf + rs.Text(QStringLiteral("Sex")) +
-                                 crlf + rs.Text(QStringLiteral("Breed")) + crlf +
-                                 rs.Text(QStringLiteral("Age")));
-    });
+    step([&] { main.CliDetails->setText(ShortClientDetailsOfRow(currentCase())); });
     step([&] {
         Recordset& rs = currentCase();
         step([&] { CurrentSpecies = rs.Text(QStringLiteral("Species")); });

@@ -294,7 +294,7 @@ void ECGTrace::buildMenus() {
     FFile->addSeparator();
     DataLocn = item(FFile, "DataLocn", "&Database Location", &ECGTrace::DataLocn_Click);
     DataLocn->setEnabled(false);
-    NetWorkECG = item(FFile, "NetWorkECG", "Net&work the Vantrel", nullptr);
+    NetWorkECG = item(FFile, "NetWorkECG", "Net&work the Vantrel", &ECGTrace::NetWorkECG_Click);
     NetWorkECG->setEnabled(false);
     FFile->addSeparator();
     Exit = item(FFile, "Exit", "E&xit", &ECGTrace::Exit_Click);

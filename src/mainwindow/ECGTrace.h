@@ -156,6 +156,10 @@ public:
     void mnuDisclaimer_Click();
     void AboutECG_Click();
 
+    // Moving to a copy of the database on a network server (ECGTraceRelocation.cpp).
+    void NetWorkECG_Click();
+    static QString PathFromLocn(const QString& Locn);
+
     // Opening and creating cases (ECGTraceCases.cpp).
     void NewCase_Click();
     void OpenRec_Click();

@@ -1,0 +1,84 @@
+// Moving to a copy of the database in another folder, such as a network server the practice's computers
+// share.
+#include "cases/CaseText.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// A file that is missing fails with 53; one that is no database of this program fails with its own error.
+void checkDatabaseFile(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        throw AppError(ErrNo::FileNotFound, errorText(ErrNo::FileNotFound));
+    Database::open(path, DatabaseConnect());
+}
+
+} // namespace
+
+QString ECGTrace::PathFromLocn(const QString& Locn) {
+    const qsizetype at = Locn.indexOf(DatabaseFileName, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        throw AppError(ErrNo::InvalidArgument, errorText(ErrNo::InvalidArgument));
+    return Locn.left(at);
+}
+
+void ECGTrace::NetWorkECG_Click() {
+    try {
+        Dialogs::MsgBox(QStringLiteral("Please locate the file named '") + DatabaseFileName +
+                            QStringLiteral("' on") +
+                            QStringLiteral(" your network server. The current setting is: ") + DatabasePath,
+                        Dialogs::vbInformation, MsgTitle);
+        const QString chosen =
+            Dialogs::OpenFile(QString(), QStringLiteral("Database Files Files (*.db)|*.db"));
+        if (chosen.contains(DatabaseFileName)) {
+            // Both the chosen file and the one the folder will name at the next start are checked before
+            // anything changes, so a failed move never leaves the paths pointing at a file that cannot serve.
+            checkDatabaseFile(chosen);
+            const QString folder = PathFromLocn(chosen);
+            checkDatabaseFile(folder + DatabaseFileName);
+            DatabasePath = chosen;
+            DbFolder = folder;
+            Settings::SaveSetting(QStringLiteral("Vantrel"), QStringLiteral("Paths"),
+                                  QStringLiteral("DBFPath"), DbFolder);
+            Dialogs::MsgBox(
+                QStringLiteral("You have successfully completed resetting the location of the database") +
+                    QStringLiteral("'") + DatabaseFileName + QStringLiteral("' to the server at: ") +
+                    DatabasePath,
+                Dialogs::vbExclamation, MsgTitle);
+        } else {
+            Dialogs::MsgBox(QStringLiteral("You have failed to reset the location of '") + DatabaseFileName +
+                                QStringLiteral("'.") +
+                                QStringLiteral(" the previous setting remains intact."),
+                            Dialogs::vbCritical, MsgTitle);
+        }
+
+        Data1->DatabaseName = DatabasePath;
+        Data1->Connect = DatabaseConnect();
+        Data1->Refresh();
+        Recordset* rs = Data1->recordset();
+        if (!rs)
+            throw AppError(ErrNo::NoCurrentRecord, errorText(ErrNo::NoCurrentRecord));
+        CliDetails->setText(ShortClientDetailsOfRow(*rs));
+        CurrentSpecies = rs->Text(QStringLiteral("Species"));
+        CurrentAnimalName = rs->Text(QStringLiteral("AnimalName"));
+        CurrentSurname = rs->Text(QStringLiteral("Surname"));
+        CurrentCaseNo = CInt(rs->Field(QStringLiteral("CaseNo")).toDouble());
+        MarkAnalysisStale(SumMeasure);
+        // The dog limits stay as they are until the next case opening applies them.
+        if (CurrentSpecies == QLatin1String("D"))
+            DogSizeCode = rs->Text(QStringLiteral("Size"));
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.number == ErrNo::FileNotFound
+                            ? QStringLiteral("Please try again, cannot locate the specified file")
+                            : e.description,
+                        Dialogs::vbCritical, MsgTitle);
+    }
+}

@@ -1,0 +1,109 @@
+// Moving the program to a copy of its database in another folder.
+#include "MainWindowFixture.h"
+
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+class Relocation : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        DbFolder = dir.path() + "/";
+        CurrentSpecies = "D";
+        CurrentAnimalName = "Rex";
+        w->SumMeasure->setPlainText("ANALYSIS (Canine)\r\n");
+    }
+    // A second database in a folder of its own whose first case is a cat.
+    QString serverCopy() {
+        QDir().mkpath(server.path() + "/vet");
+        const QString copy = server.path() + "/vet/Tavrin.db";
+        createDatabase(copy);
+        Database::open(copy)->Execute(
+            "UPDATE CLIENT SET Surname = 'Moss', AnimalName = 'Tibbles', Species = 'C', "
+            "Sex = 'F/N', Breed = 'Persian', Age = ' 2yrs  0mths', Size = NULL");
+        return copy;
+    }
+    QString savedFolder() { return Settings::GetSetting("Vantrel", "Paths", "DBFPath", "(none)"); }
+    void relocate(const QString& chosen) {
+        dialogs->answerOpenFile(chosen);
+        w->NetWorkECG_Click();
+    }
+    QTemporaryDir server;
+};
+
+} // namespace
+
+TEST_F(Relocation, MovesToTheChosenCopyAndShowsItsFirstCase) {
+    Settings::SaveSetting("Vantrel", "Paths", "DBFPath", "(none)");
+    const QString copy = serverCopy();
+    relocate(copy);
+    ASSERT_EQ(dialogs->records.size(), 3); // the guidance, the file dialog, the success
+    EXPECT_EQ(dialogs->records[0].text,
+              "Please locate the file named 'Tavrin.db' on your network server. The current setting is: " +
+                  path);
+    EXPECT_EQ(
+        dialogs->records[2].text,
+        "You have successfully completed resetting the location of the database'Tavrin.db' to the server "
+        "at: " +
+            copy);
+    EXPECT_EQ(dialogs->records[2].icon, Dialogs::vbExclamation);
+    EXPECT_EQ(DatabasePath, copy);
+    EXPECT_EQ(DbFolder, server.path() + "/vet/");
+    EXPECT_EQ(savedFolder(), server.path() + "/vet/");
+    EXPECT_EQ(w->CliDetails->text(), "Tibbles Moss\r\nF/N\r\nPersian\r\n 2yrs  0mths");
+    EXPECT_EQ(CurrentSpecies, "C");
+    EXPECT_EQ(CurrentSurname, "Moss");
+    EXPECT_EQ(w->SumMeasure->toPlainText(), "****Press tab key to refresh analysis");
+    // The dog limits of the case before stay until a case is opened.
+    EXPECT_EQ(RateLimit, 160.0f);
+    EXPECT_EQ(DogSizeCode, "M");
+}
+
+TEST_F(Relocation, RefusalsLeaveEverythingAsItWas) {
+    const QString copy = serverCopy();
+    QFile bogus(server.path() + "/other/Tavrin.db");
+    QDir().mkpath(server.path() + "/other");
+    ASSERT_TRUE(bogus.open(QIODevice::WriteOnly));
+    bogus.write("not a database");
+    bogus.close();
+    const struct {
+        QString chosen; // "" cancels the dialog
+        QString message;
+    } cases[] = {
+        {"", errorText(ErrNo::CancelError)},
+        {server.path() + "/vet/TAVRIN.DB",
+         "You have failed to reset the location of 'Tavrin.db'. the previous setting remains intact."},
+        {server.path() + "/missing/Tavrin.db", "Please try again, cannot locate the specified file"},
+        {server.path() + "/other/Tavrin.db", ""},
+    };
+    for (const auto& c : cases) {
+        dialogs->clear();
+        Settings::SaveSetting("Vantrel", "Paths", "DBFPath", "(old)");
+        relocate(c.chosen);
+        ASSERT_FALSE(dialogs->records.isEmpty()) << c.chosen.toStdString();
+        const DialogRecord& last = dialogs->records.last();
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(last.text, c.message) << c.chosen.toStdString();
+        }
+        EXPECT_EQ(last.icon, Dialogs::vbCritical) << c.chosen.toStdString();
+        EXPECT_EQ(DatabasePath, path) << c.chosen.toStdString();
+        EXPECT_EQ(DbFolder, dir.path() + "/") << c.chosen.toStdString();
+        EXPECT_EQ(savedFolder(), "(old)") << c.chosen.toStdString();
+    }
+    (void)copy;
+}
+
+TEST(PathFromLocn, IsTheFolderBeforeTheFileNameInAnyLetterCase) {
+    EXPECT_EQ(ECGTrace::PathFromLocn("/srv/vet/Tavrin.db"), "/srv/vet/");
+    EXPECT_EQ(ECGTrace::PathFromLocn("/SRV/DATA/TAVRIN.DB"), "/SRV/DATA/");
+    try {
+        ECGTrace::PathFromLocn("/srv/vet/cases.db");
+        ADD_FAILURE();
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number, 5);
+    }
+}
