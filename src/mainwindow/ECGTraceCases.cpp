@@ -72,8 +72,10 @@ static void untickFindings(ECGTrace& w) {
 void ECGTrace::NewCase_Click() {
     try {
         untickFindings(*this);
-        MarkAnalysisStale(SumMeasure);
+        // The case being left is written first, so that the marker below stays on the screen and never
+        // replaces the analysis stored with that case.
         PhotoOut->click();
+        MarkAnalysisStale(SumMeasure);
 
         CaseDetails& details = Forms::get<CaseDetails>();
         for (DataControl* data : {details.Data1, details.Data2, details.Data3, details.Data4})
@@ -110,8 +112,8 @@ void ECGTrace::Hidden1_Click() {
 
 void ECGTrace::OpenRec_Click() {
     untickFindings(*this);
+    PhotoOut->click(); // before the marker, as New Case does
     MarkAnalysisStale(SumMeasure);
-    PhotoOut->click();
 
     LocCli& locator = Forms::get<LocCli>();
     locator.Data1->DatabaseName = DatabasePath;
