@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/FakeDialogs.h"
 #include "platform/Forms.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Recordset.h"
 
 #include <QAction>
@@ -19,6 +20,10 @@
 class CaseFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Ending the program here would stop every later event loop of the test program (modal windows
+        // would return at once), so an end does nothing here.
+        savedEnd = endProgramAction();
+        endProgramAction() = [] {};
         resetSharedState();
         ASSERT_TRUE(dir.isValid());
         DatabasePath = dir.filePath("Tavrin.db");
@@ -38,6 +43,7 @@ protected:
         Forms::unloadAll();
         Clock::reset();
         resetSharedState();
+        endProgramAction() = savedEnd;
     }
 
     // Adds a stored case directly.
@@ -60,6 +66,7 @@ protected:
         return out;
     }
 
+    std::function<void()> savedEnd;
     QTemporaryDir dir;
     FakeDialogs dialogs;
     ECGTrace* main = nullptr;
