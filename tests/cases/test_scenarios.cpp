@@ -455,6 +455,22 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
     EXPECT_EQ(dialogs.texts(), QStringList("Do you really want to exit the Vantrel?"));
     EXPECT_EQ(Settings::GetSetting("Vantrel", "Recent", "Case 1"), "Case# 2, Rex Smith");
 
+    // The next start goes straight to the main window, on the first stored case, with the recent cases kept.
+    dialogs.clear();
+    startProgram();
+    ASSERT_TRUE(main().isVisible());
+    EXPECT_FALSE(Forms::get<Disclaimer>().isVisible());
+    EXPECT_EQ(CurrentCaseNo, 2);
+    EXPECT_EQ(main().CliDetails->text(), "Rex Smith\r\nM\r\nLabrador\r\n 2yrs  3mths");
+    EXPECT_EQ(main().SumMeasure->toPlainText(), "****Press tab key to refresh analysis");
+    EXPECT_EQ(recentCaptions().mid(0, 3),
+              QStringList({"Case# 2, Rex Smith", "Case# 3, Tibbles Jones", "Case# 2, Rex Smith"}));
+    main().RecentCli[2]->trigger();
+    settle();
+    EXPECT_TRUE(dialogs.recordsOf("MsgBox").isEmpty()) << dialogs.texts().join("|").toStdString();
+    expectOpenCase(3, "C", CatAnalysis, CatYellow);
+    exitProgram();
+
     // The practice-management program asks for a new case of its animal ("1") and fills the case window.
     dialogs.clear();
     startProgram("1");
