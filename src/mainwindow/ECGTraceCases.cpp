@@ -77,6 +77,9 @@ void ECGTrace::NewCase_Click() {
         PhotoOut->click();
         MarkAnalysisStale(SumMeasure);
 
+        // A case window still open (a half-entered case or an edit) is closed first: its pending row would be
+        // dropped by the refresh below, and Done would then write the entries over the last stored case.
+        Forms::unload<CaseDetails>();
         CaseDetails& details = Forms::get<CaseDetails>();
         for (DataControl* data : {details.Data1, details.Data2, details.Data3, details.Data4})
             data->DatabaseName = DatabasePath;
