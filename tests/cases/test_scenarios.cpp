@@ -542,3 +542,40 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
 }
 
 } // namespace
+
+namespace {
+
+// The vet starts a case, goes back to the main window and chooses New Case again: the case window starts
+// over, and nothing of the half-entered case reaches the stored cases.
+TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
+    Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
+    startProgram();
+    createCase(Dog);
+    database()->Execute("UPDATE [CLIENT] SET [Telephone] = '555' WHERE [CaseNo] = 1");
+    main().NewCase->trigger();
+    settle();
+    CaseDetails& first = Forms::get<CaseDetails>();
+    QTest::mouseClick(first.AddNewRec, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(CurrentCaseNo, 3);
+    first.SSpecies->setEditText("Feline");
+    first.AAge->setText(" 1yrs  0mths");
+
+    main().NewCase->trigger();
+    settle();
+    EXPECT_EQ(CurrentCaseNo, 2); // back on the case the main window shows
+    CaseDetails& again = Forms::get<CaseDetails>();
+    EXPECT_TRUE(again.AddNewRec->isVisible());
+    EXPECT_TRUE(again.CCancel->isVisible());
+    QTest::mouseClick(again.Done, Qt::LeftButton); // nothing begun yet: nothing stored
+    settle();
+    EXPECT_EQ(caseCount(), 2);
+    EXPECT_EQ(field(2, "Species").toString(), "D");
+    EXPECT_EQ(field(2, "Age").toString(), " 2yrs  3mths");
+
+    createCase(Cat); // the window is usable as ever
+    EXPECT_EQ(caseCount(), 3);
+    EXPECT_EQ(field(3, "Species").toString(), "C");
+}
+
+} // namespace
