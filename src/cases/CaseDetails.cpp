@@ -210,7 +210,7 @@ void CaseDetails::Form_Load() {
 void CaseDetails::Form_Unload(int& cancel) {
     (void)cancel;
     Link::unregisterOwner(this);
-    if (newRowPending_)
+    if (newRowPending_ && CurrentCaseNo == newCaseNo_)
         CurrentCaseNo = caseNoBefore_;
     newRowPending_ = false;
 }
@@ -306,6 +306,7 @@ void CaseDetails::AddNewRec_Click() {
         CCancel->hide();
         caseNoBefore_ = CurrentCaseNo;
         CurrentCaseNo = number;
+        newCaseNo_ = number;
         setCaption(QStringLiteral("New Case Details (To be Stored as Case number ") + Str(CurrentCaseNo) +
                    QLatin1Char(')'));
         rs->AddNew();
@@ -397,6 +398,7 @@ void CaseDetails::Done_Click() {
     try {
         Data1->MoveLast(); // stores the new row with its number and the three typed texts
         newRowPending_ = false;
+        CurrentCaseNo = newCaseNo_; // the case saved is the one shown, whatever was opened meanwhile
         Recordset* rs = Data1->recordset();
         rs->Edit();
         if (linkModeIs(1)) {

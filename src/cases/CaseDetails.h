@@ -80,4 +80,5 @@ private:
 
     bool newRowPending_ = false; // Add New Record has begun a row that Done stores
     int16_t caseNoBefore_ = 0;   // the open case's number while a new one is pending
+    int16_t newCaseNo_ = 0;      // the pending row's number (another case may be opened meanwhile)
 };
