@@ -579,3 +579,49 @@ TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
 }
 
 } // namespace
+
+namespace {
+
+// The case window is modeless: while a new case is half entered the vet opens another case from the recent
+// list. Done then stores and shows the new case; a window closed instead leaves the case that was opened.
+TEST_F(Scenario, CaseOpenedWhileANewCaseIsHalfEntered) {
+    Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
+    startProgram();
+    createCase(Dog);
+    enterMeasurements(DogValues);
+    for (bool save : {true, false}) {
+        main().NewCase->trigger();
+        settle();
+        CaseDetails& d = Forms::get<CaseDetails>();
+        QTest::mouseClick(d.AddNewRec, Qt::LeftButton);
+        settle();
+        d.SSurname->setText(Cat.surname);
+        d.AnName->setText(Cat.animal);
+        d.TelNo->setText(Cat.telephone);
+        d.SSpecies->setEditText(Cat.species);
+        d.Breed->setEditText(Cat.breed);
+        d.Sex->setEditText(Cat.sex);
+        d.AAge->setText(" 1yrs  0mths");
+
+        main().RecentCli[size_t(recentCaptions().indexOf("Case# 2, Rex Smith") + 1)]->trigger();
+        settle();
+        expectOpenCase(2, "D", DogAnalysis, DogYellow);
+        if (save)
+            QTest::mouseClick(d.Done, Qt::LeftButton);
+        else
+            d.close();
+        settle();
+        ASSERT_FALSE(Forms::loaded<CaseDetails>()) << dialogs.texts().join("|").toStdString();
+        if (save) {
+            expectOpenCase(3, "C", "ANALYSIS (Feline)\r\n", {});
+            EXPECT_EQ(main().RecentCli[1]->text(), "Case# 3, Tibbles Jones");
+            EXPECT_TRUE(main().CliDetails->text().startsWith("Tibbles Jones\r\nCat, F/N\r\n"));
+        } else {
+            expectOpenCase(2, "D", DogAnalysis, DogYellow);
+            EXPECT_EQ(caseCount(), 3);
+        }
+    }
+    EXPECT_EQ(field(2, "Analysis").toString(), DogAnalysis);
+}
+
+} // namespace
