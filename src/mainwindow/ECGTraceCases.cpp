@@ -127,6 +127,8 @@ void ECGTrace::OpenRec_Click() {
 
 void ECGTrace::EditAnCli_Click() {
     try {
+        // As for New Case: a half-entered case is given up, and the case number is the open case's again.
+        Forms::unload<CaseDetails>();
         CaseDetails& details = Forms::get<CaseDetails>();
         details.Data1->DatabaseName = DatabasePath;
         details.Data1->RecordSource = caseSelection(CurrentCaseNo);
