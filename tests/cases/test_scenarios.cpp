@@ -576,6 +576,25 @@ TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
     createCase(Cat); // the window is usable as ever
     EXPECT_EQ(caseCount(), 3);
     EXPECT_EQ(field(3, "Species").toString(), "C");
+
+    // Edit details chosen instead while a new case is half entered: the open case is edited.
+    main().NewCase->trigger();
+    settle();
+    QTest::mouseClick(Forms::get<CaseDetails>().AddNewRec, Qt::LeftButton);
+    settle();
+    dialogs.clear();
+    main().EditAnCli->trigger();
+    settle();
+    CaseDetails& edit = Forms::get<CaseDetails>();
+    EXPECT_EQ(edit.SSurname->text(), "Jones");
+    EXPECT_EQ(edit.AAge->text(), " 6yrs  0mths");
+    edit.SSurname->setText("Jones-Hart");
+    QTest::mouseClick(edit.UUpdate, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(dialogs.recordsOf("MsgBox").isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(field(3, "Surname").toString(), "Jones-Hart");
+    EXPECT_EQ(caseCount(), 3);
+    EXPECT_EQ(CurrentCaseNo, 3);
 }
 
 } // namespace
