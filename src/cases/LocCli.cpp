@@ -87,6 +87,12 @@ LocCli::LocCli(QWidget* parent) : Form(parent) {
 
 void LocCli::Form_Load() {
     LoadedCaseNo = CurrentCaseNo;
+    // While a new case is half entered the shared number is that case's; the case the main window shows
+    // is the one that may not be deleted.
+    if (Forms::loaded<ECGTrace>())
+        if (Recordset* shown = Forms::get<ECGTrace>().Data1->recordset();
+            shown && !shown->EOF_() && !shown->BOF_())
+            LoadedCaseNo = CInt(shown->Field(QStringLiteral("CaseNo")).toDouble());
 }
 
 bool LocCli::eventFilter(QObject* watched, QEvent* event) {
