@@ -93,6 +93,18 @@ void LocCli::Form_Load() {
         if (Recordset* shown = Forms::get<ECGTrace>().Data1->recordset();
             shown && !shown->EOF_() && !shown->BOF_())
             LoadedCaseNo = CInt(shown->Field(QStringLiteral("CaseNo")).toDouble());
+    caseNoAtLoad_ = CurrentCaseNo;
+    surnameAtLoad_ = CurrentSurname;
+    animalNameAtLoad_ = CurrentAnimalName;
+}
+
+void LocCli::Form_Unload(int& cancel) {
+    (void)cancel;
+    if (caseLoaded_)
+        return;
+    CurrentCaseNo = caseNoAtLoad_;
+    CurrentSurname = surnameAtLoad_;
+    CurrentAnimalName = animalNameAtLoad_;
 }
 
 bool LocCli::eventFilter(QObject* watched, QEvent* event) {
@@ -252,6 +264,7 @@ void LocCli::loadChosenCase() {
             DogSizeCode = rs.Text(QStringLiteral("Size"));
             ApplyDogSizeLimits();
         }
+        caseLoaded_ = true;
         Unload();
         ResetMeasureColours();
         PushRecentCaseMenu(main.RecentCli,

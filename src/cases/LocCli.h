@@ -22,6 +22,9 @@ class LocCli : public Form {
 public:
     explicit LocCli(QWidget* parent = nullptr);
     void Form_Load() override;
+    // Closed without loading a case: the case chosen by a click was never opened, so the shared case state
+    // goes back to the case the main window shows.
+    void Form_Unload(int& cancel) override;
 
     QLineEdit* Narrower;
     QListWidget* ClientListing;
@@ -60,4 +63,8 @@ private:
     bool Narrower_KeyPress(class QKeyEvent* event);
 
     std::vector<CaseListEntry> listed_;
+    bool caseLoaded_ = false;
+    int16_t caseNoAtLoad_ = 0;
+    QString surnameAtLoad_;
+    QString animalNameAtLoad_;
 };
