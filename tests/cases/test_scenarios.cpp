@@ -644,3 +644,50 @@ TEST_F(Scenario, CaseOpenedWhileANewCaseIsHalfEntered) {
 }
 
 } // namespace
+
+namespace {
+
+// The locator closed by its close box after a click opens nothing, so the case the main window shows stays
+// the current one; and with a new case half entered, that shown case still may not be deleted.
+TEST_F(Scenario, LocatorLeftWithoutLoadingKeepsTheOpenCase) {
+    Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
+    startProgram();
+    createCase(Dog);
+    createCase(Cat);
+    inLocator([&](LocCli& loc) {
+        narrowTo(loc, "Sm");
+        QListWidgetItem* item = onlyItem(loc);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
+        loc.close();
+    });
+    EXPECT_EQ(CurrentCaseNo, 3);
+    EXPECT_EQ(CurrentSurname, "Jones");
+    main().EditAnCli->trigger();
+    settle();
+    EXPECT_EQ(Forms::get<CaseDetails>().SSurname->text(), "Jones");
+    Forms::get<CaseDetails>().close();
+
+    main().NewCase->trigger();
+    settle();
+    QTest::mouseClick(Forms::get<CaseDetails>().AddNewRec, Qt::LeftButton);
+    settle();
+    dialogs.clear();
+    inLocator([&](LocCli& loc) {
+        narrowTo(loc, "Jo");
+        QListWidgetItem* item = onlyItem(loc);
+        ASSERT_NE(item, nullptr);
+        QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
+        loc.DeleteCase->trigger();
+        settle();
+        loc.close();
+    });
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList("This case is currently in use on your main screen and cannot be deleted. Load a diffent "
+                    "case to the main screen then come back and you will be allowed to make this deletion"));
+    EXPECT_EQ(field(3, "Surname").toString(), "Jones");
+    EXPECT_EQ(CurrentCaseNo, 4); // still the half-entered case's number, for its Done
+}
+
+} // namespace
