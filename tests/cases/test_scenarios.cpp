@@ -39,11 +39,6 @@
 
 #include <functional>
 
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 using B = MeasureBox;
@@ -541,10 +536,6 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
     EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "0");
 }
 
-} // namespace
-
-namespace {
-
 // The vet starts a case, goes back to the main window and chooses New Case again: the case window starts
 // over, and nothing of the half-entered case reaches the stored cases.
 TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
@@ -597,10 +588,6 @@ TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
     EXPECT_EQ(CurrentCaseNo, 3);
 }
 
-} // namespace
-
-namespace {
-
 // The case window is modeless: while a new case is half entered the vet opens another case from the recent
 // list. Done then stores and shows the new case; a window closed instead leaves the case that was opened.
 TEST_F(Scenario, CaseOpenedWhileANewCaseIsHalfEntered) {
@@ -642,10 +629,6 @@ TEST_F(Scenario, CaseOpenedWhileANewCaseIsHalfEntered) {
     }
     EXPECT_EQ(field(2, "Analysis").toString(), DogAnalysis);
 }
-
-} // namespace
-
-namespace {
 
 // The locator closed by its close box after a click opens nothing, so the case the main window shows stays
 // the current one; and with a new case half entered, that shown case still may not be deleted.
