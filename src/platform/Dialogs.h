@@ -18,7 +18,7 @@ constexpr int vbOKOnly = 0, vbOKCancel = 1, vbAbortRetryIgnore = 2, vbYesNoCance
 constexpr int vbNoIcon = 0, vbCritical = 16, vbQuestion = 32, vbExclamation = 48, vbInformation = 64;
 constexpr int vbOK = 1, vbCancel = 2, vbAbort = 3, vbRetry = 4, vbIgnore = 5, vbYes = 6, vbNo = 7;
 
-// Parts of a style value (buttons | icon | default button).
+// The pieces of a style value (buttons | icon | default button).
 constexpr int buttonsOf(int style) {
     return style & 0x0F;
 }
