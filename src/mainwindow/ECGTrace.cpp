@@ -825,8 +825,14 @@ QColor ECGTrace::boxColour(MeasureBox b) const {
     return box(b)->palette().color(QPalette::Base);
 }
 
-void ECGTrace::SetFeatureFlag(DataControl& data, const QString& fieldName) {
-    writeRow(currentRow(data), [&fieldName](Recordset& rs) { rs.SetField(fieldName, int16_t(1)); });
+// The findings' flags, by name, in one write of the row: the analysis runs each time a box is left.
+void ECGTrace::SetFeatureFlags(DataControl& data, const QStringList& fieldNames) {
+    if (fieldNames.isEmpty())
+        return;
+    writeRow(currentRow(data), [&fieldNames](Recordset& rs) {
+        for (const QString& name : fieldNames)
+            rs.SetField(name, int16_t(1));
+    });
 }
 
 void ECGTrace::ClearFeatureFlags(DataControl& data) {
@@ -881,11 +887,13 @@ void ECGTrace::analyseAndStore() {
     database->BeginTrans();
     try {
         AnalysisText = result.header;
+        QStringList flagged;
         for (const Finding& f : result.findings) {
             setBoxColour(f.box, MarkerYellow);
             AnalysisText += f.text + QStringLiteral("\r\n");
-            SetFeatureFlag(*Data2, f.column);
+            flagged << f.column;
         }
+        SetFeatureFlags(*Data2, flagged);
         unsetCursor();
     } catch (...) {
         // Flags of an unfinished run are not left half-written inside an open transaction.

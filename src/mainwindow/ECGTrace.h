@@ -220,7 +220,7 @@ private:
     void repaintMarkers();
 
     // Analysis steps against the database.
-    void SetFeatureFlag(DataControl& data, const QString& fieldName);
+    void SetFeatureFlags(DataControl& data, const QStringList& fieldNames);
     void ClearFeatureFlags(DataControl& data);
     void analyseAndStore();
     void storeAnalysisText();
