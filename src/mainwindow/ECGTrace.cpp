@@ -33,7 +33,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -134,39 +133,6 @@ Recordset& currentRow(DataControl& data) {
         throw AppError(ErrNo::NoCurrentRecord);
     return *rs;
 }
-
-// Saving the row shows it again in every bound box, which would drop the selection the user has in the box
-// just entered; this puts it back.
-class KeepFocusedSelection {
-public:
-    KeepFocusedSelection() : box_(qobject_cast<QLineEdit*>(QApplication::focusWidget())) {
-        if (!box_)
-            return;
-        text_ = box_->text();
-        wholeSelected_ = !text_.isEmpty() && box_->selectedText() == text_;
-        start_ = box_->selectionStart();
-        length_ = box_->selectionLength();
-        cursor_ = box_->cursorPosition();
-    }
-    ~KeepFocusedSelection() {
-        if (!box_)
-            return;
-        if (wholeSelected_)
-            box_->selectAll();
-        else if (box_->text() == text_ && length_ > 0)
-            box_->setSelection(start_, length_);
-        else if (box_->text() == text_)
-            box_->setCursorPosition(cursor_);
-    }
-    KeepFocusedSelection(const KeepFocusedSelection&) = delete;
-    KeepFocusedSelection& operator=(const KeepFocusedSelection&) = delete;
-
-private:
-    QPointer<QLineEdit> box_;
-    QString text_;
-    bool wholeSelected_ = false;
-    int start_ = 0, length_ = 0, cursor_ = 0;
-};
 
 } // namespace
 
@@ -803,7 +769,6 @@ void ECGTrace::Photograph() {
 }
 
 void ECGTrace::PhotoCompare() {
-    const KeepFocusedSelection keep;
     // Each differing box marks the row again, as it always has.
     const qsizetype changes = snapshot_.changedBoxes(measureTexts()).size();
     for (qsizetype i = 0; i < changes; ++i) {
@@ -860,7 +825,6 @@ void ECGTrace::storeAnalysisText() {
 }
 
 void ECGTrace::AnalyseMeas() {
-    const KeepFocusedSelection keep;
     ResetMeasureColours();
     setCursor(Qt::WaitCursor);
     try {
