@@ -127,13 +127,6 @@ QPixmap aboutPicture(const QSize& size) {
     return pm;
 }
 
-Recordset& currentRow(DataControl& data) {
-    Recordset* rs = data.recordset();
-    if (!rs)
-        throw AppError(ErrNo::NoCurrentRecord);
-    return *rs;
-}
-
 } // namespace
 
 QColor windowTextColour() {
@@ -771,9 +764,19 @@ void ECGTrace::Photograph() {
 void ECGTrace::PhotoCompare() {
     // Each differing box marks the row again, as it always has.
     const qsizetype changes = snapshot_.changedBoxes(measureTexts()).size();
-    for (qsizetype i = 0; i < changes; ++i) {
-        writeRow(currentRow(*Data1), [](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), true); });
-    }
+    for (qsizetype i = 0; i < changes; ++i)
+        markCaseModified();
+}
+
+Recordset& ECGTrace::currentRow(DataControl& data) {
+    Recordset* rs = data.recordset();
+    if (!rs)
+        throw AppError(ErrNo::NoCurrentRecord);
+    return *rs;
+}
+
+void ECGTrace::markCaseModified() {
+    writeRow(currentRow(*Data1), [](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), true); });
 }
 
 // --- Analysis ---------------------------------------------------------------------------------------

@@ -219,6 +219,11 @@ private:
     int boxIndexOf(QObject* o) const;
     void repaintMarkers();
 
+    // The control's recordset; 3021 "No current record" before it has one.
+    static Recordset& currentRow(DataControl& data);
+    // The open case counts as changed since its last differential.
+    void markCaseModified();
+
     // Analysis steps against the database.
     void SetFeatureFlags(DataControl& data, const QStringList& fieldNames);
     void ClearFeatureFlags(DataControl& data);

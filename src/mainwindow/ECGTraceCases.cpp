@@ -26,13 +26,6 @@ QString caseSelection(int16_t caseNo) {
     return QStringLiteral("Select * FROM [CLIENT] WHERE CASENO =") + Str(caseNo);
 }
 
-Recordset& currentRows(DataControl& data) {
-    Recordset* rs = data.recordset();
-    if (!rs)
-        throw AppError(ErrNo::NoCurrentRecord, errorText(ErrNo::NoCurrentRecord));
-    return *rs;
-}
-
 // The client details text of the current row; a null field fails with 94 as the joined text would.
 QString clientDetailsOf(Recordset& rs) {
     return ClientDetailsText(rs.Text(QStringLiteral("AnimalName")), rs.Text(QStringLiteral("Surname")),
@@ -147,7 +140,7 @@ void ECGTrace::EditAnCli_Click() {
         details.Show(0);
 
         // Opening the edit marks the case as changed since its last differential, saved or not.
-        writeRow(currentRows(*Data1), [](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), true); });
+        markCaseModified();
     } catch (const AppError& e) {
         showInformation(e);
     }
@@ -156,7 +149,7 @@ void ECGTrace::EditAnCli_Click() {
 void ECGTrace::RecentCli_Click(int index) {
     try {
         untickFindings(*this);
-        commitRow(currentRows(*Data1));
+        commitRow(currentRow(*Data1));
         PhotoOut->click();
         ResetMeasureColours();
 
@@ -172,7 +165,7 @@ void ECGTrace::RecentCli_Click(int index) {
 
         Data1->RecordSource = caseSelection(CurrentCaseNo);
         Data1->Refresh();
-        Recordset& rs = currentRows(*Data1);
+        Recordset& rs = currentRow(*Data1);
         CurrentAgeText = rs.Text(QStringLiteral("Age"));
         CurrentSpecies = rs.Text(QStringLiteral("Species"));
         showOpenedCase(*this, rs);
@@ -204,7 +197,7 @@ void ECGTrace::Hidden2_Click() {
         Data1->setRecordSource(QStringLiteral("SELECT * FROM [Client] WHERE [LinkedRecNo] = ?"), {recNo});
         Data1->Refresh();
 
-        Recordset& rs = currentRows(*Data1);
+        Recordset& rs = currentRow(*Data1);
         CurrentAnimalName = rs.Text(QStringLiteral("AnimalName"));
         CurrentAgeText = rs.Text(QStringLiteral("Age"));
         CurrentCaseNo = CInt(rs.Field(QStringLiteral("CaseNo")).toDouble());
