@@ -435,8 +435,7 @@ void CaseDetails::Done_Click() {
 
     try {
         main.Data1->DatabaseName = DatabasePath;
-        main.Data1->RecordSource =
-            QStringLiteral("Select * FROM [CLIENT] WHERE CASENO =") + Str(CurrentCaseNo);
+        main.Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
         main.Data1->Refresh();
         for (QPlainTextEdit* box : {main.SumMorph, main.SumRhythm, main.SumClin, main.SumHx})
             box->setPlainText(QStringLiteral("No Data"));

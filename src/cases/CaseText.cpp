@@ -75,6 +75,11 @@ QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, cons
                              joined("Breed"), ageText, joined("Telephone"));
 }
 
+QString CaseRecordSource(int16_t caseNo) {
+    // Str keeps the leading blank that separates the number from the equals sign.
+    return QStringLiteral("Select * FROM [CLIENT] WHERE CASENO =") + Str(caseNo);
+}
+
 QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname) {
     return QStringLiteral("Case#") + Str(caseNo) + QStringLiteral(", ") + animalName + QLatin1Char(' ') +
            surname;

@@ -34,6 +34,9 @@ QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, cons
 // field fails with 94 (invalid use of null), as the joined text would.
 QString ShortClientDetailsOfRow(const Recordset& rs);
 
+// The record source that selects one case row of CLIENT by its number.
+QString CaseRecordSource(int16_t caseNo);
+
 // "Case# 12, Rex Smith".
 QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname);
 // The ten recent-case captions after a case was opened or stored: the new caption first, the others moved

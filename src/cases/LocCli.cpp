@@ -224,7 +224,7 @@ void LocCli::ClientListing_Click() {
     CurrentSurname = entry.surname;
     CurrentAnimalName = entry.animalName;
     try {
-        Data1->RecordSource = QStringLiteral("SELECT * FROM [Client]WHERE [CASENO] =") + Str(CurrentCaseNo);
+        Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
         Data1->Refresh();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
@@ -253,7 +253,7 @@ void LocCli::loadChosenCase() {
             open->Edit();
             open->Update();
         }
-        main.Data1->RecordSource = QStringLiteral("Select * FROM CLIENT WHERE CASENO =") + Str(CurrentCaseNo);
+        main.Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
         main.Data1->Refresh();
         main.Data1->showCurrent();
         Recordset& rs = *main.Data1->recordset();

@@ -21,11 +21,6 @@
 
 namespace {
 
-QString caseSelection(int16_t caseNo) {
-    // Str keeps the leading blank that separates the number from the equals sign.
-    return QStringLiteral("Select * FROM [CLIENT] WHERE CASENO =") + Str(caseNo);
-}
-
 // The client details text of the current row; a null field fails with 94 as the joined text would.
 QString clientDetailsOf(Recordset& rs) {
     return ClientDetailsText(rs.Text(QStringLiteral("AnimalName")), rs.Text(QStringLiteral("Surname")),
@@ -124,7 +119,7 @@ void ECGTrace::EditAnCli_Click() {
         Forms::unload<CaseDetails>();
         CaseDetails& details = Forms::get<CaseDetails>();
         details.Data1->DatabaseName = DatabasePath;
-        details.Data1->RecordSource = caseSelection(CurrentCaseNo);
+        details.Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
         details.Data1->Refresh();
         details.Data2->DatabaseName = DatabasePath;
         details.Data2->Refresh();
@@ -163,7 +158,7 @@ void ECGTrace::RecentCli_Click(int index) {
         CurrentAnimalName = Mid(rest, 1, InStr(rest, QStringLiteral(" ")) - 1);
         CurrentSurname = Mid(rest, int(CurrentAnimalName.size()) + 2);
 
-        Data1->RecordSource = caseSelection(CurrentCaseNo);
+        Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
         Data1->Refresh();
         Recordset& rs = currentRow(*Data1);
         CurrentAgeText = rs.Text(QStringLiteral("Age"));
@@ -202,7 +197,7 @@ void ECGTrace::Hidden2_Click() {
         CurrentAgeText = rs.Text(QStringLiteral("Age"));
         CurrentCaseNo = CInt(rs.Field(QStringLiteral("CaseNo")).toDouble());
         // A plain refresh reads the open case again: from here on the source selects it by its case number.
-        Data1->RecordSource = caseSelection(CurrentCaseNo);
+        Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
         CurrentSurname = rs.Text(QStringLiteral("Surname"));
         CurrentSpecies = rs.Text(QStringLiteral("Species"));
         showOpenedCase(*this, rs);
