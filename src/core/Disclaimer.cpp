@@ -1,5 +1,6 @@
 #include "core/Disclaimer.h"
 
+#include "core/Globals.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
@@ -52,7 +53,7 @@ void Disclaimer::Form_Load() {
 }
 
 void Disclaimer::saveChoice() {
-    Settings::SaveSetting(QStringLiteral("Vantrel"), QStringLiteral("Options"), QStringLiteral("Disclaimer"),
+    Settings::SaveSetting(SettingsApp, QStringLiteral("Options"), QStringLiteral("Disclaimer"),
                           PermAgree->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
 }
 

@@ -36,8 +36,8 @@ QString defaultDataFolder() {
 }
 
 QString DatabasePassword() {
-    return Settings::GetSetting(QStringLiteral("Vantrel"), QStringLiteral("Database"),
-                                QStringLiteral("Password"), QStringLiteral("kfw4417tobyn"));
+    return Settings::GetSetting(SettingsApp, QStringLiteral("Database"), QStringLiteral("Password"),
+                                QStringLiteral("kfw4417tobyn"));
 }
 
 QString DatabaseConnect() {

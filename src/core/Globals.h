@@ -11,6 +11,8 @@ inline const QString MsgTitle = QStringLiteral("Message from the Vantrel");
 inline constexpr int VersionMajor = 2;
 inline constexpr int VersionMinor = 0;
 inline constexpr int VersionRevision = 35;
+// The application name the settings of this program are stored under.
+inline const QString SettingsApp = QStringLiteral("Vantrel");
 inline const QString DatabaseFileName = QStringLiteral("Tavrin.db");
 inline const QString HelpFileName = QStringLiteral("Tavrin.html");
 inline const QString LocalWebPageName = QStringLiteral("Zelvar Local Web.htm");

@@ -34,8 +34,7 @@ void step(const std::function<void()>& body) {
 }
 
 QString setting(const char* section, const char* key, const QString& def) {
-    return Settings::GetSetting(QStringLiteral("Vantrel"), QString::fromLatin1(section),
-                                QString::fromLatin1(key), def);
+    return Settings::GetSetting(SettingsApp, QString::fromLatin1(section), QString::fromLatin1(key), def);
 }
 
 } // namespace

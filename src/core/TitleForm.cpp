@@ -97,7 +97,7 @@ void TitleForm::stampVersion() {
 void TitleForm::fillRecentCases() {
     ECGTrace& main = Forms::get<ECGTrace>();
     for (int n = 1; n <= 10; ++n)
-        main.RecentCli[n]->setText(Settings::GetSetting(QStringLiteral("Vantrel"), QStringLiteral("Recent"),
+        main.RecentCli[n]->setText(Settings::GetSetting(SettingsApp, QStringLiteral("Recent"),
                                                         QStringLiteral("Case ") + Trim(Str(n)),
                                                         QStringLiteral("?")));
 }
@@ -142,7 +142,7 @@ void TitleForm::route() {
     }
 
     if (mode && *mode == 0) {
-        DisclaimerSetting = Settings::GetSetting(QStringLiteral("Vantrel"), QStringLiteral("Options"),
+        DisclaimerSetting = Settings::GetSetting(SettingsApp, QStringLiteral("Options"),
                                                  QStringLiteral("Disclaimer"), QStringLiteral("1"));
         if (DisclaimerSetting == QLatin1String("0"))
             Forms::get<ECGTrace>().Show();

@@ -55,8 +55,6 @@ QPointF twPoint(int x, int y) {
     return QPointF(x / 15.0, y / 15.0);
 }
 
-const QString VantrelApp = QStringLiteral("Vantrel");
-
 // A simple toolbar picture: a rounded tile in a colour with a short symbol on it.
 QIcon tileIcon(const QColor& colour, const QString& symbol) {
     QPixmap pm(24, 24);
@@ -575,13 +573,13 @@ void ECGTrace::Form_Unload(int& cancel) {
     };
     for (int i = 1; i <= 10; ++i)
         step([this, i] {
-            Settings::SaveSetting(VantrelApp, QStringLiteral("Recent"), QStringLiteral("Case %1").arg(i),
+            Settings::SaveSetting(SettingsApp, QStringLiteral("Recent"), QStringLiteral("Case %1").arg(i),
                                   RecentCli[static_cast<size_t>(i)]->text());
         });
     step([this] { PhotoOut->click(); });
     if (Val(LinkedMode) != 0)
         step([] {
-            Settings::SaveSetting(VantrelApp, QStringLiteral("LinkData"), QStringLiteral("Linked"), "0");
+            Settings::SaveSetting(SettingsApp, QStringLiteral("LinkData"), QStringLiteral("Linked"), "0");
         });
     EndProgram();
 }

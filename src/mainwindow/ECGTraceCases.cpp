@@ -210,8 +210,8 @@ void ECGTrace::Hidden2_Click() {
                     QStringLiteral("to your management application. Next time request a New Case ") +
                     QStringLiteral("rather than an Existing Case.'."),
                 Dialogs::vbCritical, MsgTitle);
-            Settings::SaveSetting(QStringLiteral("Vantrel"), QStringLiteral("LinkData"),
-                                  QStringLiteral("Linked"), QStringLiteral("0"));
+            Settings::SaveSetting(SettingsApp, QStringLiteral("LinkData"), QStringLiteral("Linked"),
+                                  QStringLiteral("0"));
             EndProgram();
             return;
         }

@@ -46,8 +46,7 @@ void ECGTrace::NetWorkECG_Click() {
             checkDatabaseFile(folder + DatabaseFileName);
             DatabasePath = chosen;
             DbFolder = folder;
-            Settings::SaveSetting(QStringLiteral("Vantrel"), QStringLiteral("Paths"),
-                                  QStringLiteral("DBFPath"), DbFolder);
+            Settings::SaveSetting(SettingsApp, QStringLiteral("Paths"), QStringLiteral("DBFPath"), DbFolder);
             Dialogs::MsgBox(
                 QStringLiteral("You have successfully completed resetting the location of the database") +
                     QStringLiteral("'") + DatabaseFileName + QStringLiteral("' to the server at: ") +
