@@ -1,6 +1,7 @@
 #pragma once
 // A real database made in a temporary folder, the main window loaded on its first case, fake dialogs and a
 // fixed clock: the ground the case windows are driven on.
+#include "common/CaseRows.h"
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Schema.h"
@@ -54,11 +55,8 @@ protected:
                       {caseNo, surname, animal, breed, species, "M", " 2yrs  1mths",
                        species == "D" ? "L" : QVariant(), "555"});
     }
-    QVariant field(int caseNo, const QString& name) {
-        auto rs = db()->OpenRecordset("SELECT * FROM [CLIENT] WHERE [CaseNo] = ?", {caseNo});
-        return rs->EOF_() ? QVariant("<no row>") : rs->Field(name);
-    }
-    int caseCount() { return db()->OpenRecordset("SELECT COUNT(*) FROM [CLIENT]")->Field(0).toInt(); }
+    QVariant field(int caseNo, const QString& name) { return clientRowField(*db(), caseNo, name); }
+    int caseCount() { return clientRowCount(*db()); }
     QStringList recentCaptions() {
         QStringList out;
         for (int n = 1; n <= 10; ++n)

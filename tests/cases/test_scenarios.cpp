@@ -6,6 +6,7 @@
 #include "cases/LocCli.h"
 #include "cases/frmDOBAge.h"
 #include "cases/frmLink.h"
+#include "common/CaseRows.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
 #include "core/Main.h"
@@ -149,22 +150,10 @@ protected:
 
     static std::shared_ptr<Database> database() { return Database::open(DatabasePath); }
     static QVariant field(int caseNo, const QString& name) {
-        auto rs = database()->OpenRecordset("SELECT * FROM [CLIENT] WHERE [CaseNo] = ?", {caseNo});
-        return rs->EOF_() ? QVariant("<no row>") : rs->Field(name);
+        return clientRowField(*database(), caseNo, name);
     }
-    static int caseCount() {
-        return database()->OpenRecordset("SELECT COUNT(*) FROM [CLIENT]")->Field(0).toInt();
-    }
-    // The flag columns set in the case row ("AAUnknown", the first row) of a measurement table.
-    static QStringList caseRowFlags(const QString& table) {
-        auto rs = database()->OpenRecordset(table);
-        EXPECT_EQ(rs->Field(0).toString(), "AAUnknown");
-        QStringList set;
-        for (int i = 1; i < rs->FieldCount(); ++i)
-            if (rs->Field(i).toInt() == 1)
-                set << rs->FieldName(i);
-        return set;
-    }
+    static int caseCount() { return clientRowCount(*database()); }
+    static QStringList caseRowFlags(const QString& table) { return ::caseRowFlags(*database(), table); }
 
     // --- the windows --------------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #pragma once
 // The main window on a real database in a temporary folder, with the example dog case (case 1) open and
 // scripted dialogs.
+#include "common/CaseRows.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/Schema.h"
@@ -76,16 +77,7 @@ protected:
         return q.next() ? q.value(0) : QVariant();
     }
 
-    // The flag columns set to 1 in the case row (the first row) of a measurement table.
-    QStringList caseRowFlags(const QString& table) {
-        auto rs = database()->OpenRecordset(table);
-        EXPECT_EQ(rs->Field(0).toString(), "AAUnknown");
-        QStringList set;
-        for (int i = 1; i < rs->FieldCount(); ++i)
-            if (rs->Field(i).toInt() == 1)
-                set << rs->FieldName(i);
-        return set;
-    }
+    QStringList caseRowFlags(const QString& table) { return ::caseRowFlags(*database(), table); }
 
     // Focus in, type over the whole text, Tab to the next box; the box is validated once the focus settles.
     void enter(QLineEdit* box, const QString& text) {
