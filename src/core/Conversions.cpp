@@ -116,14 +116,14 @@ double Int(double x) {
 int16_t CInt(double x) {
     const double r = roundHalfEven(x);
     if (!(r >= -32768.0 && r <= 32767.0))
-        throw AppError(ErrNo::Overflow, errorText(ErrNo::Overflow));
+        throw AppError(ErrNo::Overflow);
     return static_cast<int16_t>(r);
 }
 
 int32_t CLng(double x) {
     const double r = roundHalfEven(x);
     if (!(r >= -2147483648.0 && r <= 2147483647.0))
-        throw AppError(ErrNo::Overflow, errorText(ErrNo::Overflow));
+        throw AppError(ErrNo::Overflow);
     return static_cast<int32_t>(r);
 }
 
@@ -149,7 +149,7 @@ std::optional<double> NumericValue(const QString& text) {
 
 QString Mid(const QString& text, int start, int length) {
     if (start < 1 || length < -1)
-        throw AppError(ErrNo::InvalidArgument, errorText(ErrNo::InvalidArgument));
+        throw AppError(ErrNo::InvalidArgument);
     return length < 0 ? text.mid(start - 1) : text.mid(start - 1, length);
 }
 

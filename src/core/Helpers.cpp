@@ -78,7 +78,7 @@ void CheckDateOfBirth(const QVariant& value, int16_t& ok) {
 
 QString AgeText(const QDate& dob) {
     if (!dob.isValid())
-        throw AppError(ErrNo::TypeMismatch, errorText(ErrNo::TypeMismatch));
+        throw AppError(ErrNo::TypeMismatch);
     const double days = static_cast<double>(dob.daysTo(Clock::today()));
     const double yearsF = TruncateTo2Places(days / 365);
     const double years = Int(yearsF);
@@ -88,7 +88,7 @@ QString AgeText(const QDate& dob) {
 
 void AgeTextShort(QString& result, const QDate& dob) {
     if (!dob.isValid())
-        throw AppError(ErrNo::TypeMismatch, errorText(ErrNo::TypeMismatch));
+        throw AppError(ErrNo::TypeMismatch);
     const qint64 days = dob.daysTo(Clock::today());
     const double years = Int(static_cast<double>(days) / 365);
     // Months are whole 28-day periods of the days left over; counted in whole days so that no rounding error

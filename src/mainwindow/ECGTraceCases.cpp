@@ -82,7 +82,7 @@ void ECGTrace::NewCase_Click() {
 
         const std::optional<double> mode = NumericValue(LinkedMode);
         if (!mode)
-            throw AppError(ErrNo::TypeMismatch, errorText(ErrNo::TypeMismatch));
+            throw AppError(ErrNo::TypeMismatch);
         if (*mode == 1) {
             details.Show(0);
             details.AddNewRec->click();

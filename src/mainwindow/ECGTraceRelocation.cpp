@@ -17,7 +17,7 @@ namespace {
 // A file that is missing fails with 53; one that is no database of this program fails with its own error.
 void checkDatabaseFile(const QString& path) {
     if (!QFileInfo(path).isFile())
-        throw AppError(ErrNo::FileNotFound, errorText(ErrNo::FileNotFound));
+        throw AppError(ErrNo::FileNotFound);
     Database::open(path, DatabaseConnect());
 }
 
@@ -26,7 +26,7 @@ void checkDatabaseFile(const QString& path) {
 QString ECGTrace::PathFromLocn(const QString& Locn) {
     const qsizetype at = Locn.indexOf(DatabaseFileName, 0, Qt::CaseInsensitive);
     if (at < 0)
-        throw AppError(ErrNo::InvalidArgument, errorText(ErrNo::InvalidArgument));
+        throw AppError(ErrNo::InvalidArgument);
     return Locn.left(at);
 }
 
@@ -64,7 +64,7 @@ void ECGTrace::NetWorkECG_Click() {
         Data1->Refresh();
         Recordset* rs = Data1->recordset();
         if (!rs)
-            throw AppError(ErrNo::NoCurrentRecord, errorText(ErrNo::NoCurrentRecord));
+            throw AppError(ErrNo::NoCurrentRecord);
         CliDetails->setText(ShortClientDetailsOfRow(*rs));
         CurrentSpecies = rs->Text(QStringLiteral("Species"));
         CurrentAnimalName = rs->Text(QStringLiteral("AnimalName"));
