@@ -62,18 +62,16 @@ void ECGTrace::NetWorkECG_Click() {
         Data1->DatabaseName = DatabasePath;
         Data1->Connect = DatabaseConnect();
         Data1->Refresh();
-        Recordset* rs = Data1->recordset();
-        if (!rs)
-            throw AppError(ErrNo::NoCurrentRecord);
-        CliDetails->setText(ShortClientDetailsOfRow(*rs));
-        CurrentSpecies = rs->Text(QStringLiteral("Species"));
-        CurrentAnimalName = rs->Text(QStringLiteral("AnimalName"));
-        CurrentSurname = rs->Text(QStringLiteral("Surname"));
-        CurrentCaseNo = CInt(rs->Field(QStringLiteral("CaseNo")).toDouble());
+        Recordset& rs = currentRow(*Data1);
+        CliDetails->setText(ShortClientDetailsOfRow(rs));
+        CurrentSpecies = rs.Text(QStringLiteral("Species"));
+        CurrentAnimalName = rs.Text(QStringLiteral("AnimalName"));
+        CurrentSurname = rs.Text(QStringLiteral("Surname"));
+        CurrentCaseNo = CInt(rs.Field(QStringLiteral("CaseNo")).toDouble());
         MarkAnalysisStale(SumMeasure);
         // The dog limits stay as they are until the next case opening applies them.
         if (CurrentSpecies == QLatin1String("D"))
-            DogSizeCode = rs->Text(QStringLiteral("Size"));
+            DogSizeCode = rs.Text(QStringLiteral("Size"));
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.number == ErrNo::FileNotFound
                             ? QStringLiteral("Please try again, cannot locate the specified file")
