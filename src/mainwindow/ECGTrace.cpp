@@ -851,14 +851,10 @@ void ECGTrace::analyseAndStore() {
     const std::shared_ptr<Database> database = Data2->database();
     database->BeginTrans();
     try {
-        AnalysisText = result.header;
-        QStringList flagged;
-        for (const Finding& f : result.findings) {
+        AnalysisText = result.text;
+        for (const Finding& f : result.findings)
             setBoxColour(f.box, MarkerYellow);
-            AnalysisText += f.text + QStringLiteral("\r\n");
-            flagged << f.column;
-        }
-        SetFeatureFlags(*Data2, flagged);
+        SetFeatureFlags(*Data2, result.flagColumns);
         unsetCursor();
     } catch (...) {
         // Flags of an unfinished run are not left half-written inside an open transaction.
