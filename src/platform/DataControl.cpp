@@ -54,8 +54,7 @@ bool writesBack(const QWidget* w) {
 int boundField(const Recordset& rs, const QString& field) {
     const int i = rs.fieldIndex(field);
     if (i < 0)
-        throw AppError(DbErrNo::ItemNotFound,
-                       QStringLiteral("Item not found in this collection. (field '%1')").arg(field));
+        throw unknownFieldError(field);
     return i;
 }
 

@@ -223,6 +223,11 @@ QString valueText(const QVariant& v, bool forBox) {
 
 } // namespace
 
+AppError unknownFieldError(const QString& name) {
+    return AppError(DbErrNo::ItemNotFound,
+                    QStringLiteral("Item not found in this collection. (field '%1')").arg(name));
+}
+
 QString boundText(const QVariant& value) {
     if (!value.isValid() || value.isNull() || value.typeId() == QMetaType::QByteArray)
         return {};
@@ -402,8 +407,7 @@ int Recordset::checkedOrdinal(const QString& name) const {
     checkOpen();
     const int i = fieldIndex(name);
     if (i < 0)
-        throw AppError(DbErrNo::ItemNotFound,
-                       QStringLiteral("Item not found in this collection. (field '%1')").arg(name));
+        throw unknownFieldError(name);
     return i;
 }
 

@@ -141,6 +141,9 @@ private:
     RecordsetBinding* binding_ = nullptr;
 };
 
+// AppError 3265 for a field the recordset does not have, its name in the text.
+AppError unknownFieldError(const QString& name);
+
 // Text of a value as a bound control shows it: Null as "", numbers as number-to-text without the
 // leading blank or a zero before the point (".5", "-.2", "12"); REAL values with 7 significant digits
 // when they are exact single-precision numbers, else 15.
