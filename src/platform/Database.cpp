@@ -51,6 +51,10 @@ AppError fileNotFound(const QString& path) {
     return AppError(ErrNo::DatabaseNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
 }
 
+AppError pathNotFound(const QString& folder) {
+    return AppError(ErrNo::PathNotFound, QStringLiteral("'%1' is not a valid path.").arg(folder));
+}
+
 AppError unrecognized(const QString& path) {
     return AppError(DbErrNo::UnrecognizedFormat,
                     QStringLiteral("Unrecognized database format '%1'.").arg(path));
@@ -116,8 +120,7 @@ std::shared_ptr<Database> Database::open(const QString& path, const QString& con
         throw fileNotFound(path);
     QFileInfo info(path);
     if (!info.absoluteDir().exists())
-        throw AppError(ErrNo::PathNotFound,
-                       QStringLiteral("'%1' is not a valid path.").arg(info.absolutePath()));
+        throw pathNotFound(info.absolutePath());
     dev_t device = 0;
     ino_t inode = 0;
     if (!info.isFile() || !fileIdentity(info.absoluteFilePath(), device, inode))
@@ -144,8 +147,7 @@ std::shared_ptr<Database> Database::open(const QString& path, const QString& con
 std::shared_ptr<Database> Database::create(const QString& path) {
     QFileInfo info(path);
     if (path.isEmpty() || !info.absoluteDir().exists())
-        throw AppError(ErrNo::PathNotFound,
-                       QStringLiteral("'%1' is not a valid path.").arg(info.absolutePath()));
+        throw pathNotFound(info.absolutePath());
     if (info.exists())
         throw AppError(58, QStringLiteral("File already exists"));
     auto conn = connectTo(info.absoluteFilePath(), true);
