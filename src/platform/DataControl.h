@@ -54,7 +54,6 @@ public:
     void MovePrevious();
     // Refills the bound widgets from the current row (blank without one, or for a row being added).
     void showCurrent();
-    void UpdateControls() { showCurrent(); }
     bool boundChanged() const; // a bound widget differs from what it was shown
 
 signals:

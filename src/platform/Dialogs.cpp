@@ -17,11 +17,6 @@
 
 namespace {
 
-QString& appTitle() {
-    static QString title = QStringLiteral("Vantrel Vet");
-    return title;
-}
-
 // Prompts are plain text ("P-R Int <" is no tag) with CR LF line ends.
 QString shownPrompt(const QString& prompt) {
     return QString(prompt).replace("\r\n", "\n").replace('\r', '\n');
@@ -159,21 +154,14 @@ Dialogs::Handler& handler() {
     return installed ? *installed : real;
 }
 
+// A box given no title shows the program's.
 QString shownTitle(const QString& title) {
-    return title.isEmpty() ? appTitle() : title;
+    return title.isEmpty() ? QStringLiteral("Vantrel Vet") : title;
 }
 
 } // namespace
 
 namespace Dialogs {
-
-QString applicationTitle() {
-    return appTitle();
-}
-
-void setApplicationTitle(const QString& title) {
-    appTitle() = title;
-}
 
 Handler* setHandler(Handler* replacement) {
     Handler* previous = currentHandler();

@@ -29,10 +29,6 @@ constexpr int defaultButtonOf(int style) {
     return style & 0x300;
 }
 
-// The title shown when a box is given none ("Vantrel Vet").
-QString applicationTitle();
-void setApplicationTitle(const QString& title);
-
 // style = buttons | icon | default button. An empty title shows the application title. A help topic adds a
 // Help button (and F1) that opens that topic of the help file; the box stays open.
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = {}, int helpTopic = 0);

@@ -518,10 +518,6 @@ QString Recordset::FieldName(int ordinal) const {
     return columns_[checkedOrdinal(ordinal)].name;
 }
 
-Recordset::Kind Recordset::fieldKind(int ordinal) const {
-    return columns_[checkedOrdinal(ordinal)].kind;
-}
-
 bool Recordset::fieldSet(int ordinal) const {
     return mode_ != dbEditNone && set_.value(checkedOrdinal(ordinal));
 }

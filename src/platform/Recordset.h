@@ -86,8 +86,7 @@ public:
 
     bool hasCurrent() const;                   // a current row to read (not BOF, EOF or just deleted)
     int fieldIndex(const QString& name) const; // -1 when unknown
-    Kind fieldKind(int ordinal) const;
-    bool fieldSet(int ordinal) const; // set by SetField since Edit / AddNew
+    bool fieldSet(int ordinal) const;          // set by SetField since Edit / AddNew
     bool anyFieldSet() const;
     // The value SetField would store; AppError 13 for text that is not a number in a number field.
     QVariant convertForField(int ordinal, const QVariant& v) const;
