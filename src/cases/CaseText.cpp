@@ -1,6 +1,8 @@
 #include "cases/CaseText.h"
 
 #include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/Helpers.h"
 #include "platform/Recordset.h"
 
 #include <QAction>
@@ -73,6 +75,13 @@ QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, cons
     };
     return ClientDetailsText(joined("AnimalName"), joined("Surname"), speciesWord, joined("Sex"),
                              joined("Breed"), ageText, joined("Telephone"));
+}
+
+void TakeDogSize(const Recordset& rs) {
+    if (CurrentSpecies == QLatin1String("D")) {
+        DogSizeCode = rs.Text(QStringLiteral("Size"));
+        ApplyDogSizeLimits();
+    }
 }
 
 QString CaseRecordSource(int16_t caseNo) {

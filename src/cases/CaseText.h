@@ -34,6 +34,10 @@ QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, cons
 // field fails with 94 (invalid use of null), as the joined text would.
 QString ShortClientDetailsOfRow(const Recordset& rs);
 
+// The open case's size class from the case row rs stands on, and the analysis limits it sets, when the open
+// case is a dog (CurrentSpecies "D"); a cat leaves both as they were.
+void TakeDogSize(const Recordset& rs);
+
 // The record source that selects one case row of CLIENT by its number.
 QString CaseRecordSource(int16_t caseNo);
 

@@ -260,10 +260,7 @@ void LocCli::loadChosenCase() {
         CurrentAgeText = rs.Text(QStringLiteral("Age"));
         CurrentSpecies = rs.Text(QStringLiteral("Species"));
         main.CliDetails->setText(ClientDetailsOfRow(rs, SpeciesWord(CurrentSpecies), CurrentAgeText));
-        if (CurrentSpecies == QLatin1String("D")) {
-            DogSizeCode = rs.Text(QStringLiteral("Size"));
-            ApplyDogSizeLimits();
-        }
+        TakeDogSize(rs);
         caseLoaded_ = true;
         Unload();
         ResetMeasureColours();

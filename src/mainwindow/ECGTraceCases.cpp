@@ -29,14 +29,6 @@ QString clientDetailsOf(Recordset& rs) {
                              rs.Text(QStringLiteral("Telephone")));
 }
 
-// A dog's size class sets the limits of the analysis; a cat leaves them as they were.
-void takeDogSize(Recordset& rs) {
-    if (CurrentSpecies == QLatin1String("D")) {
-        DogSizeCode = rs.Text(QStringLiteral("Size"));
-        ApplyDogSizeLimits();
-    }
-}
-
 void showInformation(const AppError& e) {
     Dialogs::MsgBox(e.description, Dialogs::vbInformation, MsgTitle);
 }
@@ -46,7 +38,7 @@ void showInformation(const AppError& e) {
 // The opened row's details in the main window, the dog's size limits, and a fresh analysis.
 static void showOpenedCase(ECGTrace& w, Recordset& rs) {
     w.CliDetails->setText(clientDetailsOf(rs));
-    takeDogSize(rs);
+    TakeDogSize(rs);
     MarkAnalysisStale(w.SumMeasure);
     w.Hidden->click();
 }
