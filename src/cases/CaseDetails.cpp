@@ -196,10 +196,9 @@ void CaseDetails::buildControls() {
 }
 
 void CaseDetails::Form_Load() {
-    SSpecies->addItems({QStringLiteral("Canine"), QStringLiteral("Feline")});
+    SSpecies->addItems(SpeciesTexts());
     Sex->addItems({QStringLiteral("M"), QStringLiteral("M/N"), QStringLiteral("F"), QStringLiteral("F/N")});
-    DogSize->addItems({QStringLiteral("Pup"), QStringLiteral("Adult: Small"), QStringLiteral("Adult: Medium"),
-                       QStringLiteral("Adult: Large")});
+    DogSize->addItems(SizeTexts());
     for (QComboBox* box : {SSpecies, Sex, DogSize}) {
         box->setCurrentIndex(-1);
         box->setEditText(QString());

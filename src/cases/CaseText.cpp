@@ -34,6 +34,13 @@ template <size_t N> QString textOf(const CodePair (&pairs)[N], const QString& co
     return {};
 }
 
+template <size_t N> QStringList textsOf(const CodePair (&pairs)[N]) {
+    QStringList texts;
+    for (const CodePair& p : pairs)
+        texts << QLatin1String(p.text);
+    return texts;
+}
+
 } // namespace
 
 QString SpeciesCodeOf(const QString& speciesText) {
@@ -58,6 +65,14 @@ QString SizeCodeOf(const QString& sizeText) {
 
 QString SizeTextOf(const QString& sizeCode) {
     return textOf(sizeCodes, sizeCode);
+}
+
+QStringList SpeciesTexts() {
+    return textsOf(speciesCodes);
+}
+
+QStringList SizeTexts() {
+    return textsOf(sizeCodes);
 }
 
 QString ClientDetailsText(const QString& animalName, const QString& surname, const QString& speciesWord,

@@ -20,6 +20,9 @@ QString SpeciesWord(const QString& speciesCode);
 QString SizeCodeOf(const QString& sizeText);
 // The reverse of SizeCodeOf; "" for any other code.
 QString SizeTextOf(const QString& sizeCode);
+// The texts the species and dog size lists offer, in that order.
+QStringList SpeciesTexts();
+QStringList SizeTexts();
 
 // The five lines of the main window's client details label.
 QString ClientDetailsText(const QString& animalName, const QString& surname, const QString& speciesWord,
