@@ -47,9 +47,8 @@ void Main() {
     });
     step([] { EditionSuffix = QStringLiteral("NW"); });
     step([] {
-        Forms::get<ECGTrace>().setCaption(AppTitle + QLatin1Char(' ') + Trim(Str(VersionMajor)) +
-                                          QLatin1Char('.') + Trim(Str(VersionMinor)) + QLatin1Char('.') +
-                                          Trim(Str(VersionRevision)) + QLatin1Char(' ') + EditionSuffix);
+        Forms::get<ECGTrace>().setCaption(AppTitle + QLatin1Char(' ') + Trim(VersionStamp()) +
+                                          QLatin1Char(' ') + EditionSuffix);
     });
     step([] { WinDir = GetWindowsFolder().toUpper(); });
     const QString folderDefault = defaultDataFolder();

@@ -40,14 +40,13 @@ Recordset& currentCase() {
 
 } // namespace
 
-QString SplashVersionCaption() {
-    return AppTitle + Str(VersionMajor) + QLatin1Char('.') + Trim(Str(VersionMinor)) + QLatin1Char('.') +
-           Trim(Str(VersionRevision)) + QLatin1Char(' ') + EditionSuffix;
-}
-
 QString VersionStamp() {
     return Str(VersionMajor) + QLatin1Char('.') + Trim(Str(VersionMinor)) + QLatin1Char('.') +
            Trim(Str(VersionRevision));
+}
+
+QString SplashVersionCaption() {
+    return AppTitle + VersionStamp() + QLatin1Char(' ') + EditionSuffix;
 }
 
 TitleForm::TitleForm(QWidget* parent) : Form(parent) {
