@@ -94,14 +94,18 @@ private:
     QString name_;
 };
 
+AppError statementError(const QSqlQuery& q, const QString& sql) {
+    return AppError(EngineError, QStringLiteral("%1 (%2)").arg(q.lastError().text(), sql));
+}
+
 void exec(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throw AppError(EngineError, QStringLiteral("%1 (%2)").arg(q.lastError().text(), sql));
+        throw statementError(q, sql);
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec())
-        throw AppError(EngineError, QStringLiteral("%1 (%2)").arg(q.lastError().text(), sql));
+        throw statementError(q, sql);
 }
 
 // One prepared INSERT for all rows of a table.
@@ -109,13 +113,13 @@ class Inserter {
 public:
     Inserter(QSqlDatabase& db, const Schema::Table& table) : query_(db), sql_(insertSql(table)) {
         if (!query_.prepare(sql_))
-            throw AppError(EngineError, QStringLiteral("%1 (%2)").arg(query_.lastError().text(), sql_));
+            throw statementError(query_, sql_);
     }
     void add(const QVariantList& values) {
         for (int i = 0; i < values.size(); ++i)
             query_.bindValue(i, values[i]);
         if (!query_.exec())
-            throw AppError(EngineError, QStringLiteral("%1 (%2)").arg(query_.lastError().text(), sql_));
+            throw statementError(query_, sql_);
     }
 
 private:
