@@ -108,6 +108,20 @@ void exec(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
         throw statementError(q, sql);
 }
 
+// Runs work in one transaction of db: committed when it completes, rolled back when it throws.
+template <class Work> void inTransaction(QSqlDatabase& db, Work work) {
+    if (!db.transaction())
+        throw AppError(EngineError, db.lastError().text());
+    try {
+        work();
+        if (!db.commit())
+            throw AppError(EngineError, db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
 // One prepared INSERT for all rows of a table.
 class Inserter {
 public:
@@ -325,18 +339,11 @@ void upgradeDatabase(QSqlDatabase& db, const QList<UpgradeStep>& steps, int targ
             throw AppError(ErrNo::NotADatabase, QStringLiteral("No upgrade from schema version %1 of %2")
                                                     .arg(version)
                                                     .arg(QDir::toNativeSeparators(db.databaseName())));
-        if (!db.transaction())
-            throw AppError(EngineError, db.lastError().text());
-        try {
+        inTransaction(db, [&] {
             step->apply(db);
             exec(db, QStringLiteral("UPDATE [meta] SET [value] = ? WHERE [key] = ?"),
                  {QString::number(version + 1), VersionKey});
-            if (!db.commit())
-                throw AppError(EngineError, db.lastError().text());
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
+        });
         ++version;
     }
 }
@@ -364,16 +371,7 @@ void createDatabase(const QString& path, const QString& dataFolder) {
     {
         Connection conn(temp.path());
         QSqlDatabase db = conn.db();
-        if (!db.transaction())
-            throw AppError(EngineError, db.lastError().text());
-        try {
-            writeDatabase(db, set);
-            if (!db.commit())
-                throw AppError(EngineError, db.lastError().text());
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
+        inTransaction(db, [&] { writeDatabase(db, set); });
     }
     // Fails rather than replace a file that appeared in the meantime.
     if (!QFile::rename(temp.path(), path))
