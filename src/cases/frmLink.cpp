@@ -9,28 +9,22 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-int px(int twips) {
-    return qRound(twips / 15.0);
-}
-} // namespace
-
 int LinkGaugeTwips(int ticks) {
     return (ticks % 6) * 891;
 }
 
 frmLink::frmLink(QWidget* parent) : Form(parent) {
     setCaption(QStringLiteral("Vantrel"));
-    setFixedSize(px(4935), px(615));
+    setFixedSize(TwipsToPixels(4935), TwipsToPixels(615));
     Timer1 = new Timer(this);
     HiddenText = new QLineEdit(QStringLiteral("Wait"), this);
     HiddenText->hide();
     Label1 = new QLabel(this);
-    Label1->setGeometry(px(240), px(120), px(4455), px(375));
+    Label1->setGeometry(TwipsRect(240, 120, 4455, 375));
     Label1->setStyleSheet(QStringLiteral("color: white;"));
     Label1->setAlignment(Qt::AlignCenter);
     LinkGauge = new QLabel(QStringLiteral("linking..."), this);
-    LinkGauge->setGeometry(px(240), px(120), px(15), px(375));
+    LinkGauge->setGeometry(TwipsRect(240, 120, 15, 375));
     LinkGauge->setStyleSheet(QStringLiteral("color: white; background-color: #C00000;"));
     Label1->raise();
     setStyleSheet(QStringLiteral("frmLink { background-color: #400000; }"));
@@ -65,7 +59,7 @@ void frmLink::Timer1_Timer() {
         return;
     }
     ticks_ = int16_t((ticks_ + 1) % 6);
-    LinkGauge->resize(px(LinkGaugeTwips(ticks_)), LinkGauge->height());
+    LinkGauge->resize(TwipsToPixels(LinkGaugeTwips(ticks_)), LinkGauge->height());
 }
 
 void frmLink::Form_Unload(int& cancel) {

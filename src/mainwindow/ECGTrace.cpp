@@ -41,15 +41,6 @@
 
 namespace {
 
-// The window was laid out in twips; 15 twips make a pixel.
-int tw(int twips) {
-    return (twips + 7) / 15;
-}
-
-QRect twRect(int left, int top, int width, int height) {
-    return QRect(tw(left), tw(top), tw(width), tw(height));
-}
-
 QPointF twPoint(int x, int y) {
     return QPointF(x / 15.0, y / 15.0);
 }
@@ -202,7 +193,7 @@ ECGTrace::ECGTrace(QWidget* parent) : Form(parent) {
     buildMenus();
     layout->setMenuBar(menuBar);
     client_ = new QWidget(this);
-    client_->setFixedSize(tw(9480), tw(6510));
+    client_->setFixedSize(TwipsToPixels(9480), TwipsToPixels(6510));
     layout->addWidget(client_);
 
     buildToolbar();
@@ -300,7 +291,7 @@ void ECGTrace::buildMenus() {
 void ECGTrace::buildToolbar() {
     Toolbar1 = new QToolBar(client_);
     Toolbar1->setObjectName("Toolbar1");
-    Toolbar1->setGeometry(twRect(0, 0, 9480, 630));
+    Toolbar1->setGeometry(TwipsRect(0, 0, 9480, 630));
     Toolbar1->setIconSize(QSize(24, 24));
     Toolbar1->setMovable(false);
     QStyle* st = style();
@@ -352,11 +343,11 @@ void ECGTrace::buildToolbar() {
 void ECGTrace::buildPicture(QWidget* client) {
     Picture2 = new TracePicture(client);
     Picture2->setObjectName("Picture2");
-    Picture2->setGeometry(twRect(150, 705, 6975, 2415));
+    Picture2->setGeometry(TwipsRect(150, 705, 6975, 2415));
 
     CliDetails = new QLabel(QStringLiteral("Client details"), Picture2);
     CliDetails->setObjectName("CliDetails");
-    CliDetails->setGeometry(twRect(105, 75, 2085, 2220));
+    CliDetails->setGeometry(TwipsRect(105, 75, 2085, 2220));
     CliDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     CliDetails->setWordWrap(true);
     CliDetails->setToolTip(QStringLiteral("Double click to locate other cases"));
@@ -385,7 +376,7 @@ void ECGTrace::buildPicture(QWidget* client) {
 void ECGTrace::buildSummaryTabs(QWidget* client) {
     SumTabBox = new QTabWidget(client);
     SumTabBox->setObjectName("SumTabBox");
-    SumTabBox->setGeometry(twRect(150, 3240, 7020, 3135));
+    SumTabBox->setGeometry(TwipsRect(150, 3240, 7020, 3135));
     Help::setTopic(SumTabBox, 1160);
     auto tab = [this](const char* name, const QString& caption) {
         auto* box = new QPlainTextEdit;
@@ -435,18 +426,18 @@ void ECGTrace::buildMeasureColumn(QWidget* client) {
     for (int i = 0; i < MeasureBoxCount; ++i) {
         const Row& r = rows[i];
         if (r.heading) {
-            label(QString::fromLatin1(r.heading), twRect(7230, top, 1700, 240), true);
+            label(QString::fromLatin1(r.heading), TwipsRect(7230, top, 1700, 240), true);
             top += 240;
         }
-        label(QString::fromLatin1(r.caption), twRect(7230, top + 15, 840, 255));
+        label(QString::fromLatin1(r.caption), TwipsRect(7230, top + 15, 840, 255));
         auto* box = new QLineEdit(client);
         box->setObjectName(QString::fromLatin1(r.name));
-        box->setGeometry(twRect(8100, top, 855, 285));
+        box->setGeometry(TwipsRect(8100, top, 855, 285));
         box->setAutoFillBackground(true);
         box->installEventFilter(this);
         Help::setTopic(box, helpTopicFor(static_cast<MeasureBox>(i)));
         boxes_[static_cast<size_t>(i)] = box;
-        label(QString::fromLatin1(r.unit), twRect(9000, top + 15, 480, 255));
+        label(QString::fromLatin1(r.unit), TwipsRect(9000, top + 15, 480, 255));
         top += 300;
     }
     PHeight = boxes_[0];
@@ -469,7 +460,7 @@ void ECGTrace::buildMeasureColumn(QWidget* client) {
 
     Banner = new QLabel(QStringLiteral("Limb Lead II Trace Measurements"), client);
     Banner->setObjectName("Banner");
-    Banner->setGeometry(twRect(7170, 4680, 2430, 450));
+    Banner->setGeometry(TwipsRect(7170, 4680, 2430, 450));
     Banner->setAlignment(Qt::AlignCenter);
     Banner->setWordWrap(true);
     Banner->setAutoFillBackground(true);
@@ -483,7 +474,7 @@ void ECGTrace::buildMeasureColumn(QWidget* client) {
 
     Picture1 = new QLabel(client);
     Picture1->setObjectName("Picture1");
-    Picture1->setGeometry(twRect(7920, 5280, 1245, 975));
+    Picture1->setGeometry(TwipsRect(7920, 5280, 1245, 975));
     Picture1->setAutoFillBackground(true);
     pal = Picture1->palette();
     pal.setColor(QPalette::Window, QColor(192, 255, 255));

@@ -2,10 +2,19 @@
 // Windows with default instances: Forms::get<T>() makes a window on first use (running its Form_Load) and
 // gives the same one until it is unloaded; the next use after an unload starts again from the design state.
 #include <QDialog>
+#include <QRect>
 #include <type_traits>
 #include <typeindex>
 
 class QAbstractButton;
+
+// The windows were laid out in twips; 15 twips make a pixel.
+constexpr int TwipsToPixels(int twips) {
+    return (twips + 7) / 15;
+}
+inline QRect TwipsRect(int left, int top, int width, int height) {
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
 
 class Form : public QDialog {
     Q_OBJECT
