@@ -99,6 +99,10 @@ void TakeDogSize(const Recordset& rs) {
     }
 }
 
+int16_t CaseNoOf(const Recordset& rs) {
+    return CInt(rs.Field(QStringLiteral("CaseNo")).toDouble());
+}
+
 QString CaseRecordSource(int16_t caseNo) {
     // Str keeps the leading blank that separates the number from the equals sign.
     return QStringLiteral("Select * FROM [CLIENT] WHERE CASENO =") + Str(caseNo);

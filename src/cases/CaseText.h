@@ -41,6 +41,9 @@ QString ShortClientDetailsOfRow(const Recordset& rs);
 // case is a dog (CurrentSpecies "D"); a cat leaves both as they were.
 void TakeDogSize(const Recordset& rs);
 
+// The case number of the case row rs stands on.
+int16_t CaseNoOf(const Recordset& rs);
+
 // The record source that selects one case row of CLIENT by its number.
 QString CaseRecordSource(int16_t caseNo);
 

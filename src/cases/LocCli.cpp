@@ -92,7 +92,7 @@ void LocCli::Form_Load() {
     if (Forms::loaded<ECGTrace>())
         if (Recordset* shown = Forms::get<ECGTrace>().Data1->recordset();
             shown && !shown->EOF_() && !shown->BOF_())
-            LoadedCaseNo = CInt(shown->Field(QStringLiteral("CaseNo")).toDouble());
+            LoadedCaseNo = CaseNoOf(*shown);
     caseNoAtLoad_ = CurrentCaseNo;
     surnameAtLoad_ = CurrentSurname;
     animalNameAtLoad_ = CurrentAnimalName;
@@ -298,8 +298,7 @@ void LocCli::DeleteCase_Click() {
     try {
         // The data source stands on the case last clicked; the delete acts on that row only.
         Recordset* rs = Data1->recordset();
-        if (!rs || rs->EOF_() || rs->BOF_() ||
-            CInt(rs->Field(QStringLiteral("CaseNo")).toDouble()) != CurrentCaseNo)
+        if (!rs || rs->EOF_() || rs->BOF_() || CaseNoOf(*rs) != CurrentCaseNo)
             throw AppError(ErrNo::NoCurrentRecord);
         const QString who = rs->Field(QStringLiteral("ANIMALNAME")).toString() + QLatin1Char(' ') +
                             rs->Field(QStringLiteral("SURNAME")).toString();

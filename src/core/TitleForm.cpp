@@ -115,7 +115,7 @@ void TitleForm::openFirstCase() {
         step([&] { CurrentSpecies = rs.Text(QStringLiteral("Species")); });
         step([&] { CurrentAnimalName = rs.Text(QStringLiteral("AnimalName")); });
         step([&] { CurrentSurname = rs.Text(QStringLiteral("Surname")); });
-        step([&] { CurrentCaseNo = CInt(rs.Field(QStringLiteral("CaseNo")).toDouble()); });
+        step([&] { CurrentCaseNo = CaseNoOf(rs); });
     });
     step([&] { MarkAnalysisStale(main.SumMeasure); });
     // The dog limits stay at the main window's defaults until a case is opened through a path that applies

@@ -187,7 +187,7 @@ void ECGTrace::Hidden2_Click() {
         Recordset& rs = currentRow(*Data1);
         CurrentAnimalName = rs.Text(QStringLiteral("AnimalName"));
         CurrentAgeText = rs.Text(QStringLiteral("Age"));
-        CurrentCaseNo = CInt(rs.Field(QStringLiteral("CaseNo")).toDouble());
+        CurrentCaseNo = CaseNoOf(rs);
         // A plain refresh reads the open case again: from here on the source selects it by its case number.
         Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
         CurrentSurname = rs.Text(QStringLiteral("Surname"));

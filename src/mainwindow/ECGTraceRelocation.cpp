@@ -1,7 +1,6 @@
 // Moving to a copy of the database in another folder, such as a network server the practice's computers
 // share.
 #include "cases/CaseText.h"
-#include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "mainwindow/ECGTrace.h"
@@ -67,7 +66,7 @@ void ECGTrace::NetWorkECG_Click() {
         CurrentSpecies = rs.Text(QStringLiteral("Species"));
         CurrentAnimalName = rs.Text(QStringLiteral("AnimalName"));
         CurrentSurname = rs.Text(QStringLiteral("Surname"));
-        CurrentCaseNo = CInt(rs.Field(QStringLiteral("CaseNo")).toDouble());
+        CurrentCaseNo = CaseNoOf(rs);
         MarkAnalysisStale(SumMeasure);
         // The dog limits stay as they are until the next case opening applies them.
         if (CurrentSpecies == QLatin1String("D"))
