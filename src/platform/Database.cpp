@@ -8,6 +8,9 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 // One QtSql connection per database file, shared by every Database opened on it.
@@ -232,13 +235,45 @@ void Database::CommitTrans() {
 
 void Database::Rollback() {
     const int depth = innermostTransaction();
+    if (!inEngineTransaction()) {
+        // The engine ends the whole transaction by itself after some errors (a full disk, an I/O error);
+        // then there is nothing left to roll back.
+        conn_->depth = 0;
+        return;
+    }
+    conn_->depth = depth;
     if (depth == 0) {
         Execute(QStringLiteral("ROLLBACK"));
     } else {
         Execute(QStringLiteral("ROLLBACK TO vt_%1").arg(depth));
         Execute(QStringLiteral("RELEASE vt_%1").arg(depth));
     }
-    conn_->depth = depth;
+}
+
+// Whether the engine still holds a transaction open on this connection.
+bool Database::inEngineTransaction() const {
+    const QVariant handle = conn_->db.driver()->handle();
+    auto* sqlite = handle.isValid() ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
+    return sqlite && sqlite3_get_autocommit(sqlite) == 0;
+}
+
+Database::Transaction::Transaction(Database& db) : db_(db) {
+    db_.BeginTrans();
+}
+
+Database::Transaction::~Transaction() {
+    if (!open_)
+        return;
+    try {
+        db_.Rollback();
+    } catch (const AppError&) {
+        // A destructor must not throw; the error that left the block is the one to report.
+    }
+}
+
+void Database::Transaction::commit() {
+    db_.CommitTrans();
+    open_ = false;
 }
 
 int Database::transactionDepth() const {

@@ -56,11 +56,29 @@ public:
     // A table name (all rows in table order) or SELECT text with `?` parameters (see Recordset.h).
     std::unique_ptr<Recordset> OpenRecordset(const QString& source, const QVariantList& params = {});
 
-    // Nested transactions are savepoints inside the outer one.
+    // Nested transactions are savepoints inside the outer one. A rollback of a transaction the engine
+    // already ended on its own (a full disk, an I/O error) is not an error: the depth still drops by one,
+    // so the caller's first error is the one reported.
     void BeginTrans();
     void CommitTrans();
     void Rollback();
     int transactionDepth() const;
+
+    // A transaction for one block of work: begun on construction, committed by commit(), rolled back by
+    // the destructor when commit() was not reached (an exception left the block).
+    class Transaction {
+    public:
+        explicit Transaction(Database& db);
+        explicit Transaction(const std::shared_ptr<Database>& db) : Transaction(*db) {}
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        void commit();
+
+    private:
+        Database& db_;
+        bool open_ = true;
+    };
 
     QStringList tableNames() const;
     QStringList fieldNames(const QString& table) const; // definition order
@@ -83,6 +101,7 @@ public:
 private:
     Database(const QString& path, const QString& connect, std::shared_ptr<Connection> conn);
     int innermostTransaction() const;
+    bool inEngineTransaction() const;
     QString path_;
     QString connect_;
     std::shared_ptr<Connection> conn_;

@@ -335,6 +335,36 @@ TEST_F(DatabaseTest, RollbackLeavesNothingAndNestedTransactionsAreSavepoints) {
     EXPECT_EQ(errorOf([&] { db->Rollback(); }), 3034);
 }
 
+TEST_F(DatabaseTest, RollbackOfATransactionTheEngineAlreadyEndedIsNotAnError) {
+    db->BeginTrans();
+    db->BeginTrans();
+    // What SQLite does on its own after a full disk or an I/O error.
+    QSqlQuery(db->connection()).exec("ROLLBACK");
+    EXPECT_NO_THROW(db->Rollback());
+    EXPECT_EQ(db->transactionDepth(), 0);
+    db->BeginTrans();
+    db->Execute("UPDATE CLIENT SET Surname = 'After' WHERE CaseNo = 1");
+    db->CommitTrans();
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "After");
+}
+
+TEST_F(DatabaseTest, TransactionGuardCommitsOnlyWhenTold) {
+    try {
+        Database::Transaction work(*db);
+        db->Execute("UPDATE CLIENT SET Surname = 'Lost' WHERE CaseNo = 1");
+        throw AppError(5);
+    } catch (const AppError&) {
+    }
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "Smith");
+    {
+        Database::Transaction work(db);
+        db->Execute("UPDATE CLIENT SET Surname = 'Kept' WHERE CaseNo = 1");
+        work.commit();
+    }
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "Kept");
+    EXPECT_EQ(db->transactionDepth(), 0);
+}
+
 TEST_F(DatabaseTest, OneConnectionPerFileSoTransactionsCoverEveryOpener) {
     auto second = Database::open(path, ";pwd=other");
     db->BeginTrans();
