@@ -7,6 +7,7 @@
 #include "core/Helpers.h"
 #include "core/Personalisation.h"
 #include "mainwindow/Calculators.h"
+#include "mainwindow/CaseFeatureRow.h"
 #include "platform/AppError.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
@@ -836,6 +837,7 @@ void ECGTrace::analyseAndStore() {
     Data2->DatabaseName = DatabasePath;
     Data2->RecordSource = measureTableFor(CurrentSpecies);
     Data2->Refresh();
+    requireCaseFeatureRow(currentRow(*Data2), Data2->RecordSource);
     ClearFeatureFlags(*Data2);
 
     const std::shared_ptr<Database> database = Data2->database();

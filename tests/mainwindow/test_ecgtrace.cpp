@@ -173,16 +173,83 @@ TEST_F(MainWindow, RowChangedByAnotherWriterStillGetsTheAnalysis) {
     EXPECT_EQ(clientField("Telephone").toString(), "555 0101");
 }
 
-TEST_F(MainWindow, MissingCaseRowIsReportedNotWritten) {
-    database()->Execute("DELETE FROM [Measure K9]");
-    enter(w->PHeight, "0.5");
+namespace {
+
+// Every value of a table, row by row in table order.
+QList<QVariantList> tableRows(Database& db, const QString& table) {
+    QList<QVariantList> rows;
+    auto rs = db.OpenRecordset(table);
+    for (; !rs->EOF_(); rs->MoveNext()) {
+        QVariantList row;
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            row << rs->Field(i);
+        rows << row;
+    }
+    return rows;
+}
+
+struct FlagTableDamage {
+    const char* name;
+    const char* species;
+    const char* table;
+    const char* sql;
+    const char* found; // what the message says stands first
+};
+
+void PrintTo(const FlagTableDamage& d, std::ostream* os) {
+    *os << d.name;
+}
+
+class DamagedFlagTable : public MainWindowFixture, public ::testing::WithParamInterface<FlagTableDamage> {};
+
+} // namespace
+
+// A flag table whose first row is not the case row (a damaged or foreign database): the disease rows keep
+// their reference flags, the case keeps its stored analysis, and the vet is told why.
+TEST_P(DamagedFlagTable, IsReportedAndNothingIsWritten) {
+    const FlagTableDamage& d = GetParam();
+    CurrentSpecies = d.species;
+    database()->Execute("UPDATE CLIENT SET Analysis = 'stored text' WHERE CaseNo = 1");
+    database()->Execute(d.sql);
+    const QList<QVariantList> before = tableRows(*database(), d.table);
+    enter(w->PHeight, "0.9"); // abnormal for both species
     ASSERT_EQ(dialogs->records.size(), 1);
+    const QString text = dialogs->last().text;
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("The table [%1] does not begin with the case row \"AAUnknown\" (%2).")
+                            .arg(d.table, d.found)))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith("nothing has been written. The database may be damaged or may not be a Vantrel "
+                              "Vet database."))
+        << text.toStdString();
     EXPECT_EQ(dialogs->last().icon, Dialogs::vbInformation);
     EXPECT_EQ(dialogs->last().title, MsgTitle);
+    EXPECT_EQ(tableRows(*database(), d.table), before);
+    EXPECT_EQ(clientField("Analysis").toString(), "stored text");
+    EXPECT_TRUE(yellowBoxes(*w).isEmpty());
     EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
     // Nothing is left half-done: a later transaction of another window still commits.
     EXPECT_EQ(database()->transactionDepth(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstRows, DamagedFlagTable,
+    ::testing::Values(
+        FlagTableDamage{"DiseaseNamedFirst", "D", "Measure K9",
+                        "UPDATE [Measure K9] SET Disease = 'Foreign' WHERE rowid = "
+                        "(SELECT MIN(rowid) FROM [Measure K9])",
+                        "its first row is \"Foreign\""},
+        FlagTableDamage{"CaseRowInOtherCapitals", "D", "Measure K9",
+                        "UPDATE [Measure K9] SET Disease = 'aaunknown' WHERE Disease = 'AAUnknown'",
+                        "its first row is \"aaunknown\""},
+        FlagTableDamage{"CaseRowDeleted", "D", "Measure K9",
+                        "DELETE FROM [Measure K9] WHERE Disease = 'AAUnknown'",
+                        "its first row is \"Dilated cardiomyopathy\""},
+        FlagTableDamage{"FelineCaseRowDeleted", "C", "Measure Fel",
+                        "DELETE FROM [Measure Fel] WHERE Disease = 'AAUnknown'",
+                        "its first row is \"Hypertrophic cardiomyopathy\""},
+        FlagTableDamage{"EmptyTable", "D", "Measure K9", "DELETE FROM [Measure K9]", "it holds no rows"}),
+    [](const ::testing::TestParamInfo<FlagTableDamage>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindow, CalculatorsAskAndFillTheBox) {
     dialogs->answerInput("3");

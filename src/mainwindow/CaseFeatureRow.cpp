@@ -1,0 +1,24 @@
+#include "mainwindow/CaseFeatureRow.h"
+
+#include "platform/AppError.h"
+#include "platform/Recordset.h"
+
+bool isCaseFeatureRow(const Recordset& rs) {
+    // The name is compared as stored: the reference rows are spelled exactly, and a disease row that only
+    // differs in capitals is not the case row.
+    return rs.hasCurrent() && rs.Field(0).toString() == CaseFeatureRowName;
+}
+
+void requireCaseFeatureRow(const Recordset& rs, const QString& tableName) {
+    if (isCaseFeatureRow(rs))
+        return;
+    const QString found = rs.hasCurrent()
+                              ? QStringLiteral("its first row is \"%1\"").arg(rs.Field(0).toString())
+                              : QStringLiteral("it holds no rows");
+    throw AppError(ErrNo::NotADatabase,
+                   QStringLiteral("The table [%1] does not begin with the case row \"%2\" (%3). The findings "
+                                  "of this case cannot be stored without overwriting a disease's reference "
+                                  "data, so nothing has been written. The database may be damaged or may "
+                                  "not be a Vantrel Vet database.")
+                       .arg(tableName, CaseFeatureRowName, found));
+}
