@@ -18,6 +18,7 @@
 #include "platform/RowEdit.h"
 #include "platform/Settings.h"
 #include "platform/Timer.h"
+#include "reports/frmBrowser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -279,13 +280,13 @@ void ECGTrace::buildMenus() {
     ECGHelp = item(HelpMenu, "ECGHelp", "Vantrel &Help", &ECGTrace::ECGHelp_Click);
     Lumetra = item(HelpMenu, "Lumetra", "&Lumetra", &ECGTrace::Lumetra_Click);
     HelpMenu->addSeparator();
-    mnuBrowser = item(HelpMenu, "mnuBrowser", "&Zelvar Online", nullptr);
+    mnuBrowser = item(HelpMenu, "mnuBrowser", "&Zelvar Online", &ECGTrace::mnuBrowser_Click);
     HelpMenu->addSeparator();
     mnuDisclaimer = item(HelpMenu, "mnuDisclaimer", "&Disclaimer", &ECGTrace::mnuDisclaimer_Click);
     AboutECG = item(HelpMenu, "AboutECG", "&About Vantrel", &ECGTrace::AboutECG_Click);
 
     for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu, MenuDiffDx, Review, Disprofile,
-                       mnuFeatureLookup, mnuBrowser})
+                       mnuFeatureLookup})
         a->setEnabled(false);
 }
 
@@ -697,6 +698,10 @@ void ECGTrace::mnuPersonalize_Click() {
 
 void ECGTrace::ECGHelp_Click() {
     Help::showContents();
+}
+
+void ECGTrace::mnuBrowser_Click() {
+    frmBrowser::openLocalWeb(); // a new window each time; it deletes itself when closed
 }
 
 void ECGTrace::Lumetra_Click() {

@@ -153,6 +153,7 @@ public:
     void mnuPersonalize_Click();
     void ECGHelp_Click();
     void Lumetra_Click();
+    void mnuBrowser_Click();
     void mnuDisclaimer_Click();
     void AboutECG_Click();
 

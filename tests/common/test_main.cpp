@@ -7,6 +7,8 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Tests run as root on CI, where the browser engine's sandbox refuses to start.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QTemporaryDir home;
     if (!home.isValid())
         return 2;
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(home.path() + "/run");
     QFile::setPermissions(home.path() + "/run",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the browser window's engine
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

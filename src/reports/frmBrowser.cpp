@@ -1,0 +1,257 @@
+#include "reports/frmBrowser.h"
+
+#include "core/Globals.h"
+#include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/Timer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolBar>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
+
+namespace {
+
+constexpr int HelpTopic = 2028;
+const QString ReminderText =
+    QStringLiteral("If you have connected to the Internet do not forget to disconnect after you have finshed "
+                   "with the connection!");
+
+} // namespace
+
+QUrl browserUrlFor(const QString& text, const QString& folder) {
+    return QUrl::fromUserInput(text.trimmed(), folder, QUrl::AssumeLocalFile);
+}
+
+QUrl browserHomeUrl() {
+    return QUrl::fromLocalFile(AppFolder + LocalWebPageName);
+}
+
+QUrl browserSearchUrl() {
+    return QUrl(QStringLiteral("https://duckduckgo.com/"));
+}
+
+BrowserLayout browserLayoutFor(int innerWidth, int innerHeight, int addressBarBottom) {
+    const int margin = TwipsToPixels(100);
+    const int width = std::max(0, innerWidth - margin);
+    return {width, width, std::max(0, innerHeight - addressBarBottom - margin)};
+}
+
+frmBrowser::frmBrowser(QWidget* parent) : Form(parent) {
+    setWindowFlags(Qt::Window);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(TwipsToPixels(6540), TwipsToPixels(5130));
+
+    buildToolbar();
+    buildAddressBar();
+
+    brwWebBrowser = new QWebEngineView(this);
+    brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
+    brwWebBrowser->setGeometry(TwipsRect(0, 1320, 5400, 3735));
+    connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] { busy_ = true; });
+    connect(brwWebBrowser, &QWebEngineView::loadFinished, this, [this] {
+        busy_ = false;
+        brwWebBrowser_DownloadComplete();
+    });
+
+    timTimer = new Timer(this);
+    timTimer->setInterval(5);
+    timTimer->setEnabled(false);
+    connect(timTimer, &Timer::Timer_, this, &frmBrowser::timTimer_Timer);
+}
+
+void frmBrowser::buildToolbar() {
+    tbToolBar = new QToolBar(this);
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setGeometry(TwipsRect(0, 0, 6540, 540));
+    tbToolBar->setIconSize(QSize(24, 24));
+    QStyle* st = style();
+    const struct {
+        const char* key;
+        const char* tip;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"Back", "Back", QStyle::SP_ArrowBack},
+        {"Forward", "Forward", QStyle::SP_ArrowForward},
+        {"Stop", "Stop", QStyle::SP_BrowserStop},
+        {"Refresh", "Refresh", QStyle::SP_BrowserReload},
+        {"Home", "Home", QStyle::SP_DirHomeIcon},
+        {"Search", "Search", QStyle::SP_FileDialogContentsView},
+        {"Close", "Close Browser", QStyle::SP_DialogCloseButton},
+        {"Help", "Help with Browser", QStyle::SP_DialogHelpButton},
+    };
+    for (const auto& b : buttons) {
+        const QString key = QString::fromLatin1(b.key);
+        QAction* a = tbToolBar->addAction(st->standardIcon(b.icon), key);
+        a->setObjectName(key);
+        a->setToolTip(QString::fromLatin1(b.tip));
+        connect(a, &QAction::triggered, this, [this, key] { tbToolBar_ButtonClick(key); });
+    }
+}
+
+void frmBrowser::buildAddressBar() {
+    picAddress = new QWidget(this);
+    picAddress->setObjectName(QStringLiteral("picAddress"));
+    picAddress->setGeometry(TwipsRect(0, 540, 6540, 675));
+    lblAddress = new QLabel(QStringLiteral("&Address:"), picAddress);
+    lblAddress->setGeometry(TwipsRect(45, 60, 3075, 255));
+    cboAddress = new QComboBox(picAddress);
+    cboAddress->setObjectName(QStringLiteral("cboAddress"));
+    cboAddress->setEditable(true);
+    cboAddress->setInsertPolicy(QComboBox::NoInsert); // Enter navigates; it adds nothing to the list
+    cboAddress->setCompleter(nullptr);
+    cboAddress->setGeometry(TwipsRect(45, 300, 3795, 315));
+    lblAddress->setBuddy(cboAddress);
+    cboAddress->lineEdit()->installEventFilter(this);
+    connect(cboAddress, &QComboBox::activated, this, [this] { cboAddress_Click(); });
+}
+
+frmBrowser* frmBrowser::openLocalWeb() {
+    auto* browser = new frmBrowser();
+    browser->StartingAddress = AppFolder + LocalWebPageName;
+    browser->Form_Load();
+    return browser;
+}
+
+QAction* frmBrowser::toolbarButton(const QString& key) const {
+    for (QAction* a : tbToolBar->actions())
+        if (a->objectName() == key)
+            return a;
+    return nullptr;
+}
+
+QString frmBrowser::LocationName() const {
+    return brwWebBrowser->title();
+}
+
+QString frmBrowser::LocationURL() const {
+    return brwWebBrowser->url().toString();
+}
+
+void frmBrowser::Navigate(const QString& address) {
+    busy_ = true; // busy from the request on, before the engine reports the load as started
+    brwWebBrowser->setUrl(browserUrlFor(address, AppFolder));
+}
+
+void frmBrowser::Form_Load() {
+    Show();
+    tbToolBar->update();
+    Form_Resize();
+    const QRect label = lblAddress->geometry();
+    cboAddress->move(TwipsToPixels(50), label.top() + label.height() + TwipsToPixels(15));
+    if (!StartingAddress.isEmpty()) {
+        cboAddress->setEditText(StartingAddress);
+        cboAddress->addItem(StartingAddress);
+        timTimer->setEnabled(true);
+        Navigate(StartingAddress);
+    }
+}
+
+void frmBrowser::Form_Resize() {
+    const QRect bar = picAddress->geometry();
+    const BrowserLayout sizes = browserLayoutFor(width(), height(), bar.top() + bar.height());
+    cboAddress->resize(sizes.addressWidth, cboAddress->height());
+    brwWebBrowser->resize(sizes.browserWidth, sizes.browserHeight);
+}
+
+void frmBrowser::resizeEvent(QResizeEvent* event) {
+    Form::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmBrowser::brwWebBrowser_DownloadComplete() {
+    setCaption(LocationName());
+}
+
+void frmBrowser::cboAddress_Click() {
+    if (SuppressNavigate)
+        return;
+    timTimer->setEnabled(true);
+    Navigate(cboAddress->currentText());
+}
+
+void frmBrowser::cboAddress_KeyPress(int16_t& KeyAscii) {
+    if (KeyAscii == 13)
+        cboAddress_Click();
+}
+
+bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            int16_t KeyAscii = 13;
+            cboAddress_KeyPress(KeyAscii);
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, event);
+}
+
+void frmBrowser::timTimer_Timer() {
+    if (Busy()) {
+        setCaption(QStringLiteral("Working..."));
+        return;
+    }
+    timTimer->setEnabled(false);
+    setCaption(LocationName());
+}
+
+void frmBrowser::tbToolBar_ButtonClick(const QString& key) {
+    timTimer->setEnabled(true);
+    if (key == QLatin1String("Back")) {
+        brwWebBrowser->back();
+    } else if (key == QLatin1String("Forward")) {
+        brwWebBrowser->forward();
+    } else if (key == QLatin1String("Refresh")) {
+        brwWebBrowser->reload();
+    } else if (key == QLatin1String("Home")) {
+        Navigate(browserHomeUrl().toString());
+    } else if (key == QLatin1String("Search")) {
+        Navigate(browserSearchUrl().toString());
+    } else if (key == QLatin1String("Stop")) {
+        timTimer->setEnabled(false);
+        brwWebBrowser->stop();
+        busy_ = false;
+        setCaption(LocationName());
+    } else if (key == QLatin1String("Close")) {
+        Dialogs::MsgBox(ReminderText, Dialogs::vbInformation, MsgTitle);
+        close();
+    } else if (key == QLatin1String("Help")) {
+        Help::setHelpFile(HelpFilePath);
+        Help::showTopic(HelpTopic);
+    }
+}
+
+void frmBrowser::UpdateAddressHistory(const QString& address) {
+    (void)address; // the address the browser reports is the one kept
+    setCaption(LocationName());
+    const QString url = LocationURL();
+    int found = -1;
+    for (int i = 0; i < cboAddress->count(); ++i) {
+        if (cboAddress->itemText(i) == url) {
+            found = i;
+            break;
+        }
+    }
+    SuppressNavigate = true;
+    if (found >= 0)
+        cboAddress->removeItem(found);
+    cboAddress->insertItem(0, url);
+    cboAddress->setCurrentIndex(0);
+    cboAddress_Click();
+    SuppressNavigate = false;
+}
+
+void frmBrowser::closeEvent(QCloseEvent* event) {
+    Form::closeEvent(event);
+    if (event->isAccepted())
+        brwWebBrowser->stop();
+}

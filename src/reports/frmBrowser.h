@@ -1,0 +1,76 @@
+#pragma once
+// A small web browser for the local web page that comes with the program: an address box with a list of
+// addresses, a toolbar and the page. A new window is made for every command that opens it; several may be
+// open at once, and each deletes itself when closed.
+#include "platform/Forms.h"
+
+#include <QString>
+#include <QUrl>
+#include <cstdint>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QToolBar;
+class QWebEngineView;
+class Timer;
+
+class frmBrowser : public Form {
+    Q_OBJECT
+public:
+    explicit frmBrowser(QWidget* parent = nullptr);
+
+    QString StartingAddress; // opened by Form_Load; set by the creator before the window is shown
+    bool SuppressNavigate = false;
+
+    // Makes a new browser window at the local web page and shows it modelessly.
+    static frmBrowser* openLocalWeb();
+
+    QToolBar* tbToolBar;
+    QWidget* picAddress;
+    QLabel* lblAddress;
+    QComboBox* cboAddress;
+    QWebEngineView* brwWebBrowser;
+    Timer* timTimer; // busy indicator
+
+    void Form_Load() override;
+    void Form_Resize();
+    void brwWebBrowser_DownloadComplete();
+    void cboAddress_Click();
+    void cboAddress_KeyPress(int16_t& KeyAscii);
+    void tbToolBar_ButtonClick(const QString& key);
+    void timTimer_Timer();
+    void UpdateAddressHistory(const QString& address);
+
+    // The browser's state and commands as the window uses them.
+    bool Busy() const { return busy_; }
+    QString LocationName() const;
+    QString LocationURL() const;
+    void Navigate(const QString& address);
+
+    QAction* toolbarButton(const QString& key) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbar();
+    void buildAddressBar();
+    bool busy_ = false;
+};
+
+// The address a typed text stands for: a web address as typed, or a local file (a relative name is taken
+// from the given folder).
+QUrl browserUrlFor(const QString& text, const QString& folder);
+// The browser's home page (the local web page) and search page.
+QUrl browserHomeUrl();
+QUrl browserSearchUrl();
+// Sizes of the address box and the page for an inner window size; never below zero.
+struct BrowserLayout {
+    int addressWidth;
+    int browserWidth;
+    int browserHeight;
+};
+BrowserLayout browserLayoutFor(int innerWidth, int innerHeight, int addressBarBottom);
