@@ -2,6 +2,7 @@
 // exist in the help file that ships with the program.
 #include "cases/CaseDetails.h"
 #include "cases/LocCli.h"
+#include "cases/RhythmWiz.h"
 #include "cases/frmDOBAge.h"
 #include "cases/frmLink.h"
 #include "core/AboutForm.h"
@@ -73,6 +74,7 @@ TEST_F(WindowHelpTopics, EveryWindowsTopicsExist) {
     expectAllExist(&Forms::get<frmDOBAge>());
     expectAllExist(&Forms::get<LocCli>());
     expectAllExist(&Forms::get<frmLink>());
+    expectAllExist(&Forms::get<RhythmWiz>());
     // The main window names topics on its measurement boxes at least.
     EXPECT_FALSE(topicsOf(&Forms::get<ECGTrace>()).isEmpty());
 }
