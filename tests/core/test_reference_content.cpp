@@ -2,6 +2,7 @@
 // the rules that keep related disease signs together so that a vet's choice of box is not penalised.
 #include "core/ReferenceData.h"
 
+#include <QHash>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -195,4 +196,123 @@ TEST(ReferenceContent, WizardKeepsDistinctiveFeaturesNarrow) {
         expected.sort();
         EXPECT_EQ(listed, expected) << joined(c.ticked);
     }
+}
+
+namespace {
+
+// Checklist captions whose meaning holds another, more general caption, beyond the word families below.
+const QHash<QString, QString> ImpliedCaptions = {
+    {"Drip Admin: Bicarbonate", "Drip Admin."},
+    {"Nasal Disch. Mucopur.", "Nasal Discharge"},
+    {"Weight: Chronic Loss", "Weight: Decrease"},
+    {"Ventricle: R Rounded", "Ventricle: R >"},
+};
+
+// The generic captions a specific one brings: a caption that the other begins with, up to a blank or
+// a colon ("Murmur" and "Murmur: LHS" for "Murmur: LHS Mitral", "Cough" for "Cough: Nocturnal",
+// "Vomiting" for "Vomiting with Blood"), and the meanings listed above.
+QStringList genericCaptions(const QString& caption, const QStringList& captions) {
+    QStringList generic;
+    for (const QString& other : captions)
+        if (other != caption && caption.startsWith(other) &&
+            (caption[other.size()] == QLatin1Char(' ') || caption[other.size()] == QLatin1Char(':')))
+            generic.append(other);
+    if (ImpliedCaptions.contains(caption))
+        generic.append(ImpliedCaptions.value(caption));
+    return generic;
+}
+
+QStringList ticked(const Disease& d, Category c, Species s) {
+    QStringList names = shipped().columns.of(c, s);
+    if (c == Category::Hx)
+        names.removeFirst(); // the breed list
+    QStringList on;
+    for (int i = 0; i < names.size(); ++i)
+        if (d.flagsOf(c)[i] == 1)
+            on.append(names[i]);
+    return on;
+}
+
+QString speciesName(Species s) {
+    return s == Species::Dog ? QStringLiteral("dog") : QStringLiteral("cat");
+}
+
+bool isArtifact(const Disease& d) {
+    return d.name.startsWith(QLatin1String("Artifact:"));
+}
+
+} // namespace
+
+// A vet who ticks the generic box ("Murmur", "Cough", "Ascites") scores every disease with a specific one.
+TEST(ReferenceContent, SpecificSignsBringTheirGenericParents) {
+    for (Species s : AllSpecies)
+        for (Category c : {Category::Hx, Category::Clin}) {
+            QStringList captions = shipped().columns.of(c, s);
+            if (c == Category::Hx)
+                captions.removeFirst();
+            for (const QString& caption : captions)
+                for (const QString& generic : genericCaptions(caption, captions))
+                    ASSERT_TRUE(captions.contains(generic)) << generic.toStdString();
+            for (const Disease& d : shipped().of(s).diseases) {
+                const QStringList on = ticked(d, c, s);
+                for (const QString& caption : on)
+                    for (const QString& generic : genericCaptions(caption, captions))
+                        EXPECT_TRUE(on.contains(generic))
+                            << speciesName(s).toStdString() << " " << d.name.toStdString() << ": "
+                            << caption.toStdString() << " without " << generic.toStdString();
+            }
+        }
+    EXPECT_EQ(genericCaptions("Murmur: LHS Mitral", shipped().columns.of(Category::Clin, Species::Dog)),
+              QStringList({"Murmur", "Murmur: LHS"}));
+}
+
+// The vet seldom knows which of the two onset boxes a drug or poison row means: such rows tick both.
+TEST(ReferenceContent, AcuteDrugAndToxinRowsTickBothOnsetBoxes) {
+    const QString acute = "Acute Onset";
+    const QString afterDrug = "Acute Onset: Post Drug Admin.";
+    for (Species s : AllSpecies)
+        for (const Disease& d : shipped().of(s).diseases) {
+            const QStringList hx = ticked(d, Category::Hx, s);
+            const bool drugOrToxin = (d.filter == 3 && !isArtifact(d)) || hx.contains("Poisoning: Possible");
+            if (drugOrToxin && (hx.contains(acute) || hx.contains(afterDrug))) {
+                EXPECT_TRUE(hx.contains(acute) && hx.contains(afterDrug))
+                    << speciesName(s).toStdString() << " " << d.name.toStdString();
+            }
+        }
+}
+
+// A rhythm a disease causes brings the measurements that rhythm produces on the trace.
+TEST(ReferenceContent, RhythmsBringTheMeasurementFlagsTheyImply) {
+    const QHash<QString, QStringList> implied = {
+        {"Sinus Tachycardia", {"Rate >"}},
+        {"Atrial Tachycardia", {"Rate >"}},
+        {"AV Junctional Tachycardia", {"Rate >"}},
+        {"Ventricular Tachycardia", {"Rate >", "QRS width >"}},
+        {"Atrial Flutter", {"Rate >"}},
+        {"Atrial Fibrillation", {"Rate >"}},
+        {"Sinus Bradycardia", {"Rate <"}},
+        {"Sick Sinus Rhythm", {"Rate <"}},
+        // Slow escape rhythms: a long Q-T goes with the slow rate, a wide QRS with a ventricular focus.
+        {"Escape Rhythms", {"Rate <", "Q-T Int >", "QRS width >"}},
+        {"3rd Degree AV Block", {"Rate <", "Q-T Int >", "QRS width >"}},
+        {"Persistent Atrial Standstill", {"Rate <", "Q-T Int >", "QRS width >"}},
+        {"First degree AV Block", {"P-R Int >"}},
+        {"1st Degree AV Block", {"P-R Int >"}},
+        {"2nd Degree AV Block", {"P-R Int >"}},
+        {"Ventricular Pre-excitation", {"P-R Int <", "QRS width >"}},
+        {"Wolf Parkinson White Syndrome", {"P-R Int <", "QRS width >"}},
+        {"Bundle Branch Block Alternans", {"QRS width >"}},
+    };
+    for (Species s : AllSpecies)
+        for (const Disease& d : shipped().of(s).diseases) {
+            // An artifact imitates the rhythm without its rate or conduction times.
+            if (isArtifact(d))
+                continue;
+            const QStringList measure = ticked(d, Category::Measure, s);
+            for (const QString& rhythm : ticked(d, Category::Rhythm, s))
+                for (const QString& flag : implied.value(rhythm))
+                    EXPECT_TRUE(measure.contains(flag))
+                        << speciesName(s).toStdString() << " " << d.name.toStdString() << ": "
+                        << rhythm.toStdString() << " without " << flag.toStdString();
+        }
 }
