@@ -274,7 +274,7 @@ void ECGTrace::buildMenus() {
 
     Tools = menu("Tools", "&Tools", 1071);
     Disprofile = item(Tools, "Disprofile", "Disease &Profiles", nullptr);
-    mnuFeatureLookup = item(Tools, "mnuFeatureLookup", "&Feature Lookup", nullptr);
+    mnuFeatureLookup = item(Tools, "mnuFeatureLookup", "&Feature Lookup", &ECGTrace::mnuFeatureLookup_Click);
 
     HelpMenu = menu("Help", "&Help");
     ECGHelp = item(HelpMenu, "ECGHelp", "Vantrel &Help", &ECGTrace::ECGHelp_Click);
@@ -285,8 +285,7 @@ void ECGTrace::buildMenus() {
     mnuDisclaimer = item(HelpMenu, "mnuDisclaimer", "&Disclaimer", &ECGTrace::mnuDisclaimer_Click);
     AboutECG = item(HelpMenu, "AboutECG", "&About Vantrel", &ECGTrace::AboutECG_Click);
 
-    for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu, MenuDiffDx, Review, Disprofile,
-                       mnuFeatureLookup})
+    for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu, MenuDiffDx, Review, Disprofile})
         a->setEnabled(false);
 }
 

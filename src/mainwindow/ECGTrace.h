@@ -156,6 +156,9 @@ public:
     void mnuBrowser_Click();
     void mnuDisclaimer_Click();
     void AboutECG_Click();
+    // Tools menu: the reference windows (ECGTraceTools.cpp).
+    void Disprofile_Click();
+    void mnuFeatureLookup_Click();
 
     // Moving to a copy of the database on a network server (ECGTraceRelocation.cpp).
     void NetWorkECG_Click();

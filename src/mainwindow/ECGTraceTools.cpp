@@ -1,0 +1,31 @@
+// The Tools menu: the disease profiles and the ECG feature lookup, both shown modally over the main
+// window with the marker blink stopped; they restart it when they close.
+#include "core/Globals.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/AppError.h"
+#include "platform/DataControl.h"
+#include "platform/Dialogs.h"
+#include "platform/Timer.h"
+#include "reports/frmFeatures.h"
+
+#include <QRadioButton>
+
+void ECGTrace::mnuFeatureLookup_Click() {
+    Timer1->setInterval(0);
+    Timer1->setEnabled(false);
+    auto& lookup = Forms::get<frmFeatures>();
+    try {
+        for (DataControl* data : {lookup.Data1, lookup.Data2}) {
+            data->DatabaseName = DatabasePath;
+            data->Connect = DatabaseConnect();
+            data->Refresh();
+        }
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+    if (CurrentSpecies == QLatin1String("D"))
+        lookup.Species[0]->setChecked(true);
+    else if (CurrentSpecies == QLatin1String("C"))
+        lookup.Species[1]->setChecked(true);
+    lookup.Show(1);
+}

@@ -1,0 +1,232 @@
+// The report engine: growing texts, page breaks between lines, texts drawn as typed, missing pictures, the
+// page header on every page, the printer's paper size and the PDF a reader extracts.
+#include "platform/AppError.h"
+#include "platform/Report.h"
+#include "platform/ReportViewer.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPrintPreviewWidget>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A design shaped like the program's reports: a page header with the page number, a report header,
+// two details sections and a report footer.
+void design(Report& r) {
+    r.addSection("Head", ReportSectionKind::PageHeader, 500);
+    r.addField("Head", "PageField", 8040, 240, 2280, "PageNo");
+    r.defineFormula("PageNo", [](const Report&, int page) { return QStringLiteral("Page: %1").arg(page); });
+    r.addSection("Foot", ReportSectionKind::PageFooter, 600);
+    r.addText("Foot", "FootText", 1920, 240, 0, "footer line");
+    r.addSection("Top", ReportSectionKind::ReportHeader, 1400);
+    r.addText("Top", "Title", 3000, 240, 7320, "Report Title ", 16, true);
+    r.addSection("A", ReportSectionKind::Details, 900);
+    r.addText("A", "Heading", 120, 120, 0, "Findings", 12, true);
+    r.addText("A", "Body", 120, 540, 4560);
+    r.addSection("B", ReportSectionKind::Details, 4200);
+    r.addPicture("B", "Graph", 120, 120, 9105, 3945).missingNote = "No graph";
+    r.addSection("End", ReportSectionKind::ReportFooter, 800);
+    r.addText("End", "Closing", 120, 230, 10200, "This Report has been prepared by:");
+}
+
+QStringList allTexts(const QList<ReportPage>& pages) {
+    QStringList out;
+    for (const ReportPage& p : pages)
+        out += Report::pageTexts(p);
+    return out;
+}
+
+QString pdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(Report, LongTextFlowsOntoFurtherPagesWithoutCuttingALine) {
+    Report r;
+    design(r);
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("Finding number %1").arg(i);
+    r.SetText("Body", lines.join('\r'));
+    const QPageSize a4(QPageSize::A4);
+    const QList<ReportPage> pages = r.paginate(a4);
+    ASSERT_GT(pages.size(), 3);
+
+    const double paperHeight = a4.size(QPageSize::Point).height() * Report::TwipsPerPoint;
+    int seen = 0;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QStringList texts = Report::pageTexts(pages[i]);
+        EXPECT_EQ(texts.first(), i == 0 ? "Report Title " : QStringLiteral("Page: %1").arg(i + 1)) << i;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Page: %1").arg(i + 1))) << i;
+        EXPECT_EQ(texts.last(), "footer line") << i;
+        for (const ReportPageItem& item : pages[i]) {
+            EXPECT_LE(item.rect.bottom(), paperHeight - Report::MarginTwips) << item.text.toStdString();
+            if (item.text.startsWith("Finding number")) {
+                EXPECT_EQ(item.text, lines[seen++]) << "lines out of order or repeated";
+            }
+        }
+        // Nothing of the body overlaps the page footer.
+        double footerTop = paperHeight, bodyBottom = 0;
+        for (const ReportPageItem& item : pages[i]) {
+            if (item.text == "footer line")
+                footerTop = item.rect.top();
+            else
+                bodyBottom = std::max(bodyBottom, item.rect.bottom());
+        }
+        EXPECT_LE(bodyBottom, footerTop) << i;
+    }
+    EXPECT_EQ(seen, 300);
+    // The sections after the long text follow it, on the last pages.
+    const QStringList last = Report::pageTexts(pages.last());
+    EXPECT_TRUE(last.contains("This Report has been prepared by:"));
+    EXPECT_TRUE(last.contains("No graph") || Report::pageTexts(pages[pages.size() - 2]).contains("No graph"));
+}
+
+TEST(Report, TextsAreDrawnAsTypedAndWrapInsideTheirWidth) {
+    Report r;
+    design(r);
+    const QString breed = QString(60, QChar('W'));
+    r.SetText("Body", QStringLiteral("<b>x</b>\r%1 and %2\r\n") + breed + QStringLiteral(" Terrier"));
+    const QList<ReportPage> pages = r.paginate(QPageSize(QPageSize::A4));
+    const QStringList texts = allTexts(pages);
+    EXPECT_TRUE(texts.contains("<b>x</b>"));
+    EXPECT_TRUE(texts.contains("%1 and %2"));
+    QString joined;
+    for (const ReportPageItem& item : pages.first()) {
+        if (item.text.startsWith('W') || item.text.contains("Terrier")) {
+            joined += item.text;
+            EXPECT_LE(item.rect.right(), Report::MarginTwips + 120 + 4560 + 1);
+        }
+    }
+    EXPECT_EQ(joined.remove(' '), breed + "Terrier");
+}
+
+TEST(Report, TheDataRowFeedsFieldsWithoutRegardToCase) {
+    Report r;
+    r.addSection("A", ReportSectionKind::Details, 400);
+    r.addField("A", "Who", 120, 0, 5000, "Patient");
+    r.addField("A", "Plain", 120, 300, 5000, "surname");
+    r.defineFormula("Patient", [](const Report& rep, int) {
+        return rep.field("Animalname").toString() + " " + rep.field("Surname").toString();
+    });
+    r.setDataRow({{"AnimalName", "Rex"}, {"SURNAME", "Smith"}});
+    const QStringList texts = allTexts(r.paginate(QPageSize(QPageSize::A4)));
+    EXPECT_EQ(texts, QStringList({"Rex Smith", "Smith"}));
+    EXPECT_THROW(r.SetText("Who", "x"), AppError); // a field is not a text object
+    EXPECT_THROW(r.SetText("Nothing", "x"), AppError);
+}
+
+TEST(Report, AMissingPictureLeavesAFrameWithItsNote) {
+    Report r;
+    design(r);
+    const ReportPage page = r.paginate(QPageSize(QPageSize::A4)).first();
+    const auto frame = std::find_if(page.begin(), page.end(), [](const ReportPageItem& i) {
+        return i.kind == ReportPageItem::Kind::Frame;
+    });
+    ASSERT_NE(frame, page.end());
+    EXPECT_EQ(frame->text, "No graph");
+    QImage graph(100, 40, QImage::Format_RGB32);
+    graph.fill(Qt::blue);
+    r.setPicture("Graph", graph);
+    const ReportPage drawn = r.paginate(QPageSize(QPageSize::A4)).first();
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                            [](const ReportPageItem& i) { return i.kind == ReportPageItem::Kind::Picture; }));
+}
+
+TEST(Report, SectionFormatHandlersRunAtEveryLayout) {
+    Report r;
+    design(r);
+    int formatted = 0;
+    r.section("B")->format = [&] { ++formatted; };
+    r.paginate(QPageSize(QPageSize::A4));
+    r.paginate(QPageSize(QPageSize::Letter));
+    EXPECT_EQ(formatted, 2);
+}
+
+TEST(Report, ThePaperSizeDecidesWhereThePagesBreak) {
+    Report r;
+    design(r);
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    r.SetText("Body", lines.join('\r'));
+    const QList<ReportPage> a4 = r.paginate(QPageSize(QPageSize::A4));
+    const QList<ReportPage> letter = r.paginate(QPageSize(QPageSize::Letter));
+    // Letter is shorter than A4, so its first page ends earlier.
+    EXPECT_LT(Report::pageTexts(letter.first()).size(), Report::pageTexts(a4.first()).size());
+}
+
+TEST(Report, SavedPdfHoldsTheTextsAsTyped) {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        FAIL() << "pdftotext is not installed (scripts/bootstrap installs it)";
+    QTemporaryDir dir;
+    Report r;
+    design(r);
+    r.SetText("Body", "<b>Smith</b> %1\rSecond line");
+    const QString path = dir.filePath("report.pdf");
+    r.exportPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
+    const QString text = pdfText(path);
+    for (const char* expected : {"Report Title", "Page: 1", "<b>Smith</b> %1", "Second line", "No graph",
+                                 "This Report has been prepared by:", "footer line"})
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+}
+
+TEST(Report, ExportToAFolderThatDoesNotExistIsAnError) {
+    Report r;
+    design(r);
+    EXPECT_THROW(r.exportPdf("/nonexistent-folder/x.pdf",
+                             QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {})),
+                 AppError);
+}
+
+TEST(ReportViewer, PagesThroughZoomsAndSaves) {
+    QTemporaryDir dir;
+    Report r;
+    design(r);
+    QStringList lines;
+    for (int i = 0; i < 150; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    r.SetText("Body", lines.join('\r'));
+    ReportViewer viewer;
+    viewer.resize(800, 600);
+    viewer.setReportSource(&r);
+    viewer.ViewReport();
+    const int pages = viewer.pageCount();
+    ASSERT_GE(pages, 2);
+    EXPECT_EQ(viewer.currentPage(), 1);
+    EXPECT_FALSE(viewer.PreviousPage->isEnabled());
+    viewer.NextPage->click();
+    EXPECT_EQ(viewer.currentPage(), 2);
+    viewer.LastPage->click();
+    EXPECT_EQ(viewer.currentPage(), pages);
+    EXPECT_FALSE(viewer.NextPage->isEnabled());
+    EXPECT_EQ(viewer.PageText->text(), QStringLiteral("Page %1 of %1").arg(pages));
+    viewer.FirstPage->click();
+    EXPECT_EQ(viewer.currentPage(), 1);
+
+    viewer.Zoom(150);
+    EXPECT_DOUBLE_EQ(viewer.Preview->zoomFactor(), 1.5);
+    EXPECT_EQ(viewer.ZoomList->currentData().toInt(), 150);
+    viewer.Zoom(0);
+    EXPECT_EQ(viewer.Preview->zoomMode(), QPrintPreviewWidget::FitInView);
+
+    const QString path = dir.filePath("saved");
+    const auto saved = ReportViewer::pdfFileChooser();
+    ReportViewer::pdfFileChooser() = [&](QWidget*) { return path; };
+    viewer.ExportButton->click();
+    ReportViewer::pdfFileChooser() = saved;
+    QFile pdf(path + ".pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+} // namespace
