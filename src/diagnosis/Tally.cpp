@@ -1,0 +1,217 @@
+#include "diagnosis/Tally.h"
+
+#include "core/Conversions.h"
+#include "core/Helpers.h"
+#include "platform/Database.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVector>
+
+namespace Diagnosis {
+
+namespace {
+
+using ReferenceData::breedTableName;
+using ReferenceData::featureTableName;
+using ReferenceData::tallyTableName;
+
+QString speciesWord(Species s) {
+    return s == Species::Dog ? QStringLiteral("K9") : QStringLiteral("Feline");
+}
+
+// The rowids of a table in table order: the run pairs the feature and tally rows by position alone.
+QVector<qint64> rowidsOf(Database& db, const QString& table) {
+    QVector<qint64> ids;
+    QSqlQuery q = db.run(
+        QStringLiteral("SELECT rowid FROM ") + quoteName(table) + QStringLiteral(" ORDER BY rowid"), {});
+    while (q.next())
+        ids.append(q.value(0).toLongLong());
+    return ids;
+}
+
+bool holdsOne(const QVariant& v) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return !v.isNull() && ok && d == 1.0;
+}
+
+// The case row's value of a flag column as the run reads it: converted to a whole number, half to even.
+// An empty cell is no finding.
+bool caseFlagged(const QVariant& v) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (v.isNull() || !ok)
+        return false;
+    try {
+        return CInt(d) == 1;
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+void addPoints(Database& db, const QString& tallyTable, const QString& kindField, qint64 rowid, int points) {
+    db.Execute(QStringLiteral("UPDATE %1 SET %2 = %2 + ?, %3 = %3 + ? WHERE rowid = ?")
+                   .arg(quoteName(tallyTable), quoteName(FullField), quoteName(kindField)),
+               {points, points, rowid});
+}
+
+struct Step {
+    Category category;
+    const char* infoText; // "%1" is the species word
+    int16_t countDog, countCat, first;
+    TallyKind kind;
+};
+
+// The order of the run; the breed step comes between rhythm and history.
+constexpr Step Steps[] = {
+    {Category::Measure, "Researching %1 ECG Measurements, please wait.", 16, 16, 1, TallyKind::ECG},
+    {Category::Morph, "Researching %1 Wave Morphology, please wait.", 11, 8, 1, TallyKind::ECG},
+    {Category::Rhythm, "Researching %1 Rhythm data, please wait.", 26, 20, 1, TallyKind::ECG},
+    {Category::Hx, "Researching %1 History data, please wait.", 148, 148, 2, TallyKind::Hx},
+    {Category::Clin, "Researching %1 Clinical data, please wait.", 157, 157, 1, TallyKind::Clin},
+};
+
+} // namespace
+
+QString tallyColumn(TallyKind kind) {
+    switch (kind) {
+    case TallyKind::Full:
+        return QStringLiteral("Full Tally");
+    case TallyKind::ECG:
+        return QStringLiteral("ECG Tally");
+    case TallyKind::Hx:
+        return QStringLiteral("Hx Tally");
+    case TallyKind::Clin:
+        return QStringLiteral("Clin Tally");
+    }
+    return {};
+}
+
+std::optional<Species> speciesOf(const QString& code) {
+    if (code == QLatin1String("D"))
+        return Species::Dog;
+    if (code == QLatin1String("C"))
+        return Species::Cat;
+    return std::nullopt;
+}
+
+void TallyTable(int16_t Count, int16_t First, Database& db, const QString& featureTable,
+                const QString& tallyTable, const QString& KindField, int16_t& Total, int16_t& KindCount,
+                const std::function<void(float)>& gauge) {
+    if (gauge)
+        gauge(0);
+    Database::Transaction transaction(db);
+    try {
+        QSqlQuery caseRow = db.run(QStringLiteral("SELECT * FROM ") + quoteName(featureTable) +
+                                       QStringLiteral(" ORDER BY rowid LIMIT 1"),
+                                   {});
+        if (!caseRow.next()) {
+            transaction.commit();
+            return;
+        }
+        const QSqlRecord record = caseRow.record();
+        QStringList flagged;
+        for (int i = First; i <= Count - 1; ++i) {
+            if (gauge)
+                gauge(CSng(double(int16_t(i * 100)) / (Count - 1)));
+            if (i >= record.count() || !caseFlagged(caseRow.value(i)))
+                continue;
+            ++Total;
+            ++KindCount;
+            flagged.append(quoteName(record.fieldName(i)));
+        }
+        if (!flagged.isEmpty()) {
+            // Every row's hits over all the case's findings, written once per row.
+            const QVector<qint64> tallyRows = rowidsOf(db, tallyTable);
+            QSqlQuery rows = db.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                        .arg(flagged.join(QLatin1Char(',')), quoteName(featureTable)),
+                                    {});
+            for (int row = 0; rows.next() && row < tallyRows.size(); ++row) {
+                int hits = 0;
+                for (int c = 0; c < flagged.size(); ++c)
+                    if (holdsOne(rows.value(c)))
+                        ++hits;
+                if (hits > 0)
+                    addPoints(db, tallyTable, KindField, tallyRows[row], hits);
+            }
+        }
+    } catch (const AppError&) {
+        // A missing table or column scores nothing; the points made so far are kept.
+    }
+    transaction.commit();
+}
+
+void FindBreedNumber(Database& db, const QString& breedTable, const QString& Breed, QString& BreedNo) {
+    const QString name = Trim(Breed);
+    QSqlQuery q = db.run(QStringLiteral("SELECT [Number], [Name] FROM ") + quoteName(breedTable) +
+                             QStringLiteral(" ORDER BY rowid"),
+                         {});
+    while (q.next())
+        if (!q.value(1).isNull() && q.value(1).toString() == name)
+            BreedNo = Trim(Str(q.value(0).toDouble()));
+}
+
+void BreedChecker(Database& db, const QString& hxTable, const QString& tallyTable, const QString& BreedNo) {
+    const QString key = QLatin1Char(';') + BreedNo + QLatin1Char(';');
+    Database::Transaction transaction(db);
+    try {
+        const QVector<qint64> tallyRows = rowidsOf(db, tallyTable);
+        QSqlQuery rows =
+            db.run(QStringLiteral("SELECT ") + quoteName(ReferenceData::BreedColumn) +
+                       QStringLiteral(" FROM ") + quoteName(hxTable) + QStringLiteral(" ORDER BY rowid"),
+                   {});
+        for (int row = 0; rows.next() && row < tallyRows.size(); ++row) {
+            const QString breeds = rows.value(0).toString();
+            if (!rows.value(0).isNull() && breeds != QLatin1String("0") && breeds.contains(key))
+                addPoints(db, tallyTable, tallyColumn(TallyKind::Hx), tallyRows[row], 1);
+        }
+    } catch (const AppError&) {
+        // The breed step ends here; its points so far are kept and the run goes on.
+    }
+    transaction.commit();
+}
+
+Points RunTallies(Database& db, const QString& species, const QString& caseBreed,
+                  const RunObserver& observer) {
+    Points points;
+    const std::optional<Species> s = speciesOf(species);
+    if (!s)
+        return points;
+    auto info = [&](const QString& text) {
+        if (observer.info)
+            observer.info(text);
+    };
+    const QString tally = tallyTableName(*s);
+    {
+        // The four resets in one commit: the run is the program's main road and each commit costs.
+        Database::Transaction resets(db);
+        for (TallyKind kind : {TallyKind::Full, TallyKind::ECG, TallyKind::Hx, TallyKind::Clin})
+            ZeroColumn(tally, tallyColumn(kind), db);
+        resets.commit();
+    }
+    for (const Step& step : Steps) {
+        if (step.category == Category::Hx) {
+            info(QStringLiteral("Checking %1 breed predispositions, please wait.").arg(speciesWord(*s)));
+            QString breedNo;
+            FindBreedNumber(db, breedTableName(*s), caseBreed, breedNo);
+            BreedChecker(db, featureTableName(Category::Hx, *s), tally, breedNo);
+        }
+        info(QString::fromLatin1(step.infoText).arg(speciesWord(*s)));
+        int16_t& kindCount = step.kind == TallyKind::ECG  ? points.ecg
+                             : step.kind == TallyKind::Hx ? points.hx
+                                                          : points.clin;
+        TallyTable(*s == Species::Dog ? step.countDog : step.countCat, step.first, db,
+                   featureTableName(step.category, *s), tally, tallyColumn(step.kind), points.total,
+                   kindCount, observer.gauge);
+    }
+    info(analysisCompleteText(*s, points.total));
+    return points;
+}
+
+QString analysisCompleteText(Species species, int16_t pointsTotal) {
+    return speciesWord(species) + QStringLiteral(" analysis complete for ") + Str(pointsTotal) +
+           QStringLiteral(" datapoints. You may now produce your graphs.");
+}
+
+} // namespace Diagnosis

@@ -1,0 +1,66 @@
+#pragma once
+// The scoring run of the differential generator, without widgets: the tally resets, the five feature tables
+// scored against the case's working row, and the breed step. The window shows the progress it reports.
+#include "core/ReferenceData.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class Database;
+
+namespace Diagnosis {
+
+using ReferenceData::Category;
+using ReferenceData::Species;
+
+// A tally column of the species' tally table: the kind's name followed by " Tally".
+enum class TallyKind { Full, ECG, Hx, Clin };
+QString tallyColumn(TallyKind kind); // "Full Tally", "ECG Tally", ...
+inline const QString FullField = QStringLiteral("Full Tally");
+
+// The case datapoints counted by a run; all percentages rest on them.
+struct Points {
+    int16_t total = 0; // all five feature tables
+    int16_t ecg = 0;   // measurement, morphology and rhythm tables
+    int16_t hx = 0;    // history table
+    int16_t clin = 0;  // clinical table
+};
+
+// "D" for dogs, "C" for cats; any other code has no tables.
+std::optional<Species> speciesOf(const QString& code);
+
+// What a run reports as it goes: the state line of each step, and the gauge (0 to 100) over the columns of
+// the table being scored.
+struct RunObserver {
+    std::function<void(const QString&)> info;
+    std::function<void(float)> gauge;
+};
+
+// Scores the flag columns at ordinals First .. Count - 1 of a feature table. For every column the case row
+// (the first row) holds as 1, Total and KindCount grow by one, and every row that holds 1 in that column,
+// the case row included, gains a point in "Full Tally" and in KindField of the tally row at the same
+// position. One transaction; a fault in a column or row is passed over.
+void TallyTable(int16_t Count, int16_t First, Database& db, const QString& featureTable,
+                const QString& tallyTable, const QString& KindField, int16_t& Total, int16_t& KindCount,
+                const std::function<void(float)>& gauge = {});
+
+// The number of the breed named exactly Breed (trimmed; case and inner blanks count) in a breed table,
+// as text without blanks; the last row of that name wins. BreedNo is left as it was when none matches.
+void FindBreedNumber(Database& db, const QString& breedTable, const QString& Breed, QString& BreedNo);
+
+// One point in "Hx Tally" and "Full Tally" for every history row whose breed list holds BreedNo. Adds no
+// datapoint. One transaction.
+void BreedChecker(Database& db, const QString& hxTable, const QString& tallyTable, const QString& BreedNo);
+
+// The whole run for a species code: resets the species' tally columns and scores the measurement,
+// morphology and rhythm tables, the breed, the history and the clinical table, in that order. Another
+// species code scores nothing and returns empty points.
+Points RunTallies(Database& db, const QString& species, const QString& caseBreed,
+                  const RunObserver& observer = {});
+
+// The line shown when a run has finished: "K9 analysis complete for  12 datapoints. ..."
+QString analysisCompleteText(Species species, int16_t pointsTotal);
+
+} // namespace Diagnosis

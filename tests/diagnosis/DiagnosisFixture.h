@@ -1,0 +1,176 @@
+#pragma once
+// A database in a temporary folder (the full reference content, or the small test set) whose case working
+// rows are set straight through SQL, with scripted dialogs and the program folder in the same place.
+#include "common/CaseRows.h"
+#include "core/Globals.h"
+#include "core/ReferenceData.h"
+#include "core/Schema.h"
+#include "diagnosis/Generator.h"
+#include "diagnosis/frmFilters.h"
+#include "platform/Database.h"
+#include "platform/FakeDialogs.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline const QString SmallRefData = QStringLiteral(VANTREL_TEST_DATA "/refdata");
+
+struct TallyRow {
+    double full = 0, ecg = 0, hx = 0, clin = 0;
+    bool operator==(const TallyRow&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const TallyRow& t) {
+    return os << "{full " << t.full << ", ecg " << t.ecg << ", hx " << t.hx << ", clin " << t.clin << "}";
+}
+
+class DiagnosisFixture : public ::testing::Test {
+protected:
+    // The full reference content unless dataFolder names another.
+    void makeDatabase(const QString& dataFolder = {}) {
+        resetSharedState();
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath("Tavrin.db");
+        if (dataFolder.isEmpty())
+            createDatabase(path);
+        else
+            createDatabase(path, dataFolder);
+        DatabasePath = path;
+        AppFolder = dir.path() + "/";
+        CurrentCaseNo = 1;
+        CurrentSpecies = "D";
+        CurrentAnimalName = "Rex";
+        CurrentSurname = "Example";
+        database = Database::open(path);
+        dialogs = std::make_unique<FakeDialogs>();
+        Generator::GraphZoomed = {};
+        Generator::ListZoomed = {};
+    }
+
+    // The small test set: two dog diseases and a skin disease, two cat diseases, short breed lists.
+    void makeSmallDatabase() {
+        const QString folder = dir.filePath("data");
+        auto copy = [](const QString& from, const QString& to) {
+            QDir().mkpath(QFileInfo(to).absolutePath());
+            ASSERT_TRUE(QFile::copy(from, to)) << to.toStdString();
+        };
+        QDirIterator it(QStringLiteral(":/data/features"));
+        while (it.hasNext()) {
+            const QString file = it.next();
+            copy(file, folder + "/features/" + QFileInfo(file).fileName());
+        }
+        copy(":/data/rhythm-wizard-rows.txt", folder + "/rhythm-wizard-rows.txt");
+        for (const char* name : {"breeds-dog.txt", "breeds-cat.txt", "diseases-k9.txt", "diseases-fel.txt"})
+            copy(SmallRefData + "/" + name, folder + "/" + name);
+        makeDatabase(folder);
+    }
+
+    void TearDown() override {
+        Forms::unloadAll();
+        dialogs.reset();
+        database.reset();
+        resetSharedState();
+    }
+
+    static QString speciesTable(ReferenceData::Category c, const QString& species) {
+        return ReferenceData::featureTableName(c, species == "C" ? ReferenceData::Species::Cat
+                                                                 : ReferenceData::Species::Dog);
+    }
+
+    // Ticks findings by column name in a working row, as the checklists and the analysis do.
+    void flagCase(ReferenceData::Category c, const QStringList& names, const QString& species = "D") {
+        const QString table = speciesTable(c, species);
+        for (const QString& name : names) {
+            database->Execute(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE rowid = (SELECT MIN(rowid) FROM %1)")
+                                  .arg(quoteName(table), quoteName(name)));
+            ASSERT_EQ(database->RecordsAffected(), 1) << name.toStdString();
+        }
+    }
+
+    void setClientField(const QString& field, const QVariant& value, int caseNo = 1) {
+        database->Execute(QStringLiteral("UPDATE CLIENT SET %1 = ? WHERE CaseNo = ?").arg(quoteName(field)),
+                          {value, caseNo});
+    }
+
+    QVariant clientField(const QString& field, int caseNo = 1) {
+        return clientRowField(*database, caseNo, field);
+    }
+
+    QMap<QString, TallyRow> tallies(const QString& species = "D") {
+        QMap<QString, TallyRow> out;
+        QSqlQuery q = database->run(
+            QStringLiteral("SELECT Disease, [Full Tally], [ECG Tally], [Hx Tally], [Clin Tally] FROM %1")
+                .arg(quoteName(ReferenceData::tallyTableName(species == "C" ? ReferenceData::Species::Cat
+                                                                            : ReferenceData::Species::Dog))),
+            {});
+        while (q.next())
+            out[q.value(0).toString()] = {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
+                                          q.value(4).toDouble()};
+        return out;
+    }
+
+    // The generator on the open case, as the main window opens it.
+    Generator& openGenerator() {
+        Generator& g = Forms::get<Generator>();
+        g.Data3->DatabaseName = DatabasePath;
+        g.Data3->RecordSource = QStringLiteral("Select * FROM [CLIENT] WHERE CASENO = 1");
+        g.Data3->Refresh();
+        g.Show();
+        return g;
+    }
+
+    // Answers the next filter dialog with the given option once it shows.
+    static void chooseFilter(int option) {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, option] {
+            if (!Forms::loaded<frmFilters>() || !Forms::get<frmFilters>().isVisible())
+                return;
+            frmFilters& f = Forms::get<frmFilters>();
+            f.FilterOp[static_cast<size_t>(option)]->setChecked(true);
+            f.CContinue->click();
+            timer->deleteLater();
+            timer->stop();
+        });
+        timer->start();
+    }
+
+    // Run (which goes on into Graph) with a filter and an answer to the number prompt.
+    void runWith(Generator& g, int filter, const QString& answer) {
+        chooseFilter(filter);
+        dialogs->answerInput(answer);
+        g.Run->click();
+    }
+    void graphWith(Generator& g, int filter, const QString& answer) {
+        chooseFilter(filter);
+        dialogs->answerInput(answer);
+        g.Graph->click();
+    }
+
+    static QStringList items(QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+
+    QStringList msgTexts() const {
+        QStringList out;
+        for (const DialogRecord& r : dialogs->recordsOf("MsgBox"))
+            out << r.text;
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    std::shared_ptr<Database> database;
+    std::unique_ptr<FakeDialogs> dialogs;
+};

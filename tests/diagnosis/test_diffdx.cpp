@@ -1,0 +1,105 @@
+// The ranking queries and the stored texts of a differential.
+#include "DiagnosisFixture.h"
+#include "diagnosis/DiffDx.h"
+#include "diagnosis/Tally.h"
+
+using namespace Diagnosis;
+using ReferenceData::Category;
+
+namespace {
+
+class RankingTest : public DiagnosisFixture {
+protected:
+    void SetUp() override { makeSmallDatabase(); }
+
+    QStringList ranked(const QString& kind, int16_t filter, const QString& species = "D") {
+        const auto q = BuildRankingSql(kind, filter, species);
+        EXPECT_TRUE(q.has_value());
+        auto rs = database->OpenRecordset(q->sql, q->params);
+        QStringList names;
+        while (!rs->EOF_()) {
+            names << rs->Field(0).toString();
+            rs->MoveNext();
+        }
+        return names;
+    }
+};
+
+TEST_F(RankingTest, TheCaseRowIsNeverRankedWhateverTheFilter) {
+    flagCase(Category::Rhythm, {"Ventricular Premature Complexes"});
+    RunTallies(*database, "D", "");
+    // The working row's class is cardiac in the shipped tables.
+    EXPECT_EQ(ranked("ECG", 0), QStringList({"Otitis externa", "Dilated cardiomyopathy", "Hypokalaemia"}));
+    EXPECT_EQ(ranked("ECG", 1), QStringList({"Dilated cardiomyopathy"}));
+    EXPECT_EQ(ranked("Full", 2), QStringList({"Otitis externa", "Hypokalaemia"}));
+    EXPECT_TRUE(ranked("Hx", 3).isEmpty());
+    EXPECT_EQ(ranked("Clin", 1, "C"), QStringList({"Hypertrophic cardiomyopathy"}));
+}
+
+TEST_F(RankingTest, AnotherSpeciesCodeBuildsNoQuery) {
+    EXPECT_FALSE(BuildRankingSql("ECG", 0, "X").has_value());
+    EXPECT_FALSE(BuildRankingSql("ECG", 0, "").has_value());
+}
+
+TEST(DiffDxTexts, StoredValuesAreThePercentageCutToFourCharacters) {
+    struct Case {
+        double tally;
+        int16_t points;
+        const char* item;
+    };
+    for (const Case& c : {Case{1, 3, "33.3"}, Case{5, 5, "100"}, Case{2, 300, ".666"}, Case{9, 8, "112."},
+                          Case{2, 3, "66.6"}, Case{0, 7, "0"}, Case{1, 8, "12.5"}}) {
+        EXPECT_EQ(graphDataItem(percentage(c.tally, c.points)), c.item) << c.tally << "/" << c.points;
+    }
+    EXPECT_FLOAT_EQ(percentage(2, 3), 66.666664f);
+}
+
+TEST(DiffDxTexts, TheDifferentialReadsTheRankingFromItsLastRow) {
+    const QList<RankedRow> rows = {{"Alpha", 1}, {"Beta", 2}, {"Gamma", 2}, {"Delta", 3}};
+    const Differential d = FillDifferential(rows, 3, 3);
+    EXPECT_EQ(d.listItems, QStringList({" 1) Delta", " 2) Gamma", " 3) Beta"})); // equal tallies reversed
+    EXPECT_EQ(d.diffDxText, " 1) Delta\r\n 2) Gamma\r\n 3) Beta\r\n");
+    EXPECT_EQ(d.graphDataText, "100;66.6;66.6;");
+    ASSERT_EQ(d.values.size(), 3);
+    EXPECT_FLOAT_EQ(d.values[1], 66.666664f);
+}
+
+TEST(DiffDxTexts, AViewWithoutDatapointsHasNoDataAndZeros) {
+    const Differential d = FillDifferential({{"Alpha", 1}, {"Beta", 2}}, 2, 0);
+    EXPECT_EQ(d.listItems, QStringList({"No Data"}));
+    EXPECT_EQ(d.diffDxText, "No Data");
+    EXPECT_EQ(d.graphDataText, "0;0;");
+    EXPECT_EQ(d.values, QList<float>({0, 0}));
+}
+
+TEST(DiffDxTexts, AStoredListComesBackWithoutTheLeadingBlanks) {
+    QList<RankedRow> rows;
+    for (int i = 12; i >= 1; --i)
+        rows.append({QStringLiteral("Disease %1 (type)").arg(i), double(i)});
+    const Differential d = FillDifferential(rows, 12, 12);
+    const QStringList restored = RestoreList(d.diffDxText);
+    ASSERT_EQ(restored.size(), 12);
+    EXPECT_EQ(restored.first(), "1) Disease 1 (type)");
+    EXPECT_EQ(restored[9], "10) Disease 10 (type)");
+    EXPECT_EQ(restored.last(), "12) Disease 12 (type)");
+    EXPECT_EQ(RestoreList("No Data"), QStringList({"No Data"}));
+}
+
+TEST(DiffDxTexts, StoredGraphValuesSplitOnTheSemicolons) {
+    int16_t count = 0;
+    EXPECT_EQ(graphDataItems("66.6;33.3;.666;", count), QStringList({"66.6", "33.3", ".666"}));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(graphDataItems("0;0;", count), QStringList({"0", "0"}));
+    EXPECT_EQ(count, 2);
+}
+
+TEST(DiffDxTexts, GraphTitlesAndSubtitles) {
+    EXPECT_EQ(freshTitle(25), "Your Diff. Diagnosis for  25 diseases.");
+    EXPECT_EQ(reviewTitle(25), "Differential diagnosis for  25 diseases");
+    EXPECT_EQ(freshSubtitle("History", "No Filtering Applied"),
+              "History Data Differential. Filter = No Filtering Applied");
+    EXPECT_EQ(reviewSubtitle("Hx", "No Filtering Applied"),
+              "Hx Data Differential: Filter = No Filtering Applied");
+}
+
+} // namespace

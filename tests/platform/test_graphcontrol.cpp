@@ -1,0 +1,79 @@
+// The result graph: points given in turn, stored value texts, the draw and the bitmap it writes.
+#include "platform/AppError.h"
+#include "platform/GraphControl.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GraphControl, ValuesFillTheCurrentPointAndMoveOn) {
+    GraphControl g;
+    g.setNumPoints(3);
+    g.setThisPoint(1);
+    g.setGraphData(66.666664);
+    g.setGraphDataText("33.3");
+    g.setGraphDataText(".666");
+    g.setGraphData(5); // past the last point: dropped
+    EXPECT_EQ(g.numPoints(), 3);
+    const QList<double> v = g.values();
+    EXPECT_NEAR(v[0], 66.666664, 1e-6);
+    EXPECT_DOUBLE_EQ(v[1], 33.3);
+    EXPECT_DOUBLE_EQ(v[2], 0.666);
+    // A new number of points starts again from zeros at the first point.
+    g.setNumPoints(2);
+    EXPECT_EQ(g.values(), QList<double>({0, 0}));
+    EXPECT_EQ(g.thisPoint(), 1);
+}
+
+TEST(GraphControl, StoredTextsGiveTheNumberTheyBeginWith) {
+    GraphControl g;
+    g.setNumPoints(4);
+    for (const char* t : {"112.", "0", "", "abc"})
+        g.setGraphDataText(t);
+    EXPECT_EQ(g.values(), QList<double>({112, 0, 0, 0}));
+}
+
+TEST(GraphControl, SettingsShowAtTheNextDraw) {
+    GraphControl g;
+    g.setTitle("Title");
+    g.setSubtitle("Sub");
+    g.setNumPoints(2);
+    g.setGraphData(10);
+    g.setGraphData(20);
+    g.setManyPoints(true);
+    EXPECT_TRUE(g.drawnValues().isEmpty());
+    g.setDrawMode(GraphControl::DrawActionDraw);
+    EXPECT_EQ(g.drawnValues(), QList<double>({10, 20}));
+    EXPECT_EQ(g.drawnTitle(), "Title");
+    EXPECT_EQ(g.drawnSubtitle(), "Sub");
+    EXPECT_TRUE(g.drawnWithManyPoints());
+    EXPECT_DOUBLE_EQ(g.axisMinimum(), 0);
+    EXPECT_DOUBLE_EQ(g.axisMaximum(), 100);
+}
+
+TEST(GraphControl, WritesTheGraphAsAWindowsBitmap) {
+    QTemporaryDir dir;
+    GraphControl g;
+    g.resize(400, 250);
+    g.show();
+    g.setNumPoints(3);
+    for (double v : {80.0, 50.0, 20.0})
+        g.setGraphData(v);
+    g.setDrawMode(GraphControl::DrawActionDraw);
+    g.setImageFile(dir.filePath("All.BMP"));
+    g.setDrawMode(GraphControl::DrawActionWriteImage);
+    QFile f(dir.filePath("All.BMP"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(2), QByteArray("BM"));
+    f.close();
+    const QImage image(dir.filePath("All.BMP"), "BMP");
+    EXPECT_EQ(image.size(), g.size());
+
+    g.setImageFile(dir.filePath("missing/folder/All.BMP"));
+    EXPECT_THROW(g.setDrawMode(GraphControl::DrawActionWriteImage), AppError);
+}
+
+} // namespace
