@@ -1,0 +1,674 @@
+#include "diagnosis/Generator.h"
+
+#include "cases/CaseText.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/Helpers.h"
+#include "diagnosis/frmFilters.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Help.h"
+#include "platform/RowEdit.h"
+
+#include <QVBoxLayout>
+
+using namespace Diagnosis;
+
+namespace {
+
+// The window's client area in twips; the zoomed list reaches down to 6975.
+constexpr int ClientWidth = 9390;
+constexpr int ClientHeight = 7020;
+
+void setLeft(QWidget* w, int twips) {
+    w->move(TwipsToPixels(twips), w->y());
+}
+void setTop(QWidget* w, int twips) {
+    w->move(w->x(), TwipsToPixels(twips));
+}
+void setWidthPx(QWidget* w, int pixels) {
+    w->resize(pixels, w->height());
+}
+void setWidth(QWidget* w, int twips) {
+    setWidthPx(w, TwipsToPixels(twips));
+}
+void setHeight(QWidget* w, int twips) {
+    w->resize(w->width(), TwipsToPixels(twips));
+}
+
+// Keeps the hourglass on the window until the drawing ends, also when it ends in an error.
+class WaitCursor {
+public:
+    explicit WaitCursor(QWidget* w) : w_(w) { w_->setCursor(Qt::WaitCursor); }
+    ~WaitCursor() { w_->unsetCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+private:
+    QWidget* w_;
+};
+
+const QString ViewNames[4] = {QStringLiteral("All"), QStringLiteral("ECG"), QStringLiteral("Hx"),
+                              QStringLiteral("Clin")};
+
+} // namespace
+
+struct Generator::ViewRow {
+    DataControl* ranking;
+    QListWidget* list;
+    GraphControl* graph;
+    QString kind; // of the tally column and the CLIENT fields
+    int16_t points;
+    QString* diffDx;
+    QString* graphData;
+    QString bitmap;
+    QString word;      // the view's name
+    QString freshWord; // the fresh subtitle's word
+    QString diffDxField() const { return kind + QStringLiteral(" Diff Dx"); }
+    QString graphDataField() const { return kind + QStringLiteral(" Graph Data"); }
+};
+
+Generator::ViewRow Generator::viewRow(int view) {
+    switch (view) {
+    case 1:
+        return {Data1,      ECGList,       GraphECG,  "ECG", PointsEcg,
+                &DiffDxEcg, &GraphDataEcg, "ECG.BMP", "ECG", "ECG"};
+    case 2:
+        return {Data5, HxList, GraphHx, "Hx", PointsHx, &DiffDxHx, &GraphDataHx, "Hx.BMP", "Hx", "History"};
+    case 3:
+        return {Data6,       ClinList,       GraphClin,  "Clin", PointsClin,
+                &DiffDxClin, &GraphDataClin, "Clin.BMP", "Clin", "Clinical"};
+    default:
+        return {Data4,       AllList,        GraphAll,  "Full", PointsTotal,
+                &DiffDxFull, &GraphDataFull, "All.BMP", "All",  "All"};
+    }
+}
+
+GraphControl* Generator::graphOf(int view) const {
+    const std::array<GraphControl*, 4> graphs = {GraphAll, GraphECG, GraphHx, GraphClin};
+    return graphs[static_cast<size_t>(view)];
+}
+
+QListWidget* Generator::listOf(int view) const {
+    const std::array<QListWidget*, 4> lists = {AllList, ECGList, HxList, ClinList};
+    return lists[static_cast<size_t>(view)];
+}
+
+// --- Construction and load --------------------------------------------------------------------------
+
+Generator::Generator(QWidget* parent) : Form(parent) {
+    auto dataControl = [this] {
+        auto* d = new DataControl(this);
+        d->Connect = QStringLiteral("Access");
+        return d;
+    };
+    Data1 = dataControl();
+    Data2 = dataControl();
+    Data3 = dataControl();
+    Data4 = dataControl();
+    Data5 = dataControl();
+    Data6 = dataControl();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    buildMenus();
+    layout->setMenuBar(menuBar);
+    client_ = new QWidget(this);
+    client_->setFixedSize(TwipsToPixels(ClientWidth), TwipsToPixels(ClientHeight));
+    layout->addWidget(client_);
+    buildControls(client_);
+    Help::setTopic(this, 3003);
+}
+
+Generator::~Generator() = default;
+
+void Generator::buildMenus() {
+    menuBar = new QMenuBar(this);
+    auto item = [this](QMenu* menu, const char* name, const char* caption, void (Generator::*handler)()) {
+        QAction* a = menu->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        if (handler)
+            connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    AAction = menuBar->addMenu(QStringLiteral("&Action"));
+    AAction->setObjectName("AAction");
+    RunMenu = item(AAction, "RunMenu", "R&un Analysis", &Generator::Run_Click);
+    GraphMenu = item(AAction, "GraphMenu", "&Graph Results", &Generator::Graph_Click);
+    DrawGraphsMenu = item(AAction, "DrawGraphsMenu", "Draw &Graphs", &Generator::DrawGraphs_Click);
+    DrawGraphsMenu->setVisible(false);
+    AAction->addSeparator()->setObjectName("Space1");
+    PreviewRepMenu = item(AAction, "PreviewRepMenu", "Previe&w Report", &Generator::Preview_Click);
+    PrintSetMenu = item(AAction, "PrintSetMenu", "P&rinter Setup", &Generator::PrintSetMenu_Click);
+    AAction->addSeparator()->setObjectName("Space2");
+    ReturnMenu = item(AAction, "ReturnMenu", "R&eturn", &Generator::RReturn_Click);
+    ReturnMenu->setVisible(false);
+    DoneMenu = item(AAction, "DoneMenu", "&Done", &Generator::Done_Click);
+
+    View = menuBar->addMenu(QStringLiteral("&View"));
+    View->setObjectName("View");
+    TotalDiffMenu = item(View, "TotalDiffMenu", "&Total Diff.", &Generator::TotalDiffMenu_Click);
+    ECGDiffMenu = item(View, "ECGDiffMenu", "&ECG Diff.", &Generator::ECGDiffMenu_Click);
+    HxDiffMenu = item(View, "HxDiffMenu", "&Hx Diff.", &Generator::HxDiffMenu_Click);
+    ClinDiffMenu = item(View, "ClinDiffMenu", "&Clinical Diff.", &Generator::ClinDiffMenu_Click);
+    // The tick shows the view on screen; only ShowView moves it.
+    for (QAction* a : {TotalDiffMenu, ECGDiffMenu, HxDiffMenu, ClinDiffMenu}) {
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, a, [a](bool checked) {
+            const QSignalBlocker block(a);
+            a->setChecked(!checked);
+        });
+    }
+    TotalDiffMenu->setChecked(true);
+
+    Zoom = menuBar->addMenu(QStringLiteral("&Zoom"));
+    Zoom->setObjectName("Zoom");
+    ZoomGraph = item(Zoom, "ZoomGraph", "Zoom &Graph", nullptr);
+    ZoomKey = item(Zoom, "ZoomKey", "Zoom &Key", nullptr);
+    ZoomKey->setCheckable(true);
+    Zoom->menuAction()->setVisible(false);
+
+    mnuHHelp = menuBar->addAction(QStringLiteral("&Help"));
+    mnuHHelp->setObjectName("mnuHHelp");
+    connect(mnuHHelp, &QAction::triggered, this, &Generator::mnuHHelp_Click);
+}
+
+void Generator::buildControls(QWidget* client) {
+    auto button = [this, client](const char* name, const char* caption, QRect twips,
+                                 void (Generator::*handler)()) {
+        auto* b = new QPushButton(QString::fromLatin1(caption), client);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(twips);
+        connect(b, &QPushButton::clicked, this, handler);
+        return b;
+    };
+    Run = button("Run", "&Run Differential Analysis", TwipsRect(120, 120, 2655, 375), &Generator::Run_Click);
+    Graph = button("Graph", "&Graph Results", TwipsRect(2760, 120, 1830, 375), &Generator::Graph_Click);
+    DrawGraphs =
+        button("DrawGraphs", "Draw &Graphs", TwipsRect(2760, 120, 1830, 375), &Generator::DrawGraphs_Click);
+    DrawGraphs->hide();
+    Preview =
+        button("Preview", "Previe&w Report", TwipsRect(4590, 120, 1830, 375), &Generator::Preview_Click);
+    HHelp = button("HHelp", "&Help", TwipsRect(6420, 120, 1335, 375), &Generator::HHelp_Click);
+    Help::setWhatsThisTopic(HHelp, 1184);
+    Done = button("Done", "&Done", TwipsRect(7755, 120, 1500, 375), &Generator::Done_Click);
+    RReturn = button("RReturn", "&Return", TwipsRect(7755, 120, 1500, 375), &Generator::RReturn_Click);
+    RReturn->hide();
+
+    Info = new QLabel(client);
+    Info->setObjectName("Info");
+    Info->setGeometry(TwipsRect(120, 480, 9135, 255));
+    Gauge2 = new QProgressBar(client);
+    Gauge2->setObjectName("Gauge2");
+    Gauge2->setRange(0, 100);
+    Gauge2->setValue(0);
+    Gauge2->setGeometry(TwipsRect(120, 720, 9120, 495));
+
+    auto graph = [this, client](const char* name, int view) {
+        auto* g = new GraphControl(client);
+        g->setObjectName(QString::fromLatin1(name));
+        g->setGeometry(TwipsRect(120, 1200, 9135, 3975));
+        connect(g, &GraphControl::Click, this, [this, view] { graph_Click(view); });
+        connect(
+            g, &GraphControl::MouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers, const QPoint& pos) { graph_MouseDown(b, pos); });
+        return g;
+    };
+    GraphAll = graph("GraphAll", 0);
+    GraphClin = graph("GraphClin", 3);
+    GraphECG = graph("GraphECG", 1);
+    GraphHx = graph("GraphHx", 2);
+
+    auto list = [this, client](const char* name, int view) {
+        auto* l = new QListWidget(client);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(TwipsRect(120, 5160, 9135, 1395));
+        connect(l, &QListWidget::itemClicked, this, [this, view] { list_Click(view); });
+        return l;
+    };
+    AllList = list("AllList", 0);
+    ECGList = list("ECGList", 1);
+    ClinList = list("ClinList", 3);
+    HxList = list("HxList", 2);
+    for (QListWidget* l : {ECGList, ClinList, HxList})
+        l->hide();
+    // The four graphs lie on one another; the all-data view is the one on top at design.
+    for (GraphControl* g : {GraphClin, GraphECG, GraphHx})
+        g->hide();
+}
+
+void Generator::Form_Load() {
+    GraphsMade = 0;
+    for (GraphControl* g : {GraphECG, GraphAll, GraphHx, GraphClin})
+        g->setAxisRange(0, 100, 6);
+    setCaption(QStringLiteral("Case# ") + QString::number(CurrentCaseNo) + QLatin1Char(' ') +
+               CurrentAnimalName + QLatin1Char(' ') + CurrentSurname);
+    try {
+        DiagnosisDb = db();
+    } catch (const AppError&) {
+        // Run reports it when it needs the database.
+    }
+}
+
+Recordset& Generator::caseRow() {
+    Recordset* rs = Data3->recordset();
+    if (!rs)
+        throw AppError(ErrNo::NoCurrentRecord);
+    return *rs;
+}
+
+// --- Run ---------------------------------------------------------------------------------------------
+
+void Generator::Run_Click() {
+    ECGList->clear();
+    for (DataControl* d : {Data1, Data4, Data5, Data6, Data2})
+        d->DatabaseName = DatabasePath;
+    Info->setText(QStringLiteral("Initialising Database for analysis, please wait"));
+    if (speciesOf(CurrentSpecies)) {
+        try {
+            if (!DiagnosisDb)
+                DiagnosisDb = db();
+            QString breed;
+            if (Data3->recordset() && Data3->recordset()->hasCurrent())
+                breed = Data3->recordset()->Field(QStringLiteral("Breed")).toString();
+            RunObserver observer;
+            observer.info = [this](const QString& text) {
+                Info->setText(text);
+                Info->repaint();
+            };
+            observer.gauge = [this](float value) { Gauge2->setValue(int(value)); };
+            const Points points = RunTallies(*DiagnosisDb, CurrentSpecies, breed, observer);
+            PointsTotal = points.total;
+            PointsEcg = points.ecg;
+            PointsHx = points.hx;
+            PointsClin = points.clin;
+            Data2->RecordSource = ReferenceData::tallyTableName(*speciesOf(CurrentSpecies));
+            Data2->Refresh();
+        } catch (const AppError& e) {
+            // The run is left unfinished: no graph from half-scored tallies.
+            Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+            return;
+        }
+    }
+    AnalysisRun = 1;
+    Graph_Click();
+}
+
+// --- Graph --------------------------------------------------------------------------------------------
+
+void Generator::Graph_Click() {
+    if (AnalysisRun == 0) {
+        Dialogs::MsgBox(
+            QStringLiteral(
+                "You must run the differential generator before you can graph results! Click upon 'Run'"),
+            Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+    try {
+        Forms::get<frmFilters>().Show(1);
+        for (QListWidget* l : {ECGList, HxList, ClinList, AllList})
+            l->clear();
+        GraphECG->setSubtitle(freshSubtitle(QStringLiteral("ECG"), DiagnosisFilterName));
+        GraphAll->setSubtitle(freshSubtitle(QStringLiteral("All"), DiagnosisFilterName));
+        GraphHx->setSubtitle(freshSubtitle(QStringLiteral("History"), DiagnosisFilterName));
+        GraphClin->setSubtitle(freshSubtitle(QStringLiteral("Clinical"), DiagnosisFilterName));
+
+        DiseasesAvailable = 0;
+        bool ranked = true;
+        const std::pair<const char*, DataControl*> rankings[] = {
+            {"ECG", Data1}, {"Full", Data4}, {"Hx", Data5}, {"Clin", Data6}};
+        for (const auto& [kind, data] : rankings) {
+            const std::optional<RankingQuery> q =
+                BuildRankingSql(QString::fromLatin1(kind), DiagnosisFilterNo, CurrentSpecies);
+            if (!q) {
+                ranked = false;
+                break;
+            }
+            data->DatabaseName = DatabasePath;
+            data->setRecordSource(q->sql, q->params);
+        }
+        if (ranked) {
+            for (const auto& [kind, data] : rankings)
+                data->Refresh();
+            DiseasesAvailable = int16_t(Data1->recordset()->RecordCount());
+        }
+        // Nothing is stored from an empty ranking or an answer that draws nothing, so a differential
+        // stored before is never overwritten by empty texts; Done and Preview then wait for a new graph.
+        if (DiseasesAvailable == 0) {
+            GraphsMade = 0;
+            Dialogs::MsgBox(QStringLiteral("There are no diseases to rank under the filter '") +
+                                DiagnosisFilterName +
+                                QStringLiteral("' for this species. Please choose another filter."),
+                            Dialogs::vbInformation, MsgTitle);
+            return;
+        }
+        if (!AskAndDrawDifferential()) {
+            GraphsMade = 0;
+            return;
+        }
+        StoreDiffDx();
+        ECGList->repaint();
+        Info->setText(QStringLiteral("% correlations for ") + Str(PointsTotal) +
+                      QStringLiteral(" datapoint input"));
+        GraphsMade = 1;
+        writeRow(caseRow(),
+                 [](Recordset& rs) { rs.SetField(QStringLiteral("FilterName"), DiagnosisFilterName); });
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+}
+
+bool Generator::AskAndDrawDifferential() {
+    const QString answer = Dialogs::InputBox(
+        QStringLiteral("Please enter the number of diseases to be displayed in the differential "
+                       "diagnosis"),
+        QStringLiteral("Select No. of diseases to display"), QStringLiteral("25"));
+    int16_t ok = 0;
+    CheckIntegerText(answer, ok);
+    if (ok == 0)
+        return false;
+    int16_t N = CInt(Val(answer));
+    DiseasesShown = N;
+    if (N >= 101) {
+        Dialogs::MsgBox(QStringLiteral("You are advised to choose less than 100 diseases as the graphical "
+                                       "resolution is poor beyond 100"),
+                        Dialogs::vbInformation, MsgTitle);
+        return false;
+    }
+    if (N == 0)
+        return false;
+    if (N == 1) {
+        Dialogs::MsgBox(
+            QStringLiteral(
+                "You cannot graph one data point, choose at least 2 diseases in your differential."),
+            Dialogs::vbInformation, MsgTitle);
+        return false;
+    }
+    if (N > DiseasesAvailable) {
+        Dialogs::MsgBox(
+            QStringLiteral("You have requested a differential larger than the maximum for your filter. "
+                           "The Vantrel has reduced it to the maximum available, i.e. ") +
+                Str(DiseasesAvailable),
+            Dialogs::vbInformation, MsgTitle);
+        N = DiseasesAvailable;
+    }
+    if (N >= 35)
+        GraphECG->setManyPoints(true);
+
+    const WaitCursor wait(this);
+    for (GraphControl* g : {GraphAll, GraphECG, GraphHx, GraphClin})
+        g->setTitle(freshTitle(N));
+    for (GraphControl* g : {GraphAll, GraphECG, GraphHx, GraphClin})
+        g->setNumPoints(N);
+    for (GraphControl* g : {GraphAll, GraphECG, GraphHx, GraphClin})
+        g->setThisPoint(1);
+    for (int view : {0, 1, 2, 3}) {
+        const ViewRow v = viewRow(view);
+        FillDifferential(v, N);
+        v.graph->setDrawStyle(0);
+        v.graph->setDrawMode(GraphControl::DrawActionDraw);
+        writeBitmap(v.graph, v.bitmap, v.word);
+    }
+    ShowView(QStringLiteral("All"));
+    return true;
+}
+
+// Shows the view and writes its graph as the case report will print it.
+void Generator::writeBitmap(GraphControl* graph, const QString& bitmap, const QString& word) {
+    graph->setImageFile(AppFolder + bitmap);
+    ShowView(word);
+    graph->setDrawMode(GraphControl::DrawActionWriteImage);
+    graph->setDrawStyle(1);
+    graph->setDrawMode(GraphControl::DrawActionDraw);
+}
+
+void Generator::FillDifferential(const ViewRow& v, int16_t N) {
+    QList<RankedRow> rows;
+    Recordset& rs = *v.ranking->recordset();
+    if (rs.RecordCount() > 0) {
+        rs.MoveFirst();
+        while (!rs.EOF_()) {
+            rows.append({rs.Field(0).toString(), rs.Field(1).toDouble()});
+            rs.MoveNext();
+        }
+    }
+    const Differential d = Diagnosis::FillDifferential(rows, N, v.points);
+    for (float value : d.values)
+        v.graph->setGraphData(value);
+    v.list->addItems(d.listItems);
+    *v.diffDx = d.diffDxText;
+    *v.graphData = d.graphDataText;
+}
+
+void Generator::StoreDiffDx() {
+    Data1->DatabaseName = DatabasePath;
+    Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
+    Data1->Refresh();
+    Recordset* rs = Data1->recordset();
+    if (!rs || !rs->hasCurrent())
+        throw AppError(ErrNo::NoCurrentRecord);
+    writeRow(*rs, [this](Recordset& r) {
+        r.SetField(QStringLiteral("ECG Diff Dx"), DiffDxEcg);
+        r.SetField(QStringLiteral("Full Diff Dx"), DiffDxFull);
+        r.SetField(QStringLiteral("Hx Diff Dx"), DiffDxHx);
+        r.SetField(QStringLiteral("Clin Diff Dx"), DiffDxClin);
+    });
+}
+
+// --- Done and review ----------------------------------------------------------------------------------
+
+void Generator::Done_Click() {
+    if (AnalysisRun == 0) {
+        Dialogs::MsgBox(
+            QStringLiteral("You must run and graph at least one differential before you can Close this "
+                           "Window. Click upon 'Run'"),
+            Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+    if (GraphsMade == 0) {
+        Dialogs::MsgBox(
+            QStringLiteral("You must first generate a graph before you can leave this Window. Click upon "
+                           "'Graph'"),
+            Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+    try {
+        Data3->Refresh();
+        writeRow(caseRow(), [this](Recordset& r) {
+            r.SetField(QStringLiteral("ECG Graph Data"), GraphDataEcg);
+            r.SetField(QStringLiteral("Full Graph Data"), GraphDataFull);
+            r.SetField(QStringLiteral("Hx Graph Data"), GraphDataHx);
+            r.SetField(QStringLiteral("Clin Graph Data"), GraphDataClin);
+            r.SetField(QStringLiteral("FilterName"), DiagnosisFilterName);
+        });
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(Str(e.number) + QStringLiteral(", ") + e.description, Dialogs::vbInformation,
+                        MsgTitle);
+        return;
+    }
+    AnalysisRun = 0;
+    GraphsMade = 0;
+    Unload();
+    backToMainWindow();
+}
+
+void Generator::DrawGraphs_Click() {
+    try {
+        Recordset& rs = caseRow();
+        DiagnosisFilterName = rs.Text(QStringLiteral("FilterName"));
+        for (int view : {1, 2, 3})
+            restoreView(rs, viewRow(view));
+        Info->setText(QStringLiteral("All currently stored differentials have sucessfully been retrieved"));
+        restoreView(rs, viewRow(0));
+        GraphsMade = 1;
+    } catch (const AppError& e) {
+        if (e.number == ErrNo::InvalidUseOfNull)
+            Dialogs::MsgBox(
+                QStringLiteral("You cannot review stored differentials if you ") +
+                    QStringLiteral("have never generated them! Please return to the main screen ") +
+                    QStringLiteral("and generate a differential diagnosis"),
+                Dialogs::vbCritical, MsgTitle);
+        else
+            Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+}
+
+void Generator::restoreView(Recordset& rs, const ViewRow& v) {
+    *v.graphData = rs.Text(v.graphDataField());
+    RestoreGraph(*v.graphData, v.graph, v.word);
+    v.graph->setDrawMode(GraphControl::DrawActionDraw);
+    *v.diffDx = rs.Text(v.diffDxField());
+    v.list->clear();
+    v.list->addItems(RestoreList(*v.diffDx));
+    v.graph->setImageFile(AppFolder + v.bitmap);
+    ShowView(v.word);
+    v.graph->setDrawStyle(0);
+    v.graph->setDrawMode(GraphControl::DrawActionDraw);
+    v.graph->setDrawMode(GraphControl::DrawActionWriteImage);
+    v.graph->setDrawStyle(1);
+    v.graph->setDrawMode(GraphControl::DrawActionDraw);
+}
+
+void Generator::RestoreGraph(const QString& text, GraphControl* graph, const QString& word) {
+    int16_t count = 0;
+    const QStringList parts = graphDataItems(text, count);
+    graph->setManyPoints(count > ManyPointsAbove);
+    graph->setNumPoints(count);
+    graph->setThisPoint(1);
+    graph->setTitle(reviewTitle(count));
+    graph->setSubtitle(reviewSubtitle(word, DiagnosisFilterName));
+    for (const QString& part : parts)
+        graph->setGraphDataText(part);
+}
+
+// --- Views and zoom -------------------------------------------------------------------------------------
+
+void Generator::ShowView(const QString& name) {
+    const int view = int(std::find(std::begin(ViewNames), std::end(ViewNames), name) - std::begin(ViewNames));
+    if (view >= 4)
+        return;
+    for (int i : {0, 1, 2, 3})
+        graphOf(i)->setVisible(i == view);
+    for (int i : {1, 0, 2, 3})
+        listOf(i)->setVisible(i == view);
+    const std::array<QAction*, 4> items = {TotalDiffMenu, ECGDiffMenu, HxDiffMenu, ClinDiffMenu};
+    for (int i : {0, 1, 2, 3})
+        items[static_cast<size_t>(i)]->setChecked(i == view);
+}
+
+void Generator::ZoomIn(GraphControl* GraphX, QListWidget* XList) {
+    setLeft(GraphX, 0);
+    setWidthPx(GraphX, client_->width());
+    setHeight(GraphX, 5400);
+    setLeft(Info, 0);
+    setWidthPx(Info, client_->width());
+    XList->hide();
+    Gauge2->hide();
+}
+
+void Generator::ZoomOut(GraphControl* GraphX, QListWidget* XList) {
+    setLeft(Info, 120);
+    setWidth(Info, 9135);
+    setLeft(GraphX, 120);
+    setHeight(GraphX, 3975);
+    setWidth(GraphX, 9135);
+    setLeft(XList, 120);
+    setTop(XList, 5160);
+    setHeight(XList, 1455);
+    setWidth(XList, 9135);
+    XList->show();
+    GraphX->show();
+    Gauge2->show();
+}
+
+void Generator::ZoomInList(GraphControl* GraphX, QListWidget* XList) {
+    setLeft(Info, 0);
+    setWidthPx(Info, client_->width());
+    setLeft(GraphX, 600);
+    setHeight(GraphX, 4095);
+    setWidth(GraphX, 8655);
+    setLeft(XList, 0);
+    setTop(XList, 1200);
+    setWidthPx(XList, client_->width());
+    setHeight(XList, 5775);
+    GraphX->hide();
+    Gauge2->hide();
+    XList->show();
+}
+
+void Generator::ZoomOutList(GraphControl* GraphX, QListWidget* XList) {
+    ZoomOut(GraphX, XList);
+}
+
+void Generator::graph_Click(int view) {
+    int16_t& toggle = GraphZoomed[static_cast<size_t>(view)];
+    if (toggle == 0) {
+        ZoomIn(graphOf(view), listOf(view));
+        toggle = 1;
+    } else if (toggle == 1) {
+        ZoomOut(graphOf(view), listOf(view));
+        toggle = 0;
+    }
+}
+
+void Generator::list_Click(int view) {
+    int16_t& toggle = ListZoomed[static_cast<size_t>(view)];
+    if (toggle == 0) {
+        ZoomInList(graphOf(view), listOf(view));
+        toggle = 1;
+        ZoomKey->setChecked(true);
+    } else if (toggle == 1) {
+        ZoomOutList(graphOf(view), listOf(view));
+        toggle = 0;
+        ZoomKey->setChecked(false);
+    }
+}
+
+void Generator::graph_MouseDown(Qt::MouseButton Button, const QPoint& globalPos) {
+    if (Button == Qt::RightButton)
+        View->popup(globalPos);
+}
+
+// --- Other commands ----------------------------------------------------------------------------------------
+
+void Generator::Preview_Click() {
+    if (GraphsMade == 0) {
+        Dialogs::MsgBox(
+            QStringLiteral(
+                "You must first graph results before you can preview them. Click upon 'Graph Results'."),
+            Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+    Dialogs::MsgBox(QStringLiteral("The case report is not available yet."), Dialogs::vbInformation,
+                    MsgTitle);
+}
+
+void Generator::PrintSetMenu_Click() {
+    Dialogs::PrinterSetup(this);
+}
+
+void Generator::HHelp_Click() {
+    Help::showWhatsThis(HHelp);
+}
+
+void Generator::mnuHHelp_Click() {
+    Help::showContents();
+}
+
+void Generator::RReturn_Click() {
+    Unload();
+    backToMainWindow();
+}
+
+// The main window's marker blink starts again and its analysis tab comes forward.
+void Generator::backToMainWindow() {
+    if (!Forms::loaded<ECGTrace>())
+        return;
+    ECGTrace& main = Forms::get<ECGTrace>();
+    main.Timer1->setInterval(200);
+    main.Timer1->setEnabled(true);
+    main.selectSummaryTab('A');
+}
