@@ -111,14 +111,18 @@ bool LocCli::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Narrower && event->type() == QEvent::KeyPress)
         return Narrower_KeyPress(static_cast<QKeyEvent*>(event));
     if (watched == ClientListing->viewport()) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        // The right button only pops up the menu: it neither chooses the item under the pointer nor, doubled,
-        // loads it, so the menu's commands act on the case last clicked.
-        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) &&
-            mouse->button() == Qt::RightButton)
-            return true;
-        if (event->type() == QEvent::MouseButtonRelease)
-            ClientListing_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+        // The viewport also receives paint, polish and other events: only mouse events are cast.
+        const QEvent::Type type = event->type();
+        const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+        if (press || type == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            // The right button only pops up the menu: it neither chooses the item under the pointer nor,
+            // doubled, loads it, so the menu's commands act on the case last clicked.
+            if (press && mouse->button() == Qt::RightButton)
+                return true;
+            if (type == QEvent::MouseButtonRelease)
+                ClientListing_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
+        }
     }
     return Form::eventFilter(watched, event);
 }

@@ -104,7 +104,7 @@ TEST_F(StartTest, SplashAnimatesThreePassesThenCloses) {
 
 TEST_F(StartTest, LinkedNewCaseStartsAtOnceAndTakesPokes) {
     LinkedMode = "1";
-    TitleForm& splash = Forms::get<TitleForm>();
+    Forms::get<TitleForm>();
     EXPECT_TRUE(main->isVisible());
     ASSERT_TRUE(Forms::loaded<CaseDetails>());
     CaseDetails& details = Forms::get<CaseDetails>();
@@ -116,7 +116,7 @@ TEST_F(StartTest, LinkedNewCaseStartsAtOnceAndTakesPokes) {
     EXPECT_EQ(reply.answers, QStringList({"OK", "OK"})) << reply.error.toStdString();
     EXPECT_EQ(details.HiddenText->text(), "4711");
     EXPECT_EQ(details.Rate->text(), "130");
-    splash.Timer1_Timer();
+    // Waiting for the answers ran the event loop: the splash has closed at its first tick.
     EXPECT_FALSE(Forms::loaded<TitleForm>());
 }
 
