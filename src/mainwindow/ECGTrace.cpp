@@ -273,7 +273,7 @@ void ECGTrace::buildMenus() {
     }
 
     Tools = menu("Tools", "&Tools", 1071);
-    Disprofile = item(Tools, "Disprofile", "Disease &Profiles", nullptr);
+    Disprofile = item(Tools, "Disprofile", "Disease &Profiles", &ECGTrace::Disprofile_Click);
     mnuFeatureLookup = item(Tools, "mnuFeatureLookup", "&Feature Lookup", &ECGTrace::mnuFeatureLookup_Click);
 
     HelpMenu = menu("Help", "&Help");
@@ -285,7 +285,7 @@ void ECGTrace::buildMenus() {
     mnuDisclaimer = item(HelpMenu, "mnuDisclaimer", "&Disclaimer", &ECGTrace::mnuDisclaimer_Click);
     AboutECG = item(HelpMenu, "AboutECG", "&About Vantrel", &ECGTrace::AboutECG_Click);
 
-    for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu, MenuDiffDx, Review, Disprofile})
+    for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu, MenuDiffDx, Review})
         a->setEnabled(false);
 }
 

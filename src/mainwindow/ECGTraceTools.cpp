@@ -6,9 +6,29 @@
 #include "platform/DataControl.h"
 #include "platform/Dialogs.h"
 #include "platform/Timer.h"
+#include "reports/Profile.h"
 #include "reports/frmFeatures.h"
 
+#include <QPushButton>
 #include <QRadioButton>
+
+void ECGTrace::Disprofile_Click() {
+    Timer1->setInterval(0);
+    Timer1->setEnabled(false);
+    auto& profiles = Forms::get<Profile>();
+    try {
+        for (DataControl* data :
+             {profiles.Data1, profiles.Data2, profiles.Data3, profiles.Data4, profiles.Data5}) {
+            data->DatabaseName = DatabasePath;
+            data->Connect = DatabaseConnect();
+            data->Refresh();
+        }
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+    profiles.LoadList->click();
+    profiles.Show(1);
+}
 
 void ECGTrace::mnuFeatureLookup_Click() {
     Timer1->setInterval(0);

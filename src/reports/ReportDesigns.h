@@ -1,0 +1,29 @@
+#pragma once
+// The two report designs: the case report and the disease-profile report. Each is data for the report
+// engine: its sections, fixed texts, formulas, and the text and picture objects the windows fill.
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class Report;
+
+// The case report: patient details, measurements, analysis, findings, the four differentials with
+// their graphs and the practice's details.
+std::unique_ptr<Report> CrystalReport1();
+// The disease-profile report: a disease's potential signs and breed predispositions, a fixed comment and
+// the practice's details.
+std::unique_ptr<Report> CrystalReport3();
+
+// The fixed pictures of both designs: the program's mark, drawn to the given size in twips.
+QImage ReportLogo(int widthTwips, int heightTwips);
+
+// The engine's default form of a date in a formula ("31/12/2025"); a stored "YYYY-MM-DD" text is read as
+// a date; anything else prints as it is.
+QString ReportDateText(const QVariant& value);
+// A number with the pattern "0.00": at least one digit before the point, exactly two after, halves
+// rounded away from zero. Null and non-numbers print nothing.
+QString FormatFixed2(const QVariant& value);
+// The fixed comment of the disease-profile report (two paragraphs, each ended by CR).
+QString ProfileCommentText();

@@ -1,0 +1,247 @@
+// Disease profiles from the Tools menu and the disease-profile report they show.
+#include "ReportsFixture.h"
+#include "platform/Report.h"
+#include "platform/ReportViewer.h"
+#include "reports/Profile.h"
+#include "reports/ReportDesigns.h"
+#include "reports/frmReportProfile.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+class Profiles : public ReportsFixture {
+protected:
+    // Opens the profiles from the menu; `inside` runs while the window is shown, then Done closes it.
+    void open(const std::function<void(Profile&)>& inside) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto& w = Forms::get<Profile>();
+            inside(w);
+            ran = true;
+            w.Done->click();
+        });
+        main->Disprofile->trigger();
+        ASSERT_TRUE(ran);
+    }
+    // Views the profile of a listed disease; `report` runs while the report window is shown.
+    void view(Profile& w, const QString& disease, const std::function<void(frmReportProfile&)>& report) {
+        const QList<QListWidgetItem*> found = w.DiseaseListing->findItems(disease, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << disease.toStdString();
+        w.DiseaseListing->setCurrentItem(found.first());
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(Forms::loaded<frmReportProfile>());
+            auto& r = Forms::get<frmReportProfile>();
+            report(r);
+            shown = true;
+            r.CClose->click();
+        });
+        w.ViewReport->click();
+        EXPECT_TRUE(shown);
+    }
+    static QStringList items(QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text();
+        return out;
+    }
+    QStringList listedDiseases(const QString& table) {
+        auto rs = db()->OpenRecordset("SELECT [Disease] FROM " + quoteName(table) +
+                                      " WHERE [Disease] <> 'AAUnknown'");
+        QStringList out;
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
+            out << rs->Field(0).toString();
+        std::sort(out.begin(), out.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        return out;
+    }
+    QString flagged(const QString& table, const QString& disease) {
+        auto rs =
+            db()->OpenRecordset("SELECT * FROM " + quoteName(table) + " WHERE [Disease] = ?", {disease});
+        QString out;
+        for (int i = 1; i < rs->FieldCount(); ++i)
+            if (rs->FieldName(i) != "Breed" && rs->Field(i).toInt() == 1)
+                out += rs->FieldName(i) + "\r";
+        return out;
+    }
+    QVariant profileField(const QString& name) { return db()->OpenRecordset("Profile")->Field(name); }
+};
+
+TEST_F(Profiles, ADogCaseListsTheCanineDiseasesAndTheSearchesNarrowThem) {
+    open([&](Profile& w) {
+        EXPECT_EQ(w.Caption(), "Canine disease profiles");
+        const QStringList all = listedDiseases("Disease list K9");
+        ASSERT_GT(all.size(), 10);
+        EXPECT_EQ(items(w.DiseaseListing), all);
+
+        w.NarrowSearch->setText("CARDIO");
+        w.DoIt->click();
+        QStringList containing;
+        for (const QString& d : all)
+            if (d.contains("cardio", Qt::CaseInsensitive))
+                containing << d;
+        ASSERT_FALSE(containing.isEmpty());
+        EXPECT_EQ(items(w.DiseaseListing), containing);
+
+        w.NarrowSearch->clear();
+        w.DoIt->click();
+        EXPECT_EQ(items(w.DiseaseListing), all); // two asterisks: everything
+        w.BeginningWith->setText("d?LATED*");
+        w.DoIt2->click();
+        EXPECT_EQ(items(w.DiseaseListing), QStringList{"Dilated cardiomyopathy"});
+        EXPECT_TRUE(dialogs.records.isEmpty());
+
+        // A quote is just a character; nothing matches, so the message names the text and empties the box.
+        w.BeginningWith->setText("Dilated\" OR 1=1 --");
+        w.DoIt2->click();
+        EXPECT_EQ(w.DiseaseListing->count(), 0);
+        EXPECT_EQ(w.BeginningWith->text(), "");
+        ASSERT_EQ(dialogs.records.size(), 1);
+        EXPECT_EQ(dialogs.last().text,
+                  "There are no listed diseases containing the word/letter 'Dilated\" OR 1=1 "
+                  "--', please try another search.");
+        EXPECT_EQ(dialogs.last().icon, Dialogs::vbCritical);
+    });
+    EXPECT_EQ(main->Timer1->Interval(), 200);
+}
+
+TEST_F(Profiles, TypingIntoOneSearchBoxEmptiesTheOther) {
+    open([&](Profile& w) {
+        w.NarrowSearch->setText("abc");
+        QTest::keyClicks(w.BeginningWith, "D");
+        EXPECT_EQ(w.NarrowSearch->text(), "");
+        EXPECT_EQ(w.BeginningWith->text(), "D");
+        QTest::keyClicks(w.NarrowSearch, "x");
+        EXPECT_EQ(w.BeginningWith->text(), "");
+        EXPECT_EQ(w.NarrowSearch->text(), "x");
+    });
+}
+
+TEST_F(Profiles, ViewingWithoutAChoiceAsksForADisease) {
+    open([&](Profile& w) {
+        w.ViewReport->click();
+        ASSERT_EQ(dialogs.records.size(), 1);
+        EXPECT_EQ(dialogs.last().text,
+                  "You must first select a disease before you can view a profile. Do this by "
+                  "Clicking upon the required disease name in the list box.");
+        EXPECT_EQ(dialogs.last().icon, Dialogs::vbInformation);
+        EXPECT_FALSE(Forms::loaded<frmReportProfile>());
+    });
+}
+
+TEST_F(Profiles, ADiseaseProfileIsBuiltIntoTheProfileRowAndPrinted) {
+    db()->Execute("UPDATE PERSONAL SET [currver] = ?, [Surgery] = ?, [Tel No] = ?, [Fax No] = NULL, "
+                  "[e-mail] = ?, [Address 2] = NULL",
+                  {" 2.0.35", "Riverside Vets", "01234 567", "vets@example.org"});
+    const QString disease = "Dilated cardiomyopathy";
+    // The breed names of the disease's history row, in list order.
+    const QString breedList =
+        db()->OpenRecordset("SELECT [Breed] FROM [Hx K9] WHERE [Disease] = ?", {disease})
+            ->Field(0)
+            .toString();
+    QString breeds;
+    for (const QString& number : breedList.split(';', Qt::SkipEmptyParts))
+        breeds +=
+            ", " + db()->OpenRecordset("SELECT [Name] FROM DOGBREED WHERE [Number] = ?", {number.toInt()})
+                       ->Field(0)
+                       .toString();
+    ASSERT_FALSE(breeds.isEmpty());
+    breeds = breeds.mid(1);
+
+    open([&](Profile& w) {
+        view(w, disease, [&](frmReportProfile& r) {
+            EXPECT_EQ(r.Caption(), "Disease Profiler....");
+            Report& rep = frmReportProfile::report();
+            EXPECT_EQ(rep.text("Measure"), flagged("Measure K9", disease));
+            EXPECT_EQ(rep.text("Rhythm"), flagged("Rhythm K9", disease));
+            EXPECT_EQ(rep.text("History"), flagged("Hx K9", disease));
+            EXPECT_EQ(rep.text("Breeds"), breeds);
+            EXPECT_EQ(rep.text("Title"), "Vantrel Vet  2.0.35 Canine Disease Profile");
+            EXPECT_EQ(rep.text("Surgery"), "Riverside Vets");
+            EXPECT_EQ(rep.text("Address2"), "No Data");
+            EXPECT_EQ(rep.text("TelFaxEMail"), "Tel No: 01234 567, Fax No: , e-mail: vets@example.org");
+            EXPECT_GE(r.CRViewer1->pageCount(), 1);
+
+            QTemporaryDir out;
+            r.CRViewer1->exportPdf(out.filePath("profile.pdf"));
+            const QString text = pdfText(out.filePath("profile.pdf")).simplified();
+            for (const QString& expected :
+                 {disease, QString("Breed Predispositions"), QString("Potential ECG Measurements"),
+                  QString("Comments"), QString("Unlike conventional text book descriptions"),
+                  QString::fromUtf8("Cushing\u2019s Disease"), QString("This Report has been prepared by:")})
+                EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+        });
+    });
+    EXPECT_EQ(profileField("Disease").toString(), disease);
+    EXPECT_EQ(profileField("Measure").toString(), flagged("Measure K9", disease));
+    EXPECT_EQ(profileField("Clin").toString(), flagged("CLIN K9", disease));
+    EXPECT_EQ(profileField("Breeds").toString(), breeds);
+    EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join('\n').toStdString();
+}
+
+TEST_F(Profiles, ACatCaseGivesTheFelineTitleAndNullFieldsPrintNoData) {
+    CurrentSpecies = "C";
+    open([&](Profile& w) {
+        EXPECT_EQ(w.Caption(), "Feline disease profiles");
+        ASSERT_GT(w.DiseaseListing->count(), 0);
+        const QString disease = w.DiseaseListing->item(0)->text();
+        db()->Execute("UPDATE [Hx Fel] SET [Breed] = '0' WHERE [Disease] = ?", {disease});
+        view(w, disease, [&](frmReportProfile&) {
+            Report& rep = frmReportProfile::report();
+            EXPECT_TRUE(rep.text("Title").endsWith(" Feline Disease Profile"));
+            EXPECT_EQ(rep.text("Breeds"), "No Breed Dispositions");
+        });
+        // A null field of the row prints "No Data" when the report loads again.
+        db()->Execute("UPDATE Profile SET [History] = NULL");
+        Forms::get<frmReportProfile>();
+        EXPECT_EQ(frmReportProfile::report().text("History"), "No Data");
+        Forms::unload<frmReportProfile>();
+    });
+}
+
+TEST_F(Profiles, BreedNumbersAreLookedUpInTheTableOfTheFirstNumber) {
+    auto& w = Forms::get<Profile>();
+    for (DataControl* d : {w.Data4, w.Data5}) {
+        d->DatabaseName = DatabasePath;
+        d->Refresh();
+    }
+    auto name = [&](const char* table, int number) {
+        return db()
+            ->OpenRecordset(QString("SELECT [Name] FROM %1 WHERE [Number] = ?").arg(table), {number})
+            ->Field(0)
+            .toString();
+    };
+    struct Case {
+        QStringList numbers;
+        QString expected;
+    };
+    const QList<Case> cases = {
+        {{"12", "45", ""}, " " + name("DOGBREED", 12) + ", " + name("DOGBREED", 45)},
+        {{"501", "12", ""}, " " + name("CATBREED", 501)}, // 12 is no cat breed: it adds nothing
+        {{"9999", ""}, ""},
+    };
+    for (const Case& c : cases) {
+        QString words;
+        w.ConvertToWords(c.numbers, int16_t(c.numbers.size() - 1), *w.Data4, *w.Data5, words);
+        EXPECT_EQ(words, c.expected) << c.numbers.join(';').toStdString();
+    }
+}
+
+TEST(ProfileText, FlagsOfTheSpeciesTablesInBuildOrder) {
+    EXPECT_EQ(ProfileTables("D"), QStringList({"Measure K9", "Rhythm K9", "Morph K9", "CLIN K9", "Hx K9"}));
+    EXPECT_EQ(ProfileTables("C"),
+              QStringList({"Measure Fel", "Rhythm Fel", "Morph Fel", "CLIN Fel", "Hx Fel"}));
+    EXPECT_EQ(DiseaseListTableName("X"), "Disease list");
+    EXPECT_TRUE(ContainingSearch("ab").match("xxABxx").hasMatch());
+    EXPECT_FALSE(BeginningSearch("ab").match("xxABxx").hasMatch());
+    EXPECT_TRUE(BeginningSearch("%").match("%x").hasMatch());
+    EXPECT_FALSE(BeginningSearch("%").match("x").hasMatch());
+}
+
+} // namespace
