@@ -83,20 +83,14 @@ QString ClientDetailsText(const QString& animalName, const QString& surname, con
            breed + crlf + ageText + crlf + QStringLiteral("Tel: ") + telephone;
 }
 
-QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, const QString& ageText) {
-    const auto joined = [&rs](const char* name) {
-        const QVariant value = rs.Field(QLatin1String(name));
-        return value.isNull() ? QString() : rs.Text(QLatin1String(name));
-    };
-    return ClientDetailsText(joined("AnimalName"), joined("Surname"), speciesWord, joined("Sex"),
-                             joined("Breed"), ageText, joined("Telephone"));
+QString FieldText(const Recordset& rs, const QString& name) {
+    return rs.Field(name).isNull() ? QString() : rs.Text(name);
 }
 
-void TakeDogSize(const Recordset& rs) {
-    if (CurrentSpecies == QLatin1String("D")) {
-        DogSizeCode = rs.Text(QStringLiteral("Size"));
-        ApplyDogSizeLimits();
-    }
+QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, const QString& ageText) {
+    const auto joined = [&rs](const char* name) { return FieldText(rs, QLatin1String(name)); };
+    return ClientDetailsText(joined("AnimalName"), joined("Surname"), speciesWord, joined("Sex"),
+                             joined("Breed"), ageText, joined("Telephone"));
 }
 
 int16_t CaseNoOf(const Recordset& rs) {

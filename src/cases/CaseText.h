@@ -29,17 +29,16 @@ QString ClientDetailsText(const QString& animalName, const QString& surname, con
                           const QString& sex, const QString& breed, const QString& ageText,
                           const QString& telephone);
 
-// The same text from the case row rs stands on. A field with no value (null) adds nothing, as joining texts
-// treats it, so a case imported without a telephone or sex still loads.
+// A field's text; a field with no value (null) gives the empty text, as joining texts treats it.
+QString FieldText(const Recordset& rs, const QString& name);
+
+// The same text from the case row rs stands on. A field with no value (null) adds nothing, so a case without
+// a telephone or sex (the example case, an imported case) still opens. Every opener of a case builds it here.
 QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, const QString& ageText);
 
 // The short form the start and the database relocation write: name and surname, sex, breed, age. A null
 // field fails with 94 (invalid use of null), as the joined text would.
 QString ShortClientDetailsOfRow(const Recordset& rs);
-
-// The open case's size class from the case row rs stands on, and the analysis limits it sets, when the open
-// case is a dog (CurrentSpecies "D"); a cat leaves both as they were.
-void TakeDogSize(const Recordset& rs);
 
 // The case number of the case row rs stands on.
 int16_t CaseNoOf(const Recordset& rs);

@@ -246,25 +246,13 @@ void LocCli::LoadCase_Click() {
 void LocCli::loadChosenCase() {
     ECGTrace& main = Forms::get<ECGTrace>();
     try {
-        // A case deleted meanwhile is refused before the main window lets go of its own case.
-        std::shared_ptr<Database> database = Data1->database() ? Data1->database() : db();
-        if (database
-                ->OpenRecordset(QStringLiteral("SELECT [CaseNo] FROM [CLIENT] WHERE [CaseNo] = ?"),
-                                {CurrentCaseNo})
-                ->EOF_())
-            throw AppError(ErrNo::NoCurrentRecord);
-        if (Recordset* open = main.Data1->recordset(); open && !open->EOF_() && !open->BOF_()) {
-            open->Edit();
-            open->Update();
-        }
-        main.Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
-        main.Data1->Refresh();
-        main.Data1->showCurrent();
-        Recordset& rs = *main.Data1->recordset();
-        CurrentAgeText = rs.Text(QStringLiteral("Age"));
-        CurrentSpecies = rs.Text(QStringLiteral("Species"));
-        main.CliDetails->setText(ClientDetailsOfRow(rs, SpeciesWord(CurrentSpecies), CurrentAgeText));
-        TakeDogSize(rs);
+        // Read in full first: a case deleted meanwhile, or one that cannot be shown, leaves the main window's
+        // case open and shown as it was.
+        CaseToOpen chosen = main.readCaseToOpen(CaseRecordSource(CurrentCaseNo));
+        chosen.surname = CurrentSurname; // as the list line names the case
+        chosen.animalName = CurrentAnimalName;
+        main.commitOpenCase();
+        main.showCase(chosen);
         caseLoaded_ = true;
         Unload();
         ResetMeasureColours();

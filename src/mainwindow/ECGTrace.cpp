@@ -769,7 +769,22 @@ Recordset& ECGTrace::currentRow(DataControl& data) {
 }
 
 void ECGTrace::markCaseModified() {
-    writeRow(currentRow(*Data1), [](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), true); });
+    writeOpenRow([](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), true); });
+}
+
+void ECGTrace::writeOpenRow(const std::function<void(Recordset&)>& set) {
+    writeRow(currentRow(*Data1), [this, &set](Recordset& rs) {
+        // The analysis box shows the marker while a case is being left or chosen; the case keeps its text.
+        if (SumMeasure->toPlainText() == StaleAnalysisText)
+            rs.SetField(QStringLiteral("Analysis"), rs.Field(QStringLiteral("Analysis")));
+        set(rs);
+    });
+}
+
+void ECGTrace::commitOpenCase() {
+    if (Recordset* rs = Data1->recordset(); !rs || !rs->hasCurrent())
+        return;
+    writeOpenRow([](Recordset&) {});
 }
 
 // --- Analysis ---------------------------------------------------------------------------------------

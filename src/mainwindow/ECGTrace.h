@@ -23,6 +23,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TracePicture;
@@ -32,6 +33,18 @@ struct MarkerLine {
     QString name;
     QLineF line; // pixels inside the picture
     QColor BorderColor;
+};
+
+// What the main window shows of a stored case. It is read in full before the open case is let go, so that a
+// case that cannot be shown leaves the open case open and shown as it was.
+struct CaseToOpen {
+    int16_t caseNo = 0;
+    QString surname;    // as the row holds them; an opener that names the case otherwise replaces them
+    QString animalName; //
+    QString ageText;
+    QString species;
+    QString sizeCode;
+    QString details; // the client details text
 };
 
 // The colour the marker lines rest in (the window-text colour).
@@ -165,6 +178,15 @@ public:
     static QString PathFromLocn(const QString& Locn);
 
     // Opening and creating cases (ECGTraceCases.cpp).
+    // Reads the case row that sql selects (the first when several do) from Data1's database; 3021 when there
+    // is none. Nothing changes.
+    CaseToOpen readCaseToOpen(const QString& sql, const QVariantList& params = {}) const;
+    // Shows a case read by readCaseToOpen: Data1 on its row, the shared case state, the client details and,
+    // for a dog, its size limits. Throws before anything changes when the row cannot be shown.
+    void showCase(const CaseToOpen& c);
+    // Stores the open case's row as it stands, boxes included (nothing to do without one). The
+    // stale-analysis marker is only ever shown: the row keeps the analysis it holds.
+    void commitOpenCase();
     void NewCase_Click();
     void OpenRec_Click();
     void EditAnCli_Click();
@@ -227,6 +249,8 @@ private:
     static Recordset& currentRow(DataControl& data);
     // The open case counts as changed since its last differential.
     void markCaseModified();
+    // One edit-set-update of the open case's row with its changed boxes, never storing the stale marker.
+    void writeOpenRow(const std::function<void(Recordset&)>& set);
 
     // Analysis steps against the database.
     void SetFeatureFlags(DataControl& data, const QStringList& fieldNames);
@@ -238,6 +262,7 @@ private:
     MeasureSnapshot snapshot_;
     QWidget* client_ = nullptr;
     bool centred_ = false;
+    int casesShown_ = 0; // counts showCase, so that a command can tell whether it put a case in the window
     QWidget* skipLostFocusOf_ = nullptr; // a box losing the focus only because a refused box takes it back
 };
 

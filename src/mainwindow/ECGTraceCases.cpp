@@ -9,9 +9,9 @@
 #include "core/TitleForm.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
+#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnd.h"
-#include "platform/RowEdit.h"
 #include "platform/Settings.h"
 
 #include <QComboBox>
@@ -21,26 +21,64 @@
 
 namespace {
 
-// The client details text of the current row; a null field fails with 94 as the joined text would.
-QString clientDetailsOf(Recordset& rs) {
-    return ClientDetailsText(rs.Text(QStringLiteral("AnimalName")), rs.Text(QStringLiteral("Surname")),
-                             SpeciesWord(CurrentSpecies), rs.Text(QStringLiteral("Sex")),
-                             rs.Text(QStringLiteral("Breed")), CurrentAgeText,
-                             rs.Text(QStringLiteral("Telephone")));
-}
-
 void showInformation(const AppError& e) {
     Dialogs::MsgBox(e.description, Dialogs::vbInformation, MsgTitle);
 }
 
 } // namespace
 
-// The opened row's details in the main window, the dog's size limits, and a fresh analysis.
-static void showOpenedCase(ECGTrace& w, Recordset& rs) {
-    w.CliDetails->setText(clientDetailsOf(rs));
-    TakeDogSize(rs);
-    MarkAnalysisStale(w.SumMeasure);
-    w.Hidden->click();
+CaseToOpen ECGTrace::readCaseToOpen(const QString& sql, const QVariantList& params) const {
+    std::unique_ptr<Recordset> rs =
+        Database::open(DatabasePath, DatabaseConnect())->OpenRecordset(sql, params);
+    if (!rs->hasCurrent())
+        throw AppError(ErrNo::NoCurrentRecord);
+    CaseToOpen c;
+    c.caseNo = CaseNoOf(*rs);
+    c.surname = FieldText(*rs, QStringLiteral("Surname"));
+    c.animalName = FieldText(*rs, QStringLiteral("AnimalName"));
+    c.ageText = FieldText(*rs, QStringLiteral("Age"));
+    c.species = FieldText(*rs, QStringLiteral("Species"));
+    c.sizeCode = FieldText(*rs, QStringLiteral("Size"));
+    c.details = ClientDetailsOfRow(*rs, SpeciesWord(c.species), c.ageText);
+    return c;
+}
+
+void ECGTrace::showCase(const CaseToOpen& c) {
+    const QString previousName = Data1->DatabaseName;
+    const QString previousConnect = Data1->Connect;
+    const QString previousSource = Data1->RecordSource;
+    const auto restore = [&] {
+        Data1->DatabaseName = previousName;
+        Data1->Connect = previousConnect;
+        Data1->RecordSource = previousSource;
+    };
+    Data1->DatabaseName = DatabasePath;
+    Data1->Connect = DatabaseConnect();
+    Data1->RecordSource = CaseRecordSource(c.caseNo);
+    try {
+        Data1->Refresh(); // a failed refresh keeps the open case's row
+    } catch (const AppError&) {
+        restore();
+        throw;
+    }
+    if (!Data1->recordset()->hasCurrent()) {
+        // Deleted since it was read: the open case comes back.
+        restore();
+        Data1->Refresh();
+        throw AppError(ErrNo::NoCurrentRecord);
+    }
+    ++casesShown_;
+    CurrentCaseNo = c.caseNo;
+    CurrentSurname = c.surname;
+    CurrentAnimalName = c.animalName;
+    CurrentAgeText = c.ageText;
+    CurrentSpecies = c.species;
+    CliDetails->setText(c.details);
+    // A cat leaves the dog limits and size as they were.
+    if (CurrentSpecies == QLatin1String("D")) {
+        DogSizeCode = c.sizeCode;
+        ApplyDogSizeLimits();
+    }
 }
 
 // The findings screens count as not yet visited for the next case.
@@ -94,6 +132,12 @@ void ECGTrace::Hidden1_Click() {
 }
 
 void ECGTrace::OpenRec_Click() {
+    QList<bool> ticks;
+    for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu})
+        ticks << a->isChecked();
+    const QString analysis = SumMeasure->toPlainText();
+    const int shownBefore = casesShown_;
+
     untickFindings(*this);
     PhotoOut->click(); // before the marker, as New Case does
     MarkAnalysisStale(SumMeasure);
@@ -103,6 +147,14 @@ void ECGTrace::OpenRec_Click() {
     locator.Data1->Refresh();
     locator.LoadList->click();
     locator.Show(1);
+
+    // Closed without a case loaded: the open case is shown as it was, its findings screens still visited.
+    if (casesShown_ == shownBefore) {
+        qsizetype i = 0;
+        for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu})
+            a->setChecked(ticks[i++]);
+        SumMeasure->setPlainText(analysis);
+    }
 }
 
 void ECGTrace::EditAnCli_Click() {
@@ -135,27 +187,25 @@ void ECGTrace::EditAnCli_Click() {
 
 void ECGTrace::RecentCli_Click(int index) {
     try {
-        untickFindings(*this);
-        commitRow(currentRow(*Data1));
+        commitOpenCase();
         PhotoOut->click();
-        ResetMeasureColours();
 
-        // The names come from the caption and stay in the shared state even when loading fails.
         // "Case# 12, Rex Smith": the number from the 7th character up to the comma, the animal name up to the
-        // first blank after ", ", the surname after it.
+        // first blank after ", ", the surname after it. The names come from the caption.
         const QString caption = RecentCli[size_t(index)]->text();
         const int comma = InStr(caption, QStringLiteral(","));
-        CurrentCaseNo = CInt(Val(Mid(caption, 7, comma - 7)));
+        const int16_t caseNo = CInt(Val(Mid(caption, 7, comma - 7)));
         const QString rest = Mid(caption, comma + 2);
-        CurrentAnimalName = Mid(rest, 1, InStr(rest, QStringLiteral(" ")) - 1);
-        CurrentSurname = Mid(rest, int(CurrentAnimalName.size()) + 2);
+        CaseToOpen chosen = readCaseToOpen(CaseRecordSource(caseNo));
+        chosen.animalName = Mid(rest, 1, InStr(rest, QStringLiteral(" ")) - 1);
+        chosen.surname = Mid(rest, int(chosen.animalName.size()) + 2);
 
-        Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
-        Data1->Refresh();
-        Recordset& rs = currentRow(*Data1);
-        CurrentAgeText = rs.Text(QStringLiteral("Age"));
-        CurrentSpecies = rs.Text(QStringLiteral("Species"));
-        showOpenedCase(*this, rs);
+        // Up to here the open case is untouched: a case that cannot be opened leaves it as it was.
+        showCase(chosen);
+        untickFindings(*this);
+        ResetMeasureColours();
+        MarkAnalysisStale(SumMeasure);
+        Hidden->click();
         PhotoIn->click();
         selectSummaryTab('A');
         PHeight->setFocus();
@@ -165,8 +215,6 @@ void ECGTrace::RecentCli_Click(int index) {
                 QStringLiteral(
                     "This record no longer exists and must have been deleted. Please choose again."),
                 Dialogs::vbCritical, MsgTitle);
-            Data1->RecordSource = QStringLiteral("Select * from [Client]");
-            Data1->Refresh();
             return;
         }
         Dialogs::MsgBox(QStringLiteral("Error no ") + Str(e.number) + QStringLiteral(" => ") + e.description,
@@ -177,22 +225,11 @@ void ECGTrace::RecentCli_Click(int index) {
 void ECGTrace::Hidden2_Click() {
     try {
         // The record number comes from another program: it reaches the query only as a bound number, and a
-        // text that is not a number finds no case.
-        const QVariant recNo = LinkNumber(LinkedRecNoText);
-        Data1->DatabaseName = DatabasePath;
-        Data1->Connect = DatabaseConnect();
-        Data1->setRecordSource(QStringLiteral("SELECT * FROM [Client] WHERE [LinkedRecNo] = ?"), {recNo});
-        Data1->Refresh();
-
-        Recordset& rs = currentRow(*Data1);
-        CurrentAnimalName = rs.Text(QStringLiteral("AnimalName"));
-        CurrentAgeText = rs.Text(QStringLiteral("Age"));
-        CurrentCaseNo = CaseNoOf(rs);
-        // A plain refresh reads the open case again: from here on the source selects it by its case number.
-        Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
-        CurrentSurname = rs.Text(QStringLiteral("Surname"));
-        CurrentSpecies = rs.Text(QStringLiteral("Species"));
-        showOpenedCase(*this, rs);
+        // text that is not a number finds no case. From here on the source selects the case by its number.
+        showCase(readCaseToOpen(QStringLiteral("SELECT * FROM [Client] WHERE [LinkedRecNo] = ?"),
+                                {LinkNumber(LinkedRecNoText)}));
+        MarkAnalysisStale(SumMeasure);
+        Hidden->click();
         PHeight->setFocus();
     } catch (const AppError& e) {
         if (e.number == ErrNo::NoCurrentRecord) {

@@ -99,18 +99,18 @@ TEST_F(OpeningCases, AnUnfilledRecentEntryFailsInTheParse) {
     EXPECT_EQ(CurrentCaseNo, 1);
 }
 
-TEST_F(OpeningCases, ADeletedRecentCaseFallsBackToAllRows) {
+TEST_F(OpeningCases, ADeletedRecentCaseLeavesTheOpenCaseOpen) {
+    CurrentAnimalName = "Rex";
     chooseRecent("Case# 99, Ghost Gone");
     ASSERT_EQ(dialogs->records.size(), 1);
     EXPECT_EQ(dialogs->records[0].text,
               "This record no longer exists and must have been deleted. Please choose again.");
     EXPECT_EQ(dialogs->records[0].icon, Dialogs::vbCritical);
-    EXPECT_EQ(w->Data1->RecordSource, "Select * from [Client]");
-    EXPECT_EQ(w->Data1->recordset()->RecordCount(), 3);
+    // The main window goes on showing its own case, and the shared state still names it.
+    EXPECT_EQ(w->Data1->recordset()->RecordCount(), 1);
     EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1);
-    // The parsed number and names stay in the shared state.
-    EXPECT_EQ(CurrentCaseNo, 99);
-    EXPECT_EQ(CurrentAnimalName, "Ghost");
+    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_EQ(CurrentAnimalName, "Rex");
 }
 
 TEST_F(OpeningCases, EditingDetailsMarksTheCaseModifiedAtOnce) {

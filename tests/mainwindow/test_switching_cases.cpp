@@ -1,0 +1,268 @@
+// Switching the main window from one case to another: every opener shows the whole chosen case or, when any
+// step fails, leaves the open case open and shown as it was; the case being left keeps its stored analysis.
+#include "MainWindowFixture.h"
+
+#include "cases/CaseDetails.h"
+#include "cases/LocCli.h"
+
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+
+enum class Opener { Recent, Linked, Locator };
+
+const char* nameOf(Opener o) {
+    switch (o) {
+    case Opener::Recent:
+        return "Recent";
+    case Opener::Linked:
+        return "Linked";
+    case Opener::Locator:
+        return "Locator";
+    }
+    return "";
+}
+
+// All the main window shows of the open case, and the shared state behind it.
+struct Shown {
+    int16_t caseNo;
+    QString surname, animalName, species, ageText, sizeCode, details, analysis, rowCaseNo;
+    QStringList boxes, colours;
+    QList<bool> ticks;
+    float rateLimit;
+    bool operator==(const Shown&) const = default;
+};
+
+class SwitchingCases : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        // Case 20: a small dog with every field filled, known to the practice program as record 820.
+        database()->Execute(
+            "INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Telephone, Species, Breed, Sex, Age, Size, "
+            "LinkedRecNo, [R Ht], Analysis) VALUES (20, 'Grey', 'Dot', '555 0303', 'D', 'Pug', 'F', "
+            "' 3yrs  0mths', 'S', 820, 1, 'ANALYSIS (Canine)\r\n')");
+    }
+
+    // Opens case caseNo (named Dot Grey) the way the opener does.
+    void open(Opener how, int caseNo = 20) {
+        switch (how) {
+        case Opener::Recent:
+            w->RecentCli[4]->setText(QStringLiteral("Case# %1, Dot Grey").arg(caseNo));
+            w->RecentCli_Click(4);
+            break;
+        case Opener::Linked:
+            LinkedRecNoText = "820";
+            w->Hidden2_Click();
+            break;
+        case Opener::Locator:
+            inLocator([caseNo](LocCli& loc) {
+                const auto found =
+                    loc.ClientListing->findItems(QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
+                ASSERT_EQ(found.size(), 1);
+                loc.ClientListing->setCurrentItem(found[0]);
+                loc.ClientListing_DblClick();
+            });
+            break;
+        }
+        settle();
+    }
+
+    // File > Open Case, with the steps run in the modal locator; a locator left open is closed.
+    void inLocator(const std::function<void(LocCli&)>& steps) {
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(Forms::loaded<LocCli>());
+            steps(Forms::get<LocCli>());
+            settle();
+            if (Forms::loaded<LocCli>() && Forms::get<LocCli>().isVisible())
+                Forms::get<LocCli>().close();
+        });
+        w->OpenRec->trigger();
+        settle();
+    }
+
+    Shown shown() const {
+        Shown s;
+        s.caseNo = CurrentCaseNo;
+        s.surname = CurrentSurname;
+        s.animalName = CurrentAnimalName;
+        s.species = CurrentSpecies;
+        s.ageText = CurrentAgeText;
+        s.sizeCode = DogSizeCode;
+        s.details = w->CliDetails->text();
+        s.analysis = w->SumMeasure->toPlainText();
+        Recordset* rs = w->Data1->recordset();
+        s.rowCaseNo = rs && rs->hasCurrent() ? rs->Field("CaseNo").toString() : QString("<none>");
+        for (QLineEdit* box : w->measureBoxes()) {
+            s.boxes << box->text();
+            s.colours << box->palette().color(QPalette::Base).name();
+        }
+        for (QAction* a : {w->MenuRhythm, w->Morphology, w->HxMenu, w->ClinMenu})
+            s.ticks << a->isChecked();
+        s.rateLimit = RateLimit;
+        return s;
+    }
+
+    // Case 1 shown in full, as after opening it: its details, an abnormal box, its findings ticked.
+    void showCaseOne() {
+        CurrentSurname = "Smith";
+        CurrentAnimalName = "Rex";
+        CurrentAgeText = " 1yrs  0mths";
+        w->CliDetails->setText("Rex Smith\r\nDog, M\r\nCollie\r\n 1yrs  0mths\r\nTel: ");
+        enter(w->RHtTx, "3.5");
+        for (QAction* a : {w->MenuRhythm, w->Morphology, w->HxMenu, w->ClinMenu}) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        dialogs->clear();
+    }
+};
+
+std::string describe(const Shown& s) {
+    return QStringLiteral("case %1 (row %2) %3 %4 [%5] boxes %6 colours %7")
+        .arg(s.caseNo)
+        .arg(s.rowCaseNo, s.animalName, s.surname, QString(s.details).replace("\r\n", "|"), s.boxes.join(','),
+             s.colours.join(','))
+        .toStdString();
+}
+
+} // namespace
+
+// A case with an empty field (the example case has no telephone; imported cases may lack sex, age or size)
+// opens in full through every opener: the details name it, with the empty field left blank.
+TEST_F(SwitchingCases, ACaseWithAnEmptyFieldOpensInFullThroughEveryOpener) {
+    struct Empty {
+        const char* field;
+        const char* details;
+    };
+    const Empty empties[] = {
+        {"Telephone", "Dot Grey\r\nDog, F\r\nPug\r\n 3yrs  0mths\r\nTel: "},
+        {"Sex", "Dot Grey\r\nDog, \r\nPug\r\n 3yrs  0mths\r\nTel: 555 0303"},
+        {"Age", "Dot Grey\r\nDog, F\r\nPug\r\n\r\nTel: 555 0303"},
+        {"Size", "Dot Grey\r\nDog, F\r\nPug\r\n 3yrs  0mths\r\nTel: 555 0303"},
+    };
+    for (Opener how : {Opener::Recent, Opener::Linked, Opener::Locator}) {
+        for (const Empty& e : empties) {
+            SCOPED_TRACE(std::string(nameOf(how)) + " without " + e.field);
+            database()->Execute("UPDATE CLIENT SET Telephone = '555 0303', Sex = 'F', Age = ' 3yrs  0mths', "
+                                "Size = 'S' WHERE CaseNo = 20");
+            database()->Execute(
+                QStringLiteral("UPDATE CLIENT SET [%1] = NULL WHERE CaseNo = 20").arg(e.field));
+            openCase(1, "D", "M");
+            dialogs->clear();
+            open(how);
+            EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join("|").toStdString();
+            const Shown s = shown();
+            EXPECT_EQ(s.caseNo, 20);
+            EXPECT_EQ(s.rowCaseNo, "20");
+            EXPECT_EQ(s.animalName, "Dot");
+            EXPECT_EQ(s.surname, "Grey");
+            EXPECT_EQ(s.details, e.details);
+            EXPECT_EQ(clientField("Analysis", 20).toString(), "ANALYSIS (Canine)\r\n");
+        }
+    }
+}
+
+// Any step of a switch that fails leaves the open case open: its row, its details, its shared state, its
+// boxes with their colours and its findings ticks, exactly as they were.
+TEST_F(SwitchingCases, AFailedSwitchLeavesTheOpenCaseShownAsItWas) {
+    struct Failure {
+        Opener how;
+        const char* what;
+        std::function<void()> arrange;
+        int caseNo;
+        const char* message;
+    };
+    const Failure failures[] = {
+        {Opener::Recent, "case deleted",
+         [this] { database()->Execute("DELETE FROM CLIENT WHERE CaseNo = 20"); }, 20,
+         "This record no longer exists and must have been deleted. Please choose again."},
+        {Opener::Recent, "entry never filled", [this] { w->RecentCli[4]->setText("?"); }, -1,
+         "Error no  5 => Invalid procedure call or argument"},
+        {Opener::Recent, "case left cannot be stored",
+         [this] {
+             w->PHeight->setText("abc"); // typed, still in the box while the refusal is up
+         },
+         20, "Error no  13 => Type mismatch"},
+        {Opener::Locator, "case deleted after it was listed",
+         [this] { database()->Execute("UPDATE CLIENT SET CaseNo = 21 WHERE CaseNo = 20"); }, 20,
+         "No current record."},
+        {Opener::Locator, "case left cannot be stored", [this] { w->PHeight->setText("abc"); }, 20,
+         "Type mismatch"},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(std::string(nameOf(f.how)) + ": " + f.what);
+        openCase(1, "D", "M");
+        showCaseOne();
+        const Shown before = shown();
+        if (f.how == Opener::Locator) {
+            inLocator([&](LocCli& loc) {
+                const auto found = loc.ClientListing->findItems("(CASE:20)", Qt::MatchEndsWith);
+                ASSERT_EQ(found.size(), 1);
+                loc.ClientListing->setCurrentItem(found[0]);
+                f.arrange();
+                loc.ClientListing_DblClick();
+                EXPECT_TRUE(Forms::loaded<LocCli>()); // still there to choose again
+            });
+        } else {
+            w->RecentCli[4]->setText("Case# 20, Dot Grey");
+            f.arrange();
+            w->RecentCli_Click(4);
+            settle();
+        }
+        EXPECT_EQ(dialogs->texts(), QStringList(f.message));
+        Shown after = shown();
+        if (QString(f.what) == "case left cannot be stored")
+            after.boxes[0] = before.boxes[0]; // what was typed stays in the box, unstored
+        EXPECT_EQ(after, before) << "before: " << describe(before) << "\nafter:  " << describe(after);
+        database()->Execute("DELETE FROM CLIENT WHERE CaseNo IN (20, 21)");
+        database()->Execute(
+            "INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Telephone, Species, Breed, Sex, Age, Size, "
+            "LinkedRecNo) VALUES (20, 'Grey', 'Dot', '555 0303', 'D', 'Pug', 'F', ' 3yrs  0mths', 'S', 820)");
+        w->PHeight->setText("");
+        dialogs->clear();
+    }
+}
+
+// Open Case shows the stale marker while the vet chooses; the case being left keeps its stored analysis
+// however the choice ends.
+TEST_F(SwitchingCases, TheCaseLeftThroughOpenCaseKeepsItsStoredAnalysis) {
+    struct Ending {
+        const char* what;
+        std::function<void(LocCli&)> inLocator;
+        std::function<void()> after;
+    };
+    const auto choose = [](int caseNo) {
+        return [caseNo](LocCli& loc) {
+            const auto found =
+                loc.ClientListing->findItems(QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
+            ASSERT_EQ(found.size(), 1);
+            loc.ClientListing->setCurrentItem(found[0]);
+            loc.ClientListing_DblClick();
+        };
+    };
+    const Ending endings[] = {
+        {"another case chosen", choose(20), [] {}},
+        {"the same case chosen again", choose(1), [] {}},
+        {"locator closed, then the details edited", [](LocCli& loc) { loc.close(); },
+         [this] { w->EditAnCli_Click(); }},
+    };
+    for (const Ending& e : endings) {
+        SCOPED_TRACE(e.what);
+        openCase(1, "D", "M");
+        enter(w->RHtTx, "3.5");
+        const QString stored = clientField("Analysis").toString();
+        ASSERT_EQ(stored, "ANALYSIS (Canine)\r\nElevated R Wave Height\r\n");
+        inLocator([&](LocCli& loc) {
+            EXPECT_EQ(w->SumMeasure->toPlainText(), StaleAnalysisText);
+            e.inLocator(loc);
+        });
+        e.after();
+        settle();
+        EXPECT_EQ(clientField("Analysis").toString(), stored);
+        EXPECT_EQ(clientField("R Ht").toDouble(), 3.5);
+        Forms::unload<CaseDetails>();
+        dialogs->clear();
+    }
+}
