@@ -10,11 +10,13 @@
 #include "platform/Settings.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -116,7 +118,11 @@ TEST_F(StartTest, LinkedNewCaseStartsAtOnceAndTakesPokes) {
     EXPECT_EQ(reply.answers, QStringList({"OK", "OK"})) << reply.error.toStdString();
     EXPECT_EQ(details.HiddenText->text(), "4711");
     EXPECT_EQ(details.Rate->text(), "130");
-    // Waiting for the answers ran the event loop: the splash has closed at its first tick.
+    // The splash closes at its first tick (75 ms), which the answers may well come before.
+    QElapsedTimer waited;
+    waited.start();
+    while (Forms::loaded<TitleForm>() && waited.elapsed() < 2000)
+        QTest::qWait(10);
     EXPECT_FALSE(Forms::loaded<TitleForm>());
 }
 
