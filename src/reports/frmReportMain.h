@@ -1,0 +1,56 @@
+#pragma once
+// The case report window: the open case's report (patient, measurements, analysis, findings, the four
+// stored differentials with their graphs, the practice's details) in the report viewer.
+#include "platform/Forms.h"
+
+#include <QImage>
+#include <QString>
+#include <QVariant>
+
+class QPushButton;
+class Recordset;
+class Report;
+class ReportViewer;
+
+// The size line: a dog's size class in words (another stored value as it is), for a cat a fixed text.
+QString SizeOfText(const QString& species, const QVariant& size);
+// "Vantrel  2.0.35 Report", CR, "by " and the practice's name.
+QString CaseReportTitle(const QVariant& surgery);
+// A stored text with each CR LF made a single CR; an empty field gives an empty text.
+QString ReportLines(const QVariant& text);
+// Sets every text object of the case report from the case's identity row, its whole CLIENT row and the
+// PERSONAL row. A field without a value prints as blank.
+void FillCaseReport(Report& report, const QString& species, const Recordset& identity,
+                    const Recordset& caseRow, const Recordset& practice);
+// A graph bitmap of the program folder, its name matched without regard to case; a null image when it is
+// missing or unreadable.
+QImage LoadGraphBitmap(const QString& folder, const QString& fileName);
+// The case report design with its four graph pictures loaded from the program folder whenever their
+// sections are formatted.
+void AttachGraphPictures(Report& report);
+
+class frmReportMain : public Form {
+    Q_OBJECT
+public:
+    explicit frmReportMain(QWidget* parent = nullptr);
+    // Reads the case and the practice and shows the report. An error (no such case, no practice row, no
+    // database) unloads the window again and reaches the caller.
+    void Form_Load() override;
+
+    QPushButton* HHelp;
+    QPushButton* CClose;
+    ReportViewer* CRViewer1;
+
+    void HHelp_Click();
+    void CClose_Click();
+    void Form_Resize();
+
+    // The report object: made at the first load and kept for the later ones, after an unload too.
+    static Report& report();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void loadReport();
+};

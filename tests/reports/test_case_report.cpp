@@ -1,0 +1,235 @@
+// The case report: the texts set from the case and the practice, the graphs the generator wrote, the pages
+// in the viewer and the PDF a reader extracts.
+#include "ReportsFixture.h"
+#include "platform/Help.h"
+#include "platform/Report.h"
+#include "platform/ReportViewer.h"
+#include "reports/ReportDesigns.h"
+#include "reports/frmReportMain.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+
+namespace {
+
+const QChar CR(13);
+
+class CaseReport : public ReportsFixture {
+protected:
+    void SetUp() override {
+        ReportsFixture::SetUp();
+        db()->Execute(
+            "UPDATE PERSONAL SET [Surgery] = ?, [Address 1] = ?, [Address 2] = ?, [Tel No] = ?, "
+            "[Fax No] = ?, [e-mail] = ?",
+            {"Riverside Vets", "1 River Lane", "Riverton", "01234 567", "01234 568", "vets@example.org"});
+        db()->Execute(
+            "UPDATE CLIENT SET [Surname] = 'Example', [AnimalName] = 'Rex', [Telephone] = '555 1234', "
+            "[Species] = 'D', [Breed] = 'Labrador', [Sex] = 'M/N', [Age] = ' 3yrs  0mths', [Size] = 'M', "
+            "[Date] = '2026-03-14', [P Ht] = 0.2, [P Width] = 40, [P-R Intv] = 100, [R Ht] = 1.8, [QRS "
+            "Width] = 50, "
+            "[T Ht] = 0.3, [S-T Dep] = 0.1, [Q-T Intv] = 200, [Rate] = 120, [E Axis] = 70, "
+            "[Analysis] = ?, [Morph] = ?, [Rhythm] = ?, [Hx] = ?, [Clin] = ?, [Full Diff Dx] = ?, "
+            "[ECG Diff Dx] = ?, [Hx Diff Dx] = ?, [Clin Diff Dx] = ? WHERE [CaseNo] = 1",
+            {"Normal ECG\r\n", "P wave notched\r\nT wave tall\r\n", "No Data", "Cough\r\n", "Murmur\r\n",
+             " 1) Mitral valve disease\r\n 2) Dilated cardiomyopathy\r\n", " 1) Mitral valve disease\r\n",
+             " 1) Kennel cough\r\n", " 1) Endocarditis\r\n"});
+        for (const char* name : {"All.BMP", "ECG.BMP", "Hx.BMP", "Clin.BMP"})
+            writeBitmap(name);
+    }
+    void writeBitmap(const QString& name) {
+        QImage graph(607, 263, QImage::Format_RGB32);
+        graph.fill(Qt::white);
+        ASSERT_TRUE(graph.save(AppFolder + name, "BMP"));
+    }
+    void setClient(const QString& field, const QVariant& value) {
+        db()->Execute("UPDATE CLIENT SET " + quoteName(field) + " = ? WHERE [CaseNo] = 1", {value});
+    }
+    Report& report() { return frmReportMain::report(); }
+    QString allPageTexts(frmReportMain&) {
+        const QList<ReportPage> pages = report().paginate(QPageSize(QPageSize::A4));
+        QStringList out;
+        for (const ReportPage& p : pages)
+            out += Report::pageTexts(p);
+        return out.join('\n');
+    }
+};
+
+TEST_F(CaseReport, PreviewSetsEveryTextAsTheCaseAndPracticeGiveIt) {
+    auto& w = Forms::get<frmReportMain>();
+    w.Show();
+    EXPECT_EQ(w.Caption(), "Your report.....");
+    Report& r = report();
+    const std::pair<const char*, QString> expected[] = {
+        {"SexOf", "Sex = M/N"},
+        {"SizeOf", "Size = Medium adult"},
+        {"Title", "Vantrel  2.0.35 Report" + QString(CR) + "by Riverside Vets"},
+        {"PWave", "P wave height = 0.20 mV, width = 40.00 mSec"},
+        {"PRIntv", "P-R interval= 100.00 mSec"},
+        {"QRSWave", "R wave height = 1.80 mV, QRS width = 50.00 mSec"},
+        {"TWave", "T wave height= 0.30 mV"},
+        {"STSeg", "ST depression= 0.10 mV"},
+        {"QTInt", "Q-T interval= 200.00 mSec"},
+        {"HR", "Heart rate= 120.00 bpm"},
+        {"EAxis", "Electrical axis= 70.00 Degrees"},
+        {"Analysis", "Normal ECG" + QString(CR)},
+        {"Morph", "P wave notched" + QString(CR) + "T wave tall" + QString(CR)},
+        {"Rhythm", "No Data"},
+        {"AllKey", " 1) Mitral valve disease" + QString(CR) + " 2) Dilated cardiomyopathy" + QString(CR)},
+        {"ClinKey", " 1) Endocarditis" + QString(CR)},
+        {"Surgery", "Riverside Vets"},
+        {"Address1", "1 River Lane"},
+        {"Address2", "Riverton"},
+        {"TelFaxEMail", "Tel: 01234 567, Fax No: 01234 568, e-mail: vets@example.org"},
+    };
+    for (const auto& [name, text] : expected)
+        EXPECT_EQ(r.text(name), text) << name;
+    for (const char* picture : {"Picture3", "Picture4", "Picture5", "Picture6"})
+        EXPECT_FALSE(r.object(picture)->picture.isNull()) << picture;
+
+    const QString texts = allPageTexts(w);
+    for (const char* line :
+         {"Rex Example", "Page: 1", "Page: 2", "Contact Tel. No. 555 1234", "Date Of ECG: 14/03/2026",
+          "Species = Dog", "Breed = Labrador", "Age =  3yrs  0mths", "Patient Details",
+          "Morphological  Abnorm.", "Your Graphs", "This Report has been prepared by:"})
+        EXPECT_TRUE(texts.contains(QLatin1String(line))) << line;
+    EXPECT_GE(w.CRViewer1->pageCount(), 2);
+    EXPECT_TRUE(dialogs.records.isEmpty());
+
+    w.HHelp->click();
+    EXPECT_EQ(Help::lastShownTopic(), 1129);
+    w.CClose->click();
+    EXPECT_FALSE(Forms::loaded<frmReportMain>());
+}
+
+TEST_F(CaseReport, TheSavedPdfCarriesTheReportsWording) {
+    auto& w = Forms::get<frmReportMain>();
+    QTemporaryDir out;
+    w.CRViewer1->exportPdf(out.filePath("case.pdf"));
+    const QString text = pdfText(out.filePath("case.pdf"));
+    for (const char* line :
+         {"Vantrel 2.0.35 Report", "by Riverside Vets", "Rex Example", "Page: 1", "Patient Details",
+          "Species = Dog", "Size = Medium adult", "Input Summary",
+          "P wave height = 0.20 mV, width = 40.00 mSec", "Heart rate= 120.00 bpm", "P wave notched",
+          "T wave tall", "Historical Data", "Cough", "Your Graphs", "2) Dilated cardiomyopathy",
+          "1) Kennel cough", "Tel: 01234 567, Fax No: 01234 568, e-mail: vets@example.org"})
+        EXPECT_TRUE(text.simplified().contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+}
+
+TEST_F(CaseReport, SizeAndSpeciesLines) {
+    struct Case {
+        const char* species;
+        QVariant size;
+        const char* sizeText;
+        const char* speciesText;
+    };
+    const Case cases[] = {
+        {"C", "M", "Size = Needed for dogs only", "Species = Cat"},
+        {"D", "S", "Size = Small adult", "Species = Dog"},
+        {"D", "P", "Size = Puppy", "Species = Dog"},
+        {"D", "L", "Size = Large adult", "Species = Dog"},
+        {"D", "", "", "Species = Dog"},
+        {"D", QVariant(), "", "Species = Dog"},
+        {"D", "X", "X", "Species = Dog"},
+        {"Q", "M", "Size = Needed for dogs only", "Species = Cat"},
+    };
+    for (const Case& c : cases) {
+        setClient("Species", c.species);
+        setClient("Size", c.size);
+        CurrentSpecies = c.species;
+        Forms::get<frmReportMain>();
+        EXPECT_EQ(report().text("SizeOf"), c.sizeText) << c.species << c.size.toString().toStdString();
+        EXPECT_TRUE(allPageTexts(Forms::get<frmReportMain>()).contains(QLatin1String(c.speciesText)))
+            << c.species;
+        Forms::unload<frmReportMain>();
+    }
+}
+
+TEST_F(CaseReport, EmptyPracticeFieldsAndFindingsPrintBlankAndMissingGraphsAFrame) {
+    db()->Execute("UPDATE PERSONAL SET [Fax No] = NULL, [Surgery] = NULL, [Address 2] = NULL");
+    setClient("Morph", QVariant());
+    setClient("Sex", QVariant());
+    setClient("Hx Diff Dx", QVariant());
+    setClient("P Ht", QVariant());
+    QFile::remove(AppFolder + "Hx.BMP");
+    auto& w = Forms::get<frmReportMain>();
+    Report& r = report();
+    EXPECT_EQ(r.text("TelFaxEMail"), "Tel: 01234 567, Fax No: , e-mail: vets@example.org");
+    EXPECT_EQ(r.text("Title"), "Vantrel  2.0.35 Report" + QString(CR) + "by ");
+    EXPECT_EQ(r.text("Surgery"), "");
+    EXPECT_EQ(r.text("Morph"), "");
+    EXPECT_EQ(r.text("HxKey"), "");
+    EXPECT_EQ(r.text("SexOf"), "Sex = ");
+    EXPECT_EQ(r.text("PWave"), "P wave height =  mV, width = 40.00 mSec");
+    EXPECT_TRUE(allPageTexts(w).contains("Graph not available: Hx.bmp was not found."));
+    EXPECT_TRUE(dialogs.records.isEmpty());
+}
+
+TEST_F(CaseReport, TypedTextPrintsAsTypedAndLongFindingsFlowOntoFurtherPages) {
+    setClient("Surname", "<b>x</b>");
+    setClient("AnimalName", "%1");
+    setClient("Breed", QString(60, QChar('B')));
+    QStringList findings;
+    for (int i = 1; i <= 300; ++i)
+        findings << QStringLiteral("History finding %1").arg(i);
+    setClient("Hx", findings.join("\r\n") + "\r\n");
+    auto& w = Forms::get<frmReportMain>();
+    const QList<ReportPage> pages = report().paginate(QPageSize(QPageSize::A4));
+    ASSERT_GT(pages.size(), 5);
+    QStringList all;
+    for (int i = 0; i < pages.size(); ++i) {
+        const QStringList texts = Report::pageTexts(pages[i]);
+        EXPECT_TRUE(texts.contains("%1 <b>x</b>")) << "page header of page " << i + 1;
+        all += texts;
+    }
+    int seen = 0;
+    for (const QString& t : all)
+        if (t.startsWith("History finding")) {
+            EXPECT_EQ(t, findings[seen++]);
+        }
+    EXPECT_EQ(seen, 300);
+    EXPECT_TRUE(all.join("").contains("Breed = " + QString(60, QChar('B'))));
+    EXPECT_EQ(w.CRViewer1->pageCount(), pages.size());
+}
+
+TEST_F(CaseReport, ACaseWithoutARowStopsTheLoadingAndLeavesNoWindow) {
+    CurrentCaseNo = 77;
+    try {
+        Forms::get<frmReportMain>();
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number, ErrNo::NoCurrentRecord);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Forms::loaded<frmReportMain>());
+}
+
+TEST_F(CaseReport, APreviewWhileOpenChangesNothingAndANewOneReadsAgain) {
+    auto& w = Forms::get<frmReportMain>();
+    w.Show();
+    setClient("Full Diff Dx", " 1) Pericardial effusion\r\n");
+    writeBitmap("All.BMP");
+    EXPECT_EQ(&Forms::get<frmReportMain>(), &w);
+    EXPECT_EQ(report().text("AllKey"),
+              " 1) Mitral valve disease" + QString(CR) + " 2) Dilated cardiomyopathy" + QString(CR));
+    w.CClose->click();
+    QCoreApplication::processEvents();
+    Forms::get<frmReportMain>();
+    EXPECT_EQ(report().text("AllKey"), " 1) Pericardial effusion" + QString(CR));
+}
+
+TEST(CaseReportTexts, NumbersWithTwoDecimals) {
+    const std::pair<QVariant, const char*> cases[] = {{0.2, "0.20"},
+                                                      {40, "40.00"},
+                                                      {0.2f, "0.20"},
+                                                      {1.005, "1.01"},
+                                                      {0.125, "0.13"},
+                                                      {-0.125, "-0.13"},
+                                                      {123456.789, "123456.79"},
+                                                      {0, "0.00"},
+                                                      {QVariant(), ""},
+                                                      {"abc", ""}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FormatFixed2(value), text) << value.toString().toStdString();
+}
+
+} // namespace
