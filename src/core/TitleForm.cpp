@@ -67,6 +67,9 @@ TitleForm::TitleForm(QWidget* parent) : Form(parent) {
         LLine[i]->hide();
     }
     Timer1 = new Timer(this);
+    // Still until the load has finished: a message box of the load runs its own event loop, and a tick then
+    // would close the window under its own load handler.
+    Timer1->setEnabled(false);
     Timer1->setInterval(75);
     connect(Timer1, &Timer::Timer_, this, &TitleForm::Timer1_Timer);
 }
@@ -81,6 +84,7 @@ void TitleForm::Form_Load() {
     step([] { Forms::get<Disclaimer>().setWindowFlag(Qt::WindowStaysOnTopHint, true); });
     route();
     step([] { Forms::get<ECGTrace>().PhotoIn_Click(); });
+    Timer1->setEnabled(true);
 }
 
 void TitleForm::stampVersion() {

@@ -1,5 +1,8 @@
 #include "platform/FakeDialogs.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace {
 
 int firstButton(int buttons) {
@@ -40,6 +43,15 @@ void FakeDialogs::answerOpenFile(const QString& path) {
 
 void FakeDialogs::answerPrinterSetup(bool ok) {
     printerAnswers_.enqueue(ok);
+}
+
+void FakeDialogs::wait() const {
+    if (holdMs_ <= 0)
+        return;
+    // A nested loop, as a modal box runs: timers tick and deferred deletions happen inside it.
+    QEventLoop loop;
+    QTimer::singleShot(holdMs_, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 QStringList FakeDialogs::texts() const {
@@ -85,6 +97,7 @@ int FakeDialogs::msgBox(const QString& prompt, int style, const QString& title, 
     const int answer = msgAnswers_.isEmpty() ? firstButton(r.buttons) : msgAnswers_.dequeue();
     r.answer = QString::number(answer);
     records << r;
+    wait();
     return answer;
 }
 
@@ -98,6 +111,7 @@ QString FakeDialogs::inputBox(const QString& prompt, const QString& title, const
     r.helpTopic = helpTopic;
     r.answer = inputAnswers_.isEmpty() ? defaultText : inputAnswers_.dequeue();
     records << r;
+    wait();
     return r.answer;
 }
 
@@ -109,6 +123,7 @@ QString FakeDialogs::openFile(const QString& title, const QString& filter, const
     r.initialDir = initialDir;
     r.answer = fileAnswers_.isEmpty() ? QString() : fileAnswers_.dequeue();
     records << r;
+    wait();
     return r.answer;
 }
 
@@ -118,6 +133,7 @@ bool FakeDialogs::printerSetup() {
     const bool ok = printerAnswers_.isEmpty() || printerAnswers_.dequeue();
     r.answer = ok ? "1" : "0";
     records << r;
+    wait();
     return ok;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Test stand-in for the dialogs: installs itself for its lifetime, records every box and answers from
 // queues. Unanswered: a message box gives its first button (vbOK, vbYes, vbAbort, vbRetry), an input box
-// its default text, a file dialog a cancel, a printer set-up OK.
+// its default text, a file dialog a cancel, a printer set-up OK. By default a box answers at once; holdOpen
+// makes every box run the event loop for a while first, as a real box does while the user reads it.
 #include "platform/Dialogs.h"
 
 #include <QList>
@@ -34,6 +35,9 @@ public:
     void answerInput(const QString& text);
     void answerOpenFile(const QString& path); // "" = cancel
     void answerPrinterSetup(bool ok);
+    // Every later box keeps the event loop running for ms milliseconds before it answers, so timers fire and
+    // windows unloaded meanwhile are destroyed while it is open. 0 answers at once.
+    void holdOpen(int ms) { holdMs_ = ms; }
 
     QList<DialogRecord> records;
     int beeps = 0;
@@ -50,6 +54,9 @@ public:
     void beep() override;
 
 private:
+    void wait() const;
+
+    int holdMs_ = 0;
     QQueue<int> msgAnswers_;
     QQueue<QString> inputAnswers_;
     QQueue<QString> fileAnswers_;

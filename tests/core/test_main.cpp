@@ -1,15 +1,23 @@
+#include "cases/frmLink.h"
+#include "core/Disclaimer.h"
 #include "core/Globals.h"
 #include "core/Main.h"
+#include "core/TitleForm.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/FakeDialogs.h"
 #include "platform/Forms.h"
+#include "platform/LinkServer.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,3 +112,58 @@ TEST_F(StartProcedure, AFileThatIsNoDatabaseIsReported) {
         reported |= r.kind == "MsgBox" && r.text.contains("Tavrin.db");
     EXPECT_TRUE(reported);
 }
+
+namespace {
+
+void runEventLoopFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// A start whose message boxes stay open while the user reads them: their event loops run the splash's timer,
+// which must never close the splash under its own load.
+class StartWithSlowAnswers : public StartProcedure, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        StartProcedure::SetUp();
+        savedEnd = endProgramAction();
+        endProgramAction() = [] {};
+    }
+    void TearDown() override {
+        LinkServer::shared().close();
+        endProgramAction() = savedEnd;
+        StartProcedure::TearDown();
+    }
+    std::function<void()> savedEnd;
+};
+
+TEST_P(StartWithSlowAnswers, EveryBoxHeldOpenLeavesTheStartWhole) {
+    const QString mode = GetParam();
+    // A database folder without a database gives a box for each step that reads it; another copy holding
+    // the link gives one more in the linked modes.
+    QTemporaryDir emptyFolder;
+    save("Paths", "DBFPath", emptyFolder.path() + "/");
+    save("LinkData", "Linked", mode);
+    QLocalServer otherCopy;
+    ASSERT_TRUE(otherCopy.listen(Link::defaultServerName()));
+    // Long enough for the first tick, and in a normal start for the splash's three passes (about 3.2 s in
+    // all) to end inside the five boxes.
+    dialogs.holdOpen(mode == "0" ? 700 : 150);
+    Main();
+    EXPECT_GE(dialogs.recordsOf("MsgBox").size(), 5) << dialogs.texts().join("|").toStdString();
+    dialogs.holdOpen(0);
+    ASSERT_TRUE(Forms::loaded<TitleForm>()); // nothing closed the splash during its load
+    EXPECT_TRUE(Forms::get<TitleForm>().isVisible());
+    runEventLoopFor(mode == "0" ? 3600 : 300);
+    EXPECT_FALSE(Forms::loaded<TitleForm>());
+    if (mode == "2")
+        EXPECT_TRUE(Forms::loaded<frmLink>() && Forms::get<frmLink>().isVisible());
+    else
+        EXPECT_TRUE(Forms::get<ECGTrace>().isVisible() ||
+                    (Forms::loaded<Disclaimer>() && Forms::get<Disclaimer>().isVisible()));
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkModes, StartWithSlowAnswers, ::testing::Values("0", "1", "2", "abc", "7"));
+
+} // namespace
