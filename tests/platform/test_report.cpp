@@ -1,6 +1,8 @@
 // The report engine: growing texts, page breaks between lines, texts drawn as typed, missing pictures, the
 // page header on every page, the printer's paper size and the PDF a reader extracts.
 #include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/FakeDialogs.h"
 #include "platform/Report.h"
 #include "platform/ReportViewer.h"
 
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -225,6 +228,31 @@ TEST(ReportViewer, PagesThroughZoomsAndSaves) {
     viewer.ExportButton->click();
     ReportViewer::pdfFileChooser() = saved;
     QFile pdf(path + ".pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+TEST(ReportViewer, PrintsOnThePrinterChosenInThePrinterDialog) {
+    QTemporaryDir dir;
+    Report r;
+    design(r);
+    ReportViewer viewer;
+    viewer.setReportSource(&r);
+    FakeDialogs dialogs;
+    QPrinter& printer = Dialogs::printer();
+    const QString path = dir.filePath("printed.pdf");
+    printer.setOutputFileName(path);
+
+    dialogs.answerPrinterSetup(false); // cancelled: nothing printed
+    viewer.PrintButton->click();
+    EXPECT_FALSE(QFile::exists(path));
+
+    dialogs.answerPrinterSetup(true);
+    viewer.PrintButton->click();
+    printer.setOutputFileName(QString());
+    EXPECT_EQ(dialogs.recordsOf("PrinterSetup").size(), 2);
+    EXPECT_TRUE(dialogs.recordsOf("MsgBox").isEmpty());
+    QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
 }

@@ -117,3 +117,21 @@ TEST(FeatureLookupSql, FeatureNamesAreQuotedAsNames) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FeatureLookup, TheToolsCommandsAndTheirToolbarButtonsAreUsable) {
+    for (QAction* a : {main->Disprofile, main->mnuFeatureLookup})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    for (const char* key : {"Profiler", "FeatureLookUp"})
+        EXPECT_TRUE(main->toolbarButton(key)->isEnabled()) << key;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        shown = Forms::loaded<frmFeatures>();
+        Forms::get<frmFeatures>().Done->click();
+    });
+    main->Toolbar1_ButtonClick("FeatureLookUp");
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
