@@ -205,6 +205,23 @@ TEST_F(Profiles, ACatCaseGivesTheFelineTitleAndNullFieldsPrintNoData) {
     });
 }
 
+TEST_F(Profiles, ADoubleClickOnANameShowsItsProfile) {
+    open([&](Profile& w) {
+        const QString disease = w.DiseaseListing->item(2)->text();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = Forms::loaded<frmReportProfile>();
+            Forms::get<frmReportProfile>().CClose->click();
+        });
+        const QRect rect = w.DiseaseListing->visualItemRect(w.DiseaseListing->item(2));
+        // A double click is a press and release followed by the double-click press.
+        QTest::mouseClick(w.DiseaseListing->viewport(), Qt::LeftButton, {}, rect.center());
+        QTest::mouseDClick(w.DiseaseListing->viewport(), Qt::LeftButton, {}, rect.center());
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(profileField("Disease").toString(), disease);
+    });
+}
+
 TEST_F(Profiles, BreedNumbersAreLookedUpInTheTableOfTheFirstNumber) {
     auto& w = Forms::get<Profile>();
     for (DataControl* d : {w.Data4, w.Data5}) {
