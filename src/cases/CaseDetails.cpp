@@ -9,6 +9,7 @@
 #include "platform/AppError.h"
 #include "platform/Clock.h"
 #include "platform/DataControl.h"
+#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/LinkServer.h"
@@ -306,11 +307,8 @@ void CaseDetails::AddNewRec_Click() {
         caseNoBefore_ = CurrentCaseNo;
         CurrentCaseNo = number;
         newCaseNo_ = number;
-        setCaption(QStringLiteral("New Case Details (To be Stored as Case number ") + Str(CurrentCaseNo) +
-                   QLatin1Char(')'));
-        rs->AddNew();
-        rs->SetField(QStringLiteral("CaseNo"), CurrentCaseNo);
-        newRowPending_ = true;
+        showCaseNumber(number);
+        beginNewRow(number);
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
         return;
@@ -392,41 +390,22 @@ void CaseDetails::Done_Click() {
     if (canine && !RequireText(DogSize, DogSize->currentText()))
         return;
 
-    ECGTrace& main = Forms::get<ECGTrace>();
+    // What was typed into the bound boxes, for a new pending row should the store fail after the insert.
+    const QString surname = SSurname->text(), telephone = TelNo->text(), animalName = AnName->text();
     QString speciesWord;
     try {
-        Data1->MoveLast(); // stores the new row with its number and the three typed texts
-        newRowPending_ = false;
-        CurrentCaseNo = newCaseNo_; // the case saved is the one shown, whatever was opened meanwhile
-        Recordset* rs = Data1->recordset();
-        rs->Edit();
-        if (linkModeIs(1)) {
-            for (const LinkField& f : linkFields)
-                rs->SetField(QLatin1String(f.field), LinkNumber((this->*f.box)->text()));
-            rs->SetField(QStringLiteral("LinkedRecNo"), LinkNumber(HiddenText->text()));
-        }
-        rs->SetField(QStringLiteral("Date"), Clock::today().toString(Qt::ISODate));
-        rs->SetField(QStringLiteral("Age"), AAge->text());
-        CurrentAgeText = AAge->text();
-        speciesWord = storeSpecies(*rs);
-        rs->SetField(QStringLiteral("Breed"), Breed->currentText());
-        rs->SetField(QStringLiteral("Sex"), Sex->currentText());
-        const QString size = SizeCodeOf(DogSize->currentText());
-        if (canine && !size.isEmpty()) {
-            rs->SetField(QStringLiteral("Size"), size);
-            DogSizeCode = size;
-            ApplyDogSizeLimits();
-        }
-        // The main window shows "No Data" for the findings of a new case; the row holds it from the start.
-        for (const char* finding : {"Morph", "Rhythm", "Clin", "Hx"})
-            rs->SetField(QLatin1String(finding), QStringLiteral("No Data"));
-        rs->Update();
-        Data1->MoveLast();
+        speciesWord = storeNewCase(canine);
     } catch (const AppError& e) {
-        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        keepPendingRow(surname, telephone, animalName);
+        CCancel->show(); // the vet may also give the case up
+        if (e.number == ErrNo::DuplicateKey)
+            offerNextCaseNumber();
+        else
+            Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
         return;
     }
 
+    ECGTrace& main = Forms::get<ECGTrace>();
     CurrentAnimalName = AnName->text();
     CurrentSurname = SSurname->text();
     main.CliDetails->setText(clientDetails(speciesWord));
@@ -442,6 +421,126 @@ void CaseDetails::Done_Click() {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
     returnToMainWindow(/*takeSnapshot=*/true);
+}
+
+// The whole new row in one insert inside one transaction: a failure at any point stores nothing, never a half
+// case. The shared case state follows only once the row is stored. Returns the species word of the details.
+QString CaseDetails::storeNewCase(bool canine) {
+    Recordset* rs = Data1->recordset();
+    if (!rs || rs->EditMode() != Recordset::dbEditAdd)
+        throw AppError(ErrNo::NoCurrentRecord);
+    if (linkModeIs(1)) {
+        for (const LinkField& f : linkFields)
+            rs->SetField(QLatin1String(f.field), LinkNumber((this->*f.box)->text()));
+        rs->SetField(QStringLiteral("LinkedRecNo"), LinkNumber(HiddenText->text()));
+    }
+    rs->SetField(QStringLiteral("Date"), Clock::today().toString(Qt::ISODate));
+    rs->SetField(QStringLiteral("Age"), AAge->text());
+    const QString species = SpeciesCodeOf(SSpecies->currentText());
+    if (!species.isEmpty())
+        rs->SetField(QStringLiteral("Species"), species);
+    rs->SetField(QStringLiteral("Breed"), Breed->currentText());
+    rs->SetField(QStringLiteral("Sex"), Sex->currentText());
+    const QString size = canine ? SizeCodeOf(DogSize->currentText()) : QString();
+    if (!size.isEmpty())
+        rs->SetField(QStringLiteral("Size"), size);
+    // The main window shows "No Data" for the findings of a new case; the row holds it from the start.
+    for (const char* finding : {"Morph", "Rhythm", "Clin", "Hx"})
+        rs->SetField(QLatin1String(finding), QStringLiteral("No Data"));
+
+    Database::Transaction transaction(*Data1->database());
+    rs->Update(); // the number, the three typed texts and the fields above
+    transaction.commit();
+    newRowPending_ = false;
+    Data1->MoveLast();
+
+    CurrentCaseNo = newCaseNo_; // the case saved is the one shown, whatever was opened meanwhile
+    CurrentAgeText = AAge->text();
+    if (!species.isEmpty())
+        CurrentSpecies = species;
+    if (!size.isEmpty()) {
+        DogSizeCode = size;
+        ApplyDogSizeLimits();
+    }
+    return SpeciesWord(species);
+}
+
+// After a failed store the window holds a pending new row again, with what was typed, so Done can be pressed
+// again; the row's own number stays the one the caption shows.
+void CaseDetails::keepPendingRow(const QString& surname, const QString& telephone,
+                                 const QString& animalName) {
+    try {
+        Recordset* rs = Data1->recordset();
+        if (rs && rs->EditMode() == Recordset::dbEditAdd)
+            return; // the insert itself failed: the pending row is untouched
+        // The insert went through but the transaction did not: read the table afresh and begin again.
+        Data1->Refresh();
+        beginNewRow(newCaseNo_);
+        SSurname->setText(surname);
+        TelNo->setText(telephone);
+        AnName->setText(animalName);
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
+}
+
+// Another computer sharing the database stored a case under this number since Add New Record: the next
+// free number is offered, and everything typed stays.
+void CaseDetails::offerNextCaseNumber() {
+    const int16_t taken = newCaseNo_;
+    int16_t number = 0;
+    QString refusal;
+    try {
+        refusal = nextFreeCaseNumber(number);
+    } catch (const AppError& e) {
+        refusal = e.description;
+    }
+    if (!refusal.isEmpty()) {
+        Dialogs::MsgBox(refusal, Dialogs::vbExclamation, MsgTitle);
+        return;
+    }
+    const int answer = Dialogs::MsgBox(
+        QStringLiteral("Case number") + Str(taken) +
+            QStringLiteral(" has just been stored by another computer sharing this database. Store this case "
+                           "as case number") +
+            Str(number) + QStringLiteral(" instead?"),
+        Dialogs::vbYesNo | Dialogs::vbQuestion, MsgTitle);
+    if (answer != Dialogs::vbYes)
+        return;
+    try {
+        renumberPendingRow(number);
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+    Done_Click();
+}
+
+QString CaseDetails::nextFreeCaseNumber(int16_t& number) const {
+    std::unique_ptr<Recordset> last =
+        Data1->database()->OpenRecordset(QStringLiteral("SELECT MAX([CaseNo]) FROM [CLIENT]"));
+    const QVariant highest = last->Field(0);
+    return NextCaseNumber(highest.isNull(), highest, number);
+}
+
+void CaseDetails::renumberPendingRow(int16_t number) {
+    Data1->recordset()->SetField(QStringLiteral("CaseNo"), number);
+    if (CurrentCaseNo == newCaseNo_)
+        CurrentCaseNo = number;
+    newCaseNo_ = number;
+    showCaseNumber(number);
+}
+
+void CaseDetails::showCaseNumber(int16_t number) {
+    setCaption(QStringLiteral("New Case Details (To be Stored as Case number ") + Str(number) +
+               QLatin1Char(')'));
+}
+
+void CaseDetails::beginNewRow(int16_t number) {
+    Recordset* rs = Data1->recordset();
+    rs->AddNew();
+    rs->SetField(QStringLiteral("CaseNo"), number);
+    newRowPending_ = true;
 }
 
 void CaseDetails::Hidden_Click() {

@@ -76,6 +76,14 @@ private:
     void checkKeyLimit(QLineEdit* box);
     QString clientDetails(const QString& speciesWord) const;
     QString storeSpecies(class Recordset& rs);
+    QString storeNewCase(bool canine);
+    void keepPendingRow(const QString& surname, const QString& telephone, const QString& animalName);
+    void offerNextCaseNumber();
+    // The highest case number plus one; an empty text when number holds it, else why there is none.
+    QString nextFreeCaseNumber(int16_t& number) const;
+    void renumberPendingRow(int16_t number);
+    void showCaseNumber(int16_t number);
+    void beginNewRow(int16_t number);
     void returnToMainWindow(bool takeSnapshot);
 
     bool newRowPending_ = false; // Add New Record has begun a row that Done stores

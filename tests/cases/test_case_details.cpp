@@ -202,6 +202,109 @@ TEST_F(CaseDetailsTest, NewCaseLeftWithoutDoneStoresNothing) {
     EXPECT_EQ(CurrentCaseNo, 1); // back to the case the main window shows
 }
 
+// A store that fails anywhere (the insert refused, the engine ending the transaction itself on a full disk, a
+// later write of the row refused) leaves either the whole case or nothing: never a half case that the locator
+// cannot list. The first error is the one reported, what was typed stays, and Done can be pressed again.
+TEST_F(CaseDetailsTest, AFailedStoreLeavesNoHalfCaseAndKeepsWhatWasTyped) {
+    struct Failure {
+        const char* what;
+        const char* trigger;
+        const char* reported; // "" when the case is stored whole all the same
+    };
+    const Failure failures[] = {
+        {"insert refused", "BEFORE INSERT ON CLIENT BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END",
+         "disk I/O error"},
+        {"full disk, the engine ends the transaction itself",
+         "BEFORE INSERT ON CLIENT BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END",
+         "database or disk is full"},
+        {"row written after the insert refused",
+         "BEFORE UPDATE OF Breed ON CLIENT BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END", ""},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.what);
+        db()->Execute("DELETE FROM [CLIENT] WHERE [CaseNo] <> 1");
+        db()->Execute(QStringLiteral("CREATE TRIGGER failing %1").arg(f.trigger));
+        dialogs.clear();
+        CaseDetails& w = openForNewCase();
+        w.AddNewRec_Click();
+        fill(w, "Canine", "Adult: Small");
+        w.Done_Click();
+
+        const QVariant breed = field(2, "Breed");
+        const bool stored = breed != QVariant("<no row>");
+        EXPECT_EQ(db()->transactionDepth(), 0);
+        if (stored) { // whole, never half
+            EXPECT_EQ(breed.toString(), "Labrador");
+            EXPECT_EQ(field(2, "Species").toString(), "D");
+            EXPECT_EQ(field(2, "Age").toString(), " 2yrs  3mths");
+            EXPECT_EQ(field(2, "Morph").toString(), "No Data");
+        }
+        if (*f.reported == 0) {
+            EXPECT_TRUE(stored);
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+            db()->Execute("DROP TRIGGER failing");
+            continue;
+        }
+        EXPECT_FALSE(stored);
+        ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join("|").toStdString();
+        EXPECT_TRUE(dialogs.texts()[0].contains(f.reported)) << dialogs.texts()[0].toStdString();
+        EXPECT_EQ(dialogs.last().icon, Dialogs::vbCritical);
+        EXPECT_EQ(CurrentCaseNo, 2);
+        ASSERT_TRUE(Forms::loaded<CaseDetails>());
+        EXPECT_EQ(w.SSurname->text(), "Smith");
+        EXPECT_EQ(w.TelNo->text(), "01234 567");
+        EXPECT_EQ(w.AnName->text(), "Rex");
+        EXPECT_TRUE(w.CCancel->isVisible());
+
+        db()->Execute("DROP TRIGGER failing");
+        dialogs.clear();
+        w.Done_Click();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_FALSE(Forms::loaded<CaseDetails>());
+        EXPECT_EQ(field(2, "Surname").toString(), "Smith");
+        EXPECT_EQ(field(2, "Telephone").toString(), "01234 567");
+        EXPECT_EQ(field(2, "Breed").toString(), "Labrador");
+        EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 2);
+    }
+}
+
+// Another computer sharing the database stores a case under the new number between Add New Record and Done:
+// the next free number is offered, and nothing typed is lost whatever the answer.
+TEST_F(CaseDetailsTest, ANumberTakenMeanwhileIsReplacedByTheNextFreeOne) {
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    ASSERT_EQ(CurrentCaseNo, 2);
+    fill(w, "Canine", "Adult: Small");
+    addCase(2, "Other", "Computer", "Pug"); // stored elsewhere meanwhile
+
+    dialogs.answerMsgBox(Dialogs::vbNo);
+    w.Done_Click();
+    const QString offer =
+        "Case number 2 has just been stored by another computer sharing this database. Store "
+        "this case as case number 3 instead?";
+    EXPECT_EQ(dialogs.texts(), QStringList(offer));
+    EXPECT_EQ(dialogs.last().buttons, Dialogs::vbYesNo);
+    EXPECT_EQ(dialogs.last().icon, Dialogs::vbQuestion);
+    EXPECT_EQ(caseCount(), 2);
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(w.SSurname->text(), "Smith");
+    EXPECT_TRUE(w.CCancel->isVisible());
+
+    dialogs.clear();
+    dialogs.answerMsgBox(Dialogs::vbYes);
+    w.Done_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList(offer));
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(field(2, "Surname").toString(), "Other"); // the other computer's case is untouched
+    EXPECT_EQ(field(3, "Surname").toString(), "Smith");
+    EXPECT_EQ(field(3, "AnimalName").toString(), "Rex");
+    EXPECT_EQ(field(3, "Telephone").toString(), "01234 567");
+    EXPECT_EQ(field(3, "Breed").toString(), "Labrador");
+    EXPECT_EQ(CurrentCaseNo, 3);
+    EXPECT_EQ(main->RecentCli[1]->text(), "Case# 3, Rex Smith");
+    EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 3);
+}
+
 TEST_F(CaseDetailsTest, KeyLimitsEmptyTheBoxAndKeepTheKey) {
     struct Case {
         QLineEdit* CaseDetails::*box;
