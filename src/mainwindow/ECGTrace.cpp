@@ -245,6 +245,7 @@ void ECGTrace::buildMenus() {
     DataLocn->setEnabled(false);
     NetWorkECG = item(FFile, "NetWorkECG", "Net&work the Vantrel", &ECGTrace::NetWorkECG_Click);
     NetWorkECG->setEnabled(false);
+    ImportOld = item(FFile, "ImportOld", "&Import Old Database...", &ECGTrace::ImportOld_Click);
     FFile->addSeparator();
     Exit = item(FFile, "Exit", "E&xit", &ECGTrace::Exit_Click);
 

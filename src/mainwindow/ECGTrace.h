@@ -85,6 +85,7 @@ public:
     QAction* PrintSetMenu;
     QAction* DataLocn;
     QAction* NetWorkECG;
+    QAction* ImportOld;
     QAction* Exit;
     QMenu* EEdit;
     QAction* EditAnCli;
@@ -175,6 +176,7 @@ public:
 
     // Moving to a copy of the database on a network server (ECGTraceRelocation.cpp).
     void NetWorkECG_Click();
+    void ImportOld_Click();
     static QString PathFromLocn(const QString& Locn);
 
     // Opening and creating cases (ECGTraceCases.cpp).

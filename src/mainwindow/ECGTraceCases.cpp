@@ -3,6 +3,7 @@
 #include "cases/CaseDetails.h"
 #include "cases/CaseText.h"
 #include "cases/LocCli.h"
+#include "cases/frmImport.h"
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
@@ -247,5 +248,16 @@ void ECGTrace::Hidden2_Click() {
         Dialogs::MsgBox(e.description + QStringLiteral(" **(Error no. ") + Str(e.number) +
                             QStringLiteral(")"),
                         Dialogs::vbCritical, MsgTitle);
+    }
+}
+
+void ECGTrace::ImportOld_Click() {
+    // The import replaces the database file, so nothing else may work on it meanwhile: the window is modal
+    // and the marker timer rests until its Return starts it again.
+    Timer1->setEnabled(false);
+    Forms::get<frmImport>().Show(1);
+    if (!Timer1->Enabled()) {
+        Timer1->setInterval(200);
+        Timer1->setEnabled(true);
     }
 }

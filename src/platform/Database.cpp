@@ -10,6 +10,7 @@
 
 #include <QSqlDriver>
 
+#include <cstdio>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -162,6 +163,34 @@ std::shared_ptr<Database> Database::create(const QString& path) {
     fileIdentity(key, conn->device, conn->inode);
     connections().insert(key, conn);
     return std::shared_ptr<Database>(new Database(path, {}, std::move(conn)));
+}
+
+void Database::replaceFile(const QString& path, const QString& replacement) {
+    const QString key = QFileInfo(path).canonicalFilePath();
+    if (key.isEmpty())
+        throw fileNotFound(path);
+    std::shared_ptr<Connection> conn = connections().value(key).lock();
+    if (conn && conn->depth > 0)
+        throw AppError(
+            DbErrNo::Locked,
+            QStringLiteral("The database '%1' cannot be replaced while a transaction is open on it.")
+                .arg(path));
+    QFile::setPermissions(replacement, QFile::permissions(key));
+    if (conn)
+        conn->db.close();
+    const bool renamed =
+        ::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(key).constData()) == 0;
+    if (conn) {
+        if (!conn->db.open() || !fileIdentity(key, conn->device, conn->inode)) {
+            // The next open makes a connection of its own.
+            connections().remove(key);
+            throw unrecognized(path);
+        }
+    }
+    if (!renamed)
+        throw AppError(
+            ErrNo::PathFileAccess,
+            QStringLiteral("The database '%1' could not be replaced by '%2'.").arg(path, replacement));
 }
 
 QSqlDatabase& Database::connection() {

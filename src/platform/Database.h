@@ -41,6 +41,12 @@ public:
     static std::shared_ptr<Database> open(const QString& path, const QString& connect = {});
     // Creates a new, empty database file (no tables) for the schema builder; AppError 58 when it exists.
     static std::shared_ptr<Database> create(const QString& path);
+    // Puts the file `replacement` in place of the database file at `path` in one rename (it takes the old
+    // file's permissions), so a crash leaves either file whole under the name. Every Database open on
+    // `path` reads the new file afterwards: their shared connection is closed around the rename and opened
+    // again. AppError 3260 while a transaction is open on it, 75 when the rename fails; either way the old
+    // file stays in place and the connection on it works.
+    static void replaceFile(const QString& path, const QString& replacement);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -377,6 +377,37 @@ TEST_F(DatabaseTest, OneConnectionPerFileSoTransactionsCoverEveryOpener) {
     EXPECT_EQ(second->path(), path);
 }
 
+TEST_F(DatabaseTest, ReplacingTheFileMovesEveryOpenerToTheNewFile) {
+    auto second = Database::open(path);
+    const QString copy = dir.filePath("Copy.db");
+    db->Execute("VACUUM INTO ?", {copy});
+    {
+        auto other = Database::open(copy);
+        other->Execute("UPDATE CLIENT SET Surname = 'Replaced' WHERE CaseNo = 1");
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+
+    // Not while a transaction is open: nothing moves.
+    db->BeginTrans();
+    EXPECT_EQ(errorOf([&] { Database::replaceFile(path, copy); }), 3260);
+    db->Rollback();
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "Smith");
+
+    Database::replaceFile(path, copy);
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadGroup | QFile::WriteGroup),
+              QFile::ReadGroup | QFile::WriteGroup);
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "Replaced");
+    second->Execute("UPDATE CLIENT SET Surname = 'Written' WHERE CaseNo = 12");
+    EXPECT_EQ(Database::open(path)->OpenRecordset("SELECT Surname FROM CLIENT WHERE CaseNo = 12")->Field(0),
+              "Written");
+
+    // A replacement that is not there leaves the file and its connection as they were.
+    EXPECT_EQ(errorOf([&] { Database::replaceFile(path, dir.filePath("Missing.db")); }), 75);
+    EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 12").toString(), "Written");
+}
+
 TEST_F(DatabaseTest, BadSqlRaisesAnError) {
     EXPECT_EQ(errorOf([&] { db->Execute("UPDATE NoSuchTable SET a = 1"); }), 3078);
     EXPECT_NE(errorOf([&] { db->Execute("UPDATE CLIENT SET"); }), 0);
