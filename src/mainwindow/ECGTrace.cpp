@@ -254,8 +254,7 @@ void ECGTrace::buildMenus() {
     EEdit->addSeparator();
     mnuPersonalize = item(EEdit, "mnuPersonalize", "&Personalize", &ECGTrace::mnuPersonalize_Click);
 
-    // The findings, differential, profile, lookup and browser commands come with their windows; until
-    // then their items stay disabled.
+    // The differential commands come with their window; until then their items stay disabled.
     Functions = menu("Functions", "F&unctions");
     MenuRhythm = item(Functions, "MenuRhythm", "&Rhythm Data", nullptr);
     Morphology = item(Functions, "Morphology", "&Morphological Data", nullptr);
@@ -272,6 +271,11 @@ void ECGTrace::buildMenus() {
             a->setChecked(!checked);
         });
     }
+    // Connected after the tick keeping above, so that the visited tick these commands set stands.
+    connect(MenuRhythm, &QAction::triggered, this, &ECGTrace::MenuRhythm_Click);
+    connect(Morphology, &QAction::triggered, this, &ECGTrace::Morphology_Click);
+    connect(HxMenu, &QAction::triggered, this, &ECGTrace::HxMenu_Click);
+    connect(ClinMenu, &QAction::triggered, this, &ECGTrace::ClinMenu_Click);
 
     Tools = menu("Tools", "&Tools", 1071);
     Disprofile = item(Tools, "Disprofile", "Disease &Profiles", &ECGTrace::Disprofile_Click);
@@ -286,7 +290,7 @@ void ECGTrace::buildMenus() {
     mnuDisclaimer = item(HelpMenu, "mnuDisclaimer", "&Disclaimer", &ECGTrace::mnuDisclaimer_Click);
     AboutECG = item(HelpMenu, "AboutECG", "&About Vantrel", &ECGTrace::AboutECG_Click);
 
-    for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu, MenuDiffDx, Review})
+    for (QAction* a : {MenuDiffDx, Review})
         a->setEnabled(false);
 }
 

@@ -26,6 +26,7 @@
 #include <functional>
 #include <vector>
 
+class Checklist;
 class TracePicture;
 
 // One of the marker lines over the complex; the blink timer paints the current one.
@@ -196,6 +197,12 @@ public:
     void Hidden1_Click();
     void Hidden2_Click();
 
+    // The findings screens: the checklists of the open case (ECGTraceFindings.cpp).
+    void MenuRhythm_Click();
+    void Morphology_Click();
+    void HxMenu_Click();
+    void ClinMenu_Click();
+
     // Measurement boxes: calculator on click or Enter, marker on focus, validation and analysis on leaving.
     void measureBox_Click(MeasureBox box);
     void measureBox_GotFocus(MeasureBox box);
@@ -259,6 +266,10 @@ private:
     void ClearFeatureFlags(DataControl& data);
     void analyseAndStore();
     void storeAnalysisText();
+
+    // Shows the checklist of the open case's species on its flag table and ticks the command's menu item.
+    void showFindingsScreen(QAction* item, bool hourglass, Checklist* (*windowFor)(const QString& species),
+                            const QString& dogSource, const QString& catSource);
 
     std::array<QLineEdit*, MeasureBoxCount> boxes_{};
     MeasureSnapshot snapshot_;

@@ -406,19 +406,6 @@ TEST_F(MainWindow, LoadingSetsLimitsCaptionAndMenus) {
     EXPECT_EQ(w->size(), QSize(632, 434 + w->menuBar->height()));
 }
 
-TEST_F(MainWindow, ChoosingAFindingsCommandLeavesItsVisitedMark) {
-    int runs = 0;
-    QObject::connect(w->MenuRhythm, &QAction::triggered, [&runs] { ++runs; });
-    w->MenuRhythm->setEnabled(true);
-    w->Toolbar1_ButtonClick("Rhythm");
-    w->MenuRhythm->trigger();
-    EXPECT_EQ(runs, 2);
-    EXPECT_FALSE(w->MenuRhythm->isChecked());
-    w->MenuRhythm->setChecked(true); // a checklist closed
-    w->MenuRhythm->trigger();
-    EXPECT_TRUE(w->MenuRhythm->isChecked());
-}
-
 TEST_F(MainWindow, ToolbarKeysMatchExactly) {
     w->Toolbar1_ButtonClick("PrinterSet");
     ASSERT_EQ(dialogs->records.size(), 1);

@@ -1,0 +1,91 @@
+// The findings screens: the Functions commands that open the rhythm, morphology, history and clinical
+// checklists of the open case.
+#include "cases/ClinForm.h"
+#include "cases/HxForm.h"
+#include "cases/MorphFelForm.h"
+#include "cases/MorphK9Form.h"
+#include "cases/RhythmFelForm.h"
+#include "cases/RhythmK9Form.h"
+#include "core/Globals.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+
+namespace {
+
+const QString Dog = QStringLiteral("D");
+const QString Cat = QStringLiteral("C");
+
+template <class DogForm, class CatForm> Checklist* windowFor(const QString& species) {
+    if (species == Dog)
+        return &Forms::get<DogForm>();
+    if (species == Cat)
+        return &Forms::get<CatForm>();
+    return nullptr;
+}
+
+} // namespace
+
+void ECGTrace::MenuRhythm_Click() {
+    showFindingsScreen(MenuRhythm, false, windowFor<RhythmK9Form, RhythmFelForm>,
+                       QStringLiteral("Select * FROM [RHYTHM K9]"),
+                       QStringLiteral("Select * FROM [RHYTHM FEL]"));
+}
+
+void ECGTrace::Morphology_Click() {
+    showFindingsScreen(Morphology, false, windowFor<MorphK9Form, MorphFelForm>,
+                       QStringLiteral("Select * FROM [Morph K9]"),
+                       QStringLiteral("Select * FROM [Morph FEL]"));
+}
+
+void ECGTrace::HxMenu_Click() {
+    showFindingsScreen(HxMenu, true, windowFor<HxForm, HxForm>, QStringLiteral("Select * FROM [Hx K9]"),
+                       QStringLiteral("Select * FROM [Hx FEL]"));
+}
+
+void ECGTrace::ClinMenu_Click() {
+    showFindingsScreen(ClinMenu, true, windowFor<ClinForm, ClinForm>,
+                       QStringLiteral("Select * FROM [Clin K9]"), QStringLiteral("Select * FROM [Clin FEL]"));
+}
+
+void ECGTrace::showFindingsScreen(QAction* item, bool hourglass, Checklist* (*windowFor)(const QString&),
+                                  const QString& dogSource, const QString& catSource) {
+    if (CurrentSpecies != Dog && CurrentSpecies != Cat) {
+        Dialogs::MsgBox(
+            QStringLiteral("The open case is recorded neither as a dog nor as a cat, so there is no "
+                           "checklist for it. Correct the species in the animal's details first."),
+            Dialogs::vbExclamation, MsgTitle);
+        return;
+    }
+    // For the two long checklists the hourglass stays over this window while they are open.
+    if (hourglass)
+        setCursor(Qt::WaitCursor);
+    // The checklist starts the marker again when it closes.
+    Timer1->setInterval(0);
+    Timer1->setEnabled(false);
+    Checklist* form = nullptr;
+    try {
+        markCaseModified();
+        form = windowFor(CurrentSpecies);
+        form->Data1->DatabaseName = DatabasePath;
+        form->Data1->Connect = DatabaseConnect();
+        form->Data1->RecordSource = CurrentSpecies == Dog ? dogSource : catSource;
+        form->Data1->Refresh();
+        RequireChecklistRow(*form->Data1->recordset(), form->design().lastIndex());
+    } catch (const AppError& e) {
+        if (hourglass)
+            unsetCursor();
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        if (form) {
+            form->closeUnshown();
+        } else {
+            Timer1->setInterval(200);
+            Timer1->setEnabled(true);
+        }
+        return;
+    }
+    form->Show(1);
+    item->setChecked(true);
+    if (hourglass)
+        unsetCursor();
+}
