@@ -147,7 +147,7 @@ QVariant LinkNumber(const QString& text) {
 
 QString ShortClientDetailsOfRow(const Recordset& rs) {
     const QString crlf = QStringLiteral("\r\n");
-    return rs.Text(QStringLiteral("AnimalName")) + QLatin1Char(' ') + rs.Text(QStringLiteral("Surname")) +
-           crlf + rs.Text(QStringLiteral("Sex")) + crlf + rs.Text(QStringLiteral("Breed")) + crlf +
-           rs.Text(QStringLiteral("Age"));
+    const auto joined = [&rs](const char* name) { return FieldText(rs, QLatin1String(name)); };
+    return joined("AnimalName") + QLatin1Char(' ') + joined("Surname") + crlf + joined("Sex") + crlf +
+           joined("Breed") + crlf + joined("Age");
 }

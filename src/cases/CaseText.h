@@ -37,7 +37,7 @@ QString FieldText(const Recordset& rs, const QString& name);
 QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, const QString& ageText);
 
 // The short form the start and the database relocation write: name and surname, sex, breed, age. A null
-// field fails with 94 (invalid use of null), as the joined text would.
+// field adds nothing, as in the long form.
 QString ShortClientDetailsOfRow(const Recordset& rs);
 
 // The case number of the case row rs stands on.

@@ -413,3 +413,43 @@ int schemaVersion(Database& db) {
 void upgradeDatabase(Database& db) {
     upgradeDatabase(db.connection());
 }
+
+QStringList missingSchemaParts(Database& db) {
+    QStringList missing;
+    const QStringList present = db.tableNames();
+    const auto has = [](const QStringList& names, const QString& name) {
+        return names.contains(name, Qt::CaseInsensitive);
+    };
+    for (const Schema::Table& table : Schema::tables(ReferenceData::loadFeatureColumns())) {
+        if (!has(present, table.name)) {
+            missing << QStringLiteral("table %1").arg(table.name);
+            continue;
+        }
+        const QStringList fields = db.fieldNames(db.resolveTable(table.name));
+        for (const Schema::Column& column : table.columns)
+            if (!has(fields, column.name))
+                missing << QStringLiteral("field [%1] of table %2").arg(column.name, table.name);
+    }
+    return missing;
+}
+
+void requireUsableDatabase(Database& db) {
+    const QString file = QDir::toNativeSeparators(db.path());
+    const int version = schemaVersion(db);
+    if (version == 0 || version > Schema::CurrentVersion)
+        throw AppError(
+            ErrNo::NotADatabase,
+            QStringLiteral("%1 cannot be used: it is not a database of this version of Vantrel Vet "
+                           "(schema version %2; this program reads versions 1 to %3).")
+                .arg(file)
+                .arg(version)
+                .arg(Schema::CurrentVersion));
+    const QStringList missing = missingSchemaParts(db);
+    if (!missing.isEmpty())
+        throw AppError(ErrNo::NotADatabase,
+                       QStringLiteral("%1 cannot be used: it lacks the %2 that Vantrel Vet needs.")
+                           .arg(file, missing.join(QStringLiteral(", "))));
+    if (db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [CLIENT]"))->Field(0).toInt() == 0)
+        throw AppError(ErrNo::NotADatabase,
+                       QStringLiteral("%1 cannot be used: its case table holds no case.").arg(file));
+}

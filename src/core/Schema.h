@@ -60,6 +60,15 @@ int schemaVersion(QSqlDatabase& db);
 int schemaVersion(const QString& path);
 int schemaVersion(Database& db);
 
+// What an existing database lacks of the tables and fields this program uses ("table CLIENT", "field
+// [Tel No] of table PERSONAL"), in schema order; empty when it has them all. Names compare in any capitals.
+QStringList missingSchemaParts(Database& db);
+
+// Refuses, with AppError 3049 and a message naming the file and what it lacks, a database this program cannot
+// work on: one without a schema version or made by a newer version, one missing any table or field of the
+// schema, or one whose case table holds no case.
+void requireUsableDatabase(Database& db);
+
 // Brings an open database up to Schema::CurrentVersion.
 void upgradeDatabase(QSqlDatabase& db);
 void upgradeDatabase(Database& db);

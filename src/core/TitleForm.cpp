@@ -112,7 +112,7 @@ void TitleForm::openFirstCase() {
         main.Data1->Connect = DatabaseConnect();
         main.Data1->Refresh();
     });
-    // The short client details: any empty field leaves the label as it was.
+    // The short client details; an empty field leaves its line blank.
     step([&] { main.CliDetails->setText(ShortClientDetailsOfRow(currentCase())); });
     step([&] {
         Recordset& rs = currentCase();

@@ -3,6 +3,7 @@
 #include "cases/CaseText.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/Schema.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -13,11 +14,12 @@
 
 namespace {
 
-// A file that is missing fails with 53; one that is no database of this program fails with its own error.
+// A file that is missing fails with 53; one that is no database of this program, or lacks a table or field
+// the program needs, fails with its own error.
 void checkDatabaseFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw AppError(ErrNo::FileNotFound);
-    Database::open(path, DatabaseConnect());
+    requireUsableDatabase(*Database::open(path, DatabaseConnect()));
 }
 
 } // namespace
@@ -63,14 +65,14 @@ void ECGTrace::NetWorkECG_Click() {
         Data1->Refresh();
         Recordset& rs = currentRow(*Data1);
         CliDetails->setText(ShortClientDetailsOfRow(rs));
-        CurrentSpecies = rs.Text(QStringLiteral("Species"));
-        CurrentAnimalName = rs.Text(QStringLiteral("AnimalName"));
-        CurrentSurname = rs.Text(QStringLiteral("Surname"));
+        CurrentSpecies = FieldText(rs, QStringLiteral("Species"));
+        CurrentAnimalName = FieldText(rs, QStringLiteral("AnimalName"));
+        CurrentSurname = FieldText(rs, QStringLiteral("Surname"));
         CurrentCaseNo = CaseNoOf(rs);
         MarkAnalysisStale(SumMeasure);
         // The dog limits stay as they are until the next case opening applies them.
         if (CurrentSpecies == QLatin1String("D"))
-            DogSizeCode = rs.Text(QStringLiteral("Size"));
+            DogSizeCode = FieldText(rs, QStringLiteral("Size"));
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.number == ErrNo::FileNotFound
                             ? QStringLiteral("Please try again, cannot locate the specified file")

@@ -97,6 +97,56 @@ TEST_F(Relocation, RefusalsLeaveEverythingAsItWas) {
     (void)copy;
 }
 
+// A database of this program that lacks what the program needs would stop the next start: it is refused
+// before the setting, the shared paths or the main window change.
+TEST_F(Relocation, ADatabaseLackingWhatTheProgramNeedsIsRefused) {
+    const struct {
+        const char* damage;
+        const char* lacks; // what the message names
+    } damages[] = {
+        {"DROP TABLE CLIENT", "lacks the table CLIENT that Vantrel Vet needs."},
+        {"DROP TABLE PERSONAL", "lacks the table PERSONAL that Vantrel Vet needs."},
+        {"DROP TABLE [Measure Fel]", "lacks the table Measure Fel that Vantrel Vet needs."},
+        {"ALTER TABLE CLIENT DROP COLUMN Telephone", "lacks the field [Telephone] of table CLIENT that"},
+        {"DELETE FROM CLIENT", "its case table holds no case."},
+        {"UPDATE meta SET value = '9' WHERE key = 'schema_version'", "(schema version 9; this program reads"},
+    };
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.damage);
+        QTemporaryDir server;
+        const QString copy = server.path() + "/Tavrin.db";
+        createDatabase(copy);
+        Database::open(copy)->Execute(d.damage);
+        Settings::SaveSetting("Vantrel", "Paths", "DBFPath", "(old)");
+        dialogs->clear();
+        relocate(copy);
+        ASSERT_EQ(dialogs->records.size(), 3); // the guidance, the file dialog, the refusal
+        const DialogRecord& refusal = dialogs->records.last();
+        EXPECT_TRUE(refusal.text.startsWith(copy + " cannot be used: ")) << refusal.text.toStdString();
+        EXPECT_TRUE(refusal.text.contains(d.lacks)) << refusal.text.toStdString();
+        EXPECT_EQ(refusal.icon, Dialogs::vbCritical);
+        EXPECT_EQ(DatabasePath, path);
+        EXPECT_EQ(DbFolder, dir.path() + "/");
+        EXPECT_EQ(savedFolder(), "(old)");
+        EXPECT_EQ(w->Data1->DatabaseName, path);
+        EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1);
+    }
+}
+
+// The first case of the new database opens even with empty fields (cases imported without sex or age).
+TEST_F(Relocation, AFirstCaseWithEmptyFieldsStillOpens) {
+    const QString copy = serverCopy();
+    Database::open(copy)->Execute("UPDATE CLIENT SET Sex = NULL, Age = NULL, Size = NULL, Species = 'D'");
+    relocate(copy);
+    ASSERT_EQ(dialogs->records.size(), 3);
+    EXPECT_EQ(dialogs->records[2].icon, Dialogs::vbExclamation) << dialogs->records[2].text.toStdString();
+    EXPECT_EQ(DatabasePath, copy);
+    EXPECT_EQ(w->CliDetails->text(), "Tibbles Moss\r\n\r\nPersian\r\n");
+    EXPECT_EQ(CurrentSurname, "Moss");
+    EXPECT_EQ(CurrentSpecies, "D");
+    EXPECT_EQ(DogSizeCode, "");
+}
+
 TEST(PathFromLocn, IsTheFolderBeforeTheFileNameInAnyLetterCase) {
     EXPECT_EQ(ECGTrace::PathFromLocn("/srv/vet/Tavrin.db"), "/srv/vet/");
     EXPECT_EQ(ECGTrace::PathFromLocn("/SRV/DATA/TAVRIN.DB"), "/SRV/DATA/");
