@@ -1,7 +1,8 @@
 #include "cases/Checklist.h"
 
+#include "cases/RhythmWiz.h"
 #include "core/Globals.h"
-#include "core/ReferenceData.h"
+#include "mainwindow/CaseFeatureRow.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
 #include "platform/DataControl.h"
@@ -102,26 +103,13 @@ QList<int> TickedByFindingText(const ChecklistDesign& design, const QString& fin
 }
 
 void RequireChecklistRow(const Recordset& rs, int lastIndex) {
-    const QString table = QStringLiteral("[%1]").arg(rs.tableName());
-    const QString caseRow = ReferenceData::CaseRowName;
-    if (!rs.hasCurrent() || rs.Field(0).toString() != caseRow) {
-        const QString found = rs.hasCurrent()
-                                  ? QStringLiteral("its first row is \"%1\"").arg(rs.Field(0).toString())
-                                  : QStringLiteral("it holds no rows");
-        throw AppError(
-            ErrNo::NotADatabase,
-            QStringLiteral("The table %1 does not begin with the case row \"%2\" (%3). The findings "
-                           "of this case cannot be stored there without overwriting a disease's "
-                           "reference data, so nothing has been written. The database may be "
-                           "damaged.")
-                .arg(table, caseRow, found));
-    }
+    requireCaseFeatureRow(rs, rs.tableName());
     if (rs.FieldCount() <= lastIndex)
         throw AppError(
             ErrNo::NotADatabase,
-            QStringLiteral("The table %1 has %2 finding columns, fewer than the %3 of this window, so "
+            QStringLiteral("The table [%1] has %2 finding columns, fewer than the %3 of this window, so "
                            "nothing has been written. The database may be damaged.")
-                .arg(table)
+                .arg(rs.tableName())
                 .arg(rs.FieldCount() - 1)
                 .arg(lastIndex));
 }
@@ -531,5 +519,18 @@ RhythmChecklist::RhythmChecklist(const ChecklistDesign& design, bool canine, QWi
 }
 
 void RhythmChecklist::RhythmWizBut_Click() {
-    (void)canine_; // the wizard opens with every rhythm listed for a dog, an empty list for a cat
+    auto& wizard = Forms::get<RhythmWiz>();
+    wizard.Data1->DatabaseName = DatabasePath;
+    try {
+        // A dog's wizard starts with every rhythm listed; a cat's with an empty list until the first tick.
+        if (canine_)
+            wizard.ReList->click();
+        else
+            wizard.Data1->Refresh();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        wizard.Unload();
+        return;
+    }
+    wizard.Show(1);
 }

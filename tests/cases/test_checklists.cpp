@@ -10,6 +10,7 @@
 #include "cases/MorphK9Form.h"
 #include "cases/RhythmFelForm.h"
 #include "cases/RhythmK9Form.h"
+#include "cases/RhythmWiz.h"
 #include "core/ReferenceData.h"
 #include "platform/Help.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -428,4 +430,34 @@ TEST_F(Checklists, RowRemovedWhileTheWindowIsOpenKeepsTheTicksAndSaysSo) {
     EXPECT_EQ(field(1, "Morph").toString(), "No Data");
     EXPECT_EQ(dialogs.records.size(), 2);
     EXPECT_TRUE(main->Timer1->isTicking());
+}
+
+TEST_F(Checklists, RhythmWizardOpensWithEveryRhythmForADogAndNoneForACat) {
+    const int rhythms = db()->OpenRecordset("SELECT COUNT(*) FROM [Rhythm Wizard]")->Field(0).toInt();
+    ASSERT_GT(rhythms, 2);
+    auto listedByWizard = [](RhythmChecklist& checklist) {
+        int listed = -1;
+        QTimer::singleShot(0, [&listed] {
+            if (auto* wizard = qobject_cast<RhythmWiz*>(QApplication::activeModalWidget())) {
+                listed = wizard->List1->count();
+                wizard->Done->click();
+            }
+        });
+        checklist.RhythmWizBut->click();
+        return listed;
+    };
+    int dogList = -1, catList = -1;
+    ASSERT_TRUE(withChecklist<RhythmK9Form>(main->MenuRhythm, [&](RhythmK9Form& f) {
+        dogList = listedByWizard(f);
+        EXPECT_TRUE(f.isVisible()); // back in the checklist to tick the rhythm by hand
+        f.CCancel->click();
+    }));
+    showCase(1, "C");
+    ASSERT_TRUE(withChecklist<RhythmFelForm>(main->MenuRhythm, [&](RhythmFelForm& f) {
+        catList = listedByWizard(f);
+        f.CCancel->click();
+    }));
+    EXPECT_EQ(dogList, rhythms);
+    EXPECT_EQ(catList, 0);
+    EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join('|').toStdString();
 }
