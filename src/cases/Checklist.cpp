@@ -335,6 +335,7 @@ void RowTabs::addTab(QWidget* page, const QString& caption) {
     tab->setFocusPolicy(Qt::NoFocus);
     tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tab->setChecked(index == current_);
+    markCurrent(tab, index == current_);
     tab->installEventFilter(this);
     connect(tab, &QToolButton::clicked, this, [this, index] { setCurrentIndex(index); });
     headers_->addWidget(tab, index / tabsPerRow_, index % tabsPerRow_);
@@ -342,6 +343,15 @@ void RowTabs::addTab(QWidget* page, const QString& caption) {
     pages_->addWidget(page);
     if (index == current_)
         setFocusProxy(tab);
+}
+
+// The tab shown stands out in bold; the headers are wide enough for a bold caption either way.
+void RowTabs::markCurrent(QToolButton* tab, bool current) {
+    QFont f = tab->font();
+    f.setBold(current);
+    tab->setFont(f);
+    f.setBold(true);
+    tab->setMinimumWidth(QFontMetrics(f).horizontalAdvance(tab->text()) + 16);
 }
 
 QWidget* RowTabs::page(int index) const {
@@ -355,6 +365,8 @@ void RowTabs::setCurrentIndex(int index) {
     const int previous = current_;
     current_ = index;
     tabs_[index]->setChecked(true);
+    markCurrent(tabs_[previous], false);
+    markCurrent(tabs_[index], true);
     pages_->setCurrentIndex(index);
     setFocusProxy(tabs_[index]);
     if (hadFocus)
@@ -455,6 +467,7 @@ TraceChecklist::TraceChecklist(const ChecklistDesign& design, const QString& hin
     Label1 = new QLabel(hint, this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
+    Label1->setContentsMargins(0, 0, 0, 6);
 }
 
 void TraceChecklist::layOut(QWidget* boxesArea) {

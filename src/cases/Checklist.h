@@ -122,6 +122,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static void markCurrent(QToolButton* tab, bool current);
     int tabsPerRow_;
     QList<QToolButton*> tabs_;
     QGridLayout* headers_;
