@@ -313,8 +313,6 @@ RowTabs::RowTabs(int tabsPerRow, QWidget* parent) : QWidget(parent), tabsPerRow_
     layout->setSpacing(0);
     layout->addLayout(headers_);
     layout->addWidget(pages_, 1);
-    // One stop in the Tab order for the tabs: the current one; arrows and Ctrl+Tab choose another.
-    setFocusPolicy(Qt::TabFocus);
     auto shortcut = [this](const QKeySequence& keys, int step) {
         auto* s = new QShortcut(keys, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
         connect(s, &QShortcut::activated, this,
@@ -332,17 +330,18 @@ void RowTabs::addTab(QWidget* page, const QString& caption) {
     tab->setText(caption);
     tab->setCheckable(true);
     tab->setAutoExclusive(true);
-    tab->setFocusPolicy(Qt::NoFocus);
+    // One stop in the Tab order for the tabs: the current one; arrows and Ctrl+Tab choose another.
+    tab->setFocusPolicy(index == current_ ? Qt::TabFocus : Qt::NoFocus);
     tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     tab->setChecked(index == current_);
     markCurrent(tab, index == current_);
     tab->installEventFilter(this);
     connect(tab, &QToolButton::clicked, this, [this, index] { setCurrentIndex(index); });
     headers_->addWidget(tab, index / tabsPerRow_, index % tabsPerRow_);
+    if (!tabs_.isEmpty())
+        setTabOrder(tabs_.last(), tab);
     tabs_ << tab;
     pages_->addWidget(page);
-    if (index == current_)
-        setFocusProxy(tab);
 }
 
 // The tab shown stands out in bold; the headers are wide enough for a bold caption either way.
@@ -368,7 +367,8 @@ void RowTabs::setCurrentIndex(int index) {
     markCurrent(tabs_[previous], false);
     markCurrent(tabs_[index], true);
     pages_->setCurrentIndex(index);
-    setFocusProxy(tabs_[index]);
+    tabs_[previous]->setFocusPolicy(Qt::NoFocus);
+    tabs_[index]->setFocusPolicy(Qt::TabFocus);
     if (hadFocus)
         tabs_[index]->setFocus(Qt::TabFocusReason);
     emit tabLeft(previous);
@@ -448,7 +448,7 @@ TabbedChecklist::TabbedChecklist(const ChecklistDesign& design, const QString& h
     layout->addLayout(bottom);
 
     // The tabs, the boxes of the tab shown, then the buttons.
-    setTabOrderThroughBoxes(SSTab1, {Done, CCancel, HHelp});
+    setTabOrderThroughBoxes(SSTab1->tabButton(SSTab1->count() - 1), {Done, CCancel, HHelp});
 }
 
 void TabbedChecklist::SSTab1_Click(int PreviousTab) {

@@ -82,7 +82,7 @@ public:
     // The case's finding text that this window shows: the main window's case row as stored (with its
     // CR LF), or its summary box when no case row is open.
     QString caseFindingText() const;
-    // The flag table's name, for messages.
+    // The flag table the window works on.
     QString tableName() const;
 
 protected:

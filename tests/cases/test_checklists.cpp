@@ -354,7 +354,9 @@ TEST_F(Checklists, KeyboardTicksWithSpaceEnterPressesDoneEscCancels) {
 
     ASSERT_TRUE(withChecklist<ClinForm>(main->ClinMenu, [](ClinForm& f) {
         // Tab reaches the tabs, arrows choose another tab, and Tab goes on into its boxes.
-        f.SSTab1->setFocus(Qt::TabFocusReason);
+        f.HHelp->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.HHelp, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), f.SSTab1->tabButton(0));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         EXPECT_EQ(f.SSTab1->currentIndex(), 1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
