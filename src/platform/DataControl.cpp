@@ -9,13 +9,20 @@
 
 namespace {
 
+// A multi-line box keeps its lines apart with CR LF, as the stored texts do (finding lists are read back
+// caption by caption, each ending in CR LF); the editor itself works with bare line feeds.
+QString withCrLf(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
 QString widgetText(const QWidget* w) {
     if (auto e = qobject_cast<const QLineEdit*>(w))
         return e->text();
     if (auto e = qobject_cast<const QTextEdit*>(w))
-        return e->toPlainText();
+        return withCrLf(e->toPlainText());
     if (auto e = qobject_cast<const QPlainTextEdit*>(w))
-        return e->toPlainText();
+        return withCrLf(e->toPlainText());
     if (auto l = qobject_cast<const QLabel*>(w))
         return l->text();
     if (auto c = qobject_cast<const QComboBox*>(w))

@@ -66,6 +66,21 @@ TEST_F(DataControlTest, RefreshShowsTheFirstRowInEveryKindOfWidget) {
     EXPECT_EQ(species.currentText(), "Tom");
 }
 
+TEST_F(DataControlTest, AMultiLineBoxWritesItsLinesBackWithCrLf) {
+    db->Execute("UPDATE CLIENT SET AnimalName = ? WHERE CaseNo = 1", {"Murmur\r\nCough\r\nAscites\r\n"});
+    data.Refresh();
+    EXPECT_EQ(notes.toPlainText(), "Murmur\nCough\nAscites\n");
+    data.UpdateRecord(); // nothing changed: nothing written
+    EXPECT_EQ(stored("SELECT AnimalName FROM CLIENT WHERE CaseNo = 1").toString(), "Murmur\r\nCough\r\nAscites\r\n");
+    QTextCursor cursor = notes.textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::Down, QTextCursor::KeepAnchor); // the vet deletes the first line
+    cursor.removeSelectedText();
+    notes.setTextCursor(cursor);
+    data.UpdateRecord();
+    EXPECT_EQ(stored("SELECT AnimalName FROM CLIENT WHERE CaseNo = 1").toString(), "Cough\r\nAscites\r\n");
+}
+
 TEST_F(DataControlTest, AMoveWritesChangedWidgetsBackFirst) {
     data.Refresh();
     type(surname, "Smythe");
