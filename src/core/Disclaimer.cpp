@@ -2,10 +2,13 @@
 
 #include "core/Globals.h"
 #include "mainwindow/ECGTrace.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -52,9 +55,29 @@ void Disclaimer::Form_Load() {
     Label1->setText(DisclaimerText());
 }
 
+// A choice that cannot be written is said, and the user goes on: agreeing must not depend on the disk.
 void Disclaimer::saveChoice() {
-    Settings::SaveSetting(SettingsApp, QStringLiteral("Options"), QStringLiteral("Disclaimer"),
-                          PermAgree->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+    try {
+        Settings::SaveSetting(SettingsApp, QStringLiteral("Options"), QStringLiteral("Disclaimer"),
+                              PermAgree->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
+    } catch (const AppError&) {
+        Dialogs::MsgBox(QStringLiteral("Your choice could not be remembered: the settings file ") +
+                            Settings::fileName(SettingsApp) + QStringLiteral(" cannot be written."),
+                        Dialogs::vbExclamation, MsgTitle);
+    }
+}
+
+bool Disclaimer::startUpRole() const {
+    return !Agree->isHidden(); // the menu hides I Agree and Exit and shows OK
+}
+
+void Disclaimer::closeEvent(QCloseEvent* event) {
+    if (startUpRole()) {
+        event->accept();
+        Exit_Click();
+        return;
+    }
+    Form::closeEvent(event);
 }
 
 void Disclaimer::Agree_Click() {

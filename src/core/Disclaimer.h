@@ -26,6 +26,11 @@ public:
     void OK_Click();
     void Exit_Click();
 
+protected:
+    // At start the close box leaves the program, as Exit does; from the menu it only closes the window.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    bool startUpRole() const;
     void saveChoice();
 };

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <functional>
 
 namespace {
 
@@ -27,14 +30,40 @@ void makeFolder(const QString& folder) {
 
 } // namespace
 
+QString ProgramFolderOf(const QString& setting) {
+    if (setting.isEmpty() || setting.endsWith(QLatin1Char('/')))
+        return setting;
+    return setting + QLatin1Char('/');
+}
+
 void provisionFolders(const QString& appFolder, const QString& dbFolder, bool createDatabaseFile) {
-    makeFolder(appFolder);
-    copyResourceIfMissing(QStringLiteral(":/help/") + HelpFileName, appFolder + HelpFileName);
-    copyResourceIfMissing(QStringLiteral(":/help/") + LocalWebPageName, appFolder + LocalWebPageName);
-    if (!createDatabaseFile)
-        return;
-    makeFolder(dbFolder);
-    const QString path = dbFolder + DatabaseFileName;
-    if (!QFileInfo::exists(path))
-        createDatabase(path);
+    QStringList problems;
+    int firstNumber = 0;
+    // Each part is tried on its own: a program folder that cannot be made does not keep the database from
+    // being created, nor the other way round.
+    const auto attempt = [&](const std::function<void()>& part) {
+        try {
+            part();
+        } catch (const AppError& e) {
+            if (problems.isEmpty())
+                firstNumber = e.number;
+            problems << e.description;
+        }
+    };
+    attempt([&] {
+        makeFolder(appFolder);
+        copyResourceIfMissing(QStringLiteral(":/help/") + HelpFileName, appFolder + HelpFileName);
+        copyResourceIfMissing(QStringLiteral(":/help/") + LocalWebPageName, appFolder + LocalWebPageName);
+    });
+    if (createDatabaseFile) {
+        attempt([&] {
+            makeFolder(dbFolder);
+            const QString path = dbFolder + DatabaseFileName;
+            removeUnfinishedDatabases(path);
+            if (!QFileInfo::exists(path))
+                createDatabase(path);
+        });
+    }
+    if (!problems.isEmpty())
+        throw AppError(firstNumber, problems.join(QStringLiteral("\r\n")));
 }

@@ -52,7 +52,7 @@ void Main() {
     });
     step([] { WinDir = GetWindowsFolder().toUpper(); });
     const QString folderDefault = defaultDataFolder();
-    step([&] { AppFolder = setting("Paths", "AppPath", folderDefault); });
+    step([&] { AppFolder = ProgramFolderOf(setting("Paths", "AppPath", folderDefault)); });
     step([&] { DbFolder = setting("Paths", "DBFPath", folderDefault); });
     step([] { LinkedMode = setting("LinkData", "Linked", QStringLiteral("0")); });
     step([] {
@@ -68,5 +68,5 @@ void Main() {
             upgradeDatabase(*Database::open(DatabasePath, DatabaseConnect()));
     });
     step([] { Help::setHelpFile(HelpFilePath); });
-    step([] { Forms::get<TitleForm>().Show(0); });
+    step([] { Forms::get<TitleForm>().ShowUnderDisclaimer(); });
 }

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Database.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -240,6 +241,12 @@ void writeDatabase(QSqlDatabase& db, const ReferenceSet& set) {
          {Schema::VersionKey, QString::number(Schema::CurrentVersion)});
 }
 
+// The half-made copy of a new database is a hidden file beside it: ".Tavrin.db-<uuid>.part".
+QString temporaryDatabasePrefix(const QFileInfo& target) {
+    return QStringLiteral(".") + target.fileName() + QLatin1Char('-');
+}
+const QString TemporaryDatabaseSuffix = QStringLiteral(".part");
+
 // Removes the half-made temporary file (and any journal SQLite left) unless the job completed.
 class TemporaryDatabase {
 public:
@@ -249,8 +256,8 @@ public:
         if (!QFileInfo(info.absolutePath()).isWritable())
             throw AppError(ErrNo::PathFileAccess, QStringLiteral("Cannot write a new database in %1.")
                                                       .arg(QDir::toNativeSeparators(info.absolutePath())));
-        path_ = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('-') +
-                QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".part");
+        path_ = info.absolutePath() + QLatin1Char('/') + temporaryDatabasePrefix(info) +
+                QUuid::createUuid().toString(QUuid::WithoutBraces) + TemporaryDatabaseSuffix;
     }
     ~TemporaryDatabase() {
         if (!kept_) {
@@ -380,6 +387,21 @@ void createDatabase(const QString& path, const QString& dataFolder) {
                                       "exists or the folder cannot be written.")
                            .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
     temp.keep();
+}
+
+void removeUnfinishedDatabases(const QString& path) {
+    const QFileInfo target(path);
+    const QString prefix = temporaryDatabasePrefix(target);
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList leftovers =
+        target.absoluteDir().entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : leftovers) {
+        const QString name = file.fileName();
+        const bool copy = name.endsWith(TemporaryDatabaseSuffix) ||
+                          name.endsWith(TemporaryDatabaseSuffix + QStringLiteral("-journal"));
+        if (copy && file.lastModified().toUTC() < settled)
+            QFile::remove(file.absoluteFilePath());
+    }
 }
 
 int schemaVersion(QSqlDatabase& db) {

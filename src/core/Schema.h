@@ -54,6 +54,9 @@ void upgradeDatabase(QSqlDatabase& db, const QList<UpgradeStep>& steps, int targ
 // text source is faulty. The overload reads the text sources from `dataFolder` instead of the resources.
 void createDatabase(const QString& path);
 void createDatabase(const QString& path, const QString& dataFolder);
+// Removes what an interrupted creation of `path` left beside it (the hidden half-made copy and its journal).
+// A copy written to within the last minute is left alone: it may belong to a start under way.
+void removeUnfinishedDatabases(const QString& path);
 
 // The schema version stamped in the `meta` table; 0 for a database without one.
 int schemaVersion(QSqlDatabase& db);

@@ -87,6 +87,17 @@ void TitleForm::Form_Load() {
     Timer1->setEnabled(true);
 }
 
+void TitleForm::ShowUnderDisclaimer() {
+    Show(0);
+    if (!Forms::loaded<Disclaimer>())
+        return;
+    Disclaimer& terms = Forms::get<Disclaimer>();
+    if (terms.isVisible()) {
+        terms.raise();
+        terms.activateWindow();
+    }
+}
+
 void TitleForm::stampVersion() {
     step([] {
         std::unique_ptr<Recordset> rs = db()->OpenRecordset(QStringLiteral("SELECT * FROM PERSONAL"));
@@ -144,21 +155,20 @@ void TitleForm::route() {
                 Dialogs::vbCritical, MsgTitle);
     }
 
-    if (mode && *mode == 0) {
+    if (mode && *mode == 1) {
+        Forms::get<ECGTrace>().Show();
+        step([] { Forms::get<ECGTrace>().Hidden1_Click(); });
+    } else if (mode && *mode == 2) {
+        Forms::get<frmLink>().Show();
+    } else {
+        // Mode 0, and also a link mode that is not 0, 1 or 2: a normal start rather than none at all, with
+        // the terms first when the setting asks for them.
         DisclaimerSetting = Settings::GetSetting(SettingsApp, QStringLiteral("Options"),
                                                  QStringLiteral("Disclaimer"), QStringLiteral("1"));
         if (DisclaimerSetting == QLatin1String("0"))
             Forms::get<ECGTrace>().Show();
         else
             Forms::get<Disclaimer>().Show(); // "1", or a setting that makes no sense: the terms are shown
-    } else if (mode && *mode == 1) {
-        Forms::get<ECGTrace>().Show();
-        step([] { Forms::get<ECGTrace>().Hidden1_Click(); });
-    } else if (mode && *mode == 2) {
-        Forms::get<frmLink>().Show();
-    } else {
-        // An unknown link mode: the program opens as in a normal start rather than with no window at all.
-        Forms::get<ECGTrace>().Show();
     }
 }
 

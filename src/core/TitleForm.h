@@ -22,6 +22,9 @@ class TitleForm : public Form {
 public:
     explicit TitleForm(QWidget* parent = nullptr);
     void Form_Load() override;
+    // Shows the splash (modeless, on top of the program's windows) but under the disclaimer, when the start
+    // shows it: that is the window the user must answer.
+    void ShowUnderDisclaimer();
 
     QLabel* Label1;
     QLabel* Label2;

@@ -1,7 +1,8 @@
 #pragma once
 // Per-user settings addressed by application, section and key, kept as one INI file per application
 // ("Vantrel.ini", "Lumetra.ini") in the user's configuration folder. Names match regardless of case,
-// as they always have for these settings. Reading never creates a file, a section or a key.
+// as they always have for these settings. Reading never creates a file, a section or a key. Values are read
+// as written by hand (commas, semicolons and backslashes are part of the value).
 #include <QString>
 
 namespace Settings {

@@ -10,7 +10,9 @@
 #include "platform/Settings.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -136,19 +138,24 @@ TEST_F(StartTest, WaitingForThePracticeProgramShowsTheLinkWindow) {
     EXPECT_FALSE(Forms::loaded<TitleForm>());
 }
 
-TEST_F(StartTest, UnknownLinkModeStillOpensTheMainWindow) {
-    const char* modes[] = {"abc", "7"};
-    for (const char* mode : modes) {
-        LinkedMode = mode;
-        dialogs.clear();
-        TitleForm& splash = Forms::get<TitleForm>();
-        EXPECT_TRUE(main->isVisible()) << mode;
-        EXPECT_EQ(dialogs.texts().contains("Type mismatch"), QString(mode) == "abc") << mode;
-        splash.Timer1_Timer();
-        EXPECT_FALSE(Forms::loaded<TitleForm>());
-        Forms::unloadAll();
-        main = &Forms::get<ECGTrace>();
-        LinkServer::shared().close();
+TEST_F(StartTest, UnknownLinkModeStartsAsANormalStart) {
+    for (const char* mode : {"abc", "7"}) {
+        for (const char* disclaimer : {"1", "0"}) {
+            const std::string where = std::string(mode) + " " + disclaimer;
+            LinkedMode = mode;
+            Settings::SaveSetting("Vantrel", "Options", "Disclaimer", disclaimer);
+            dialogs.clear();
+            TitleForm& splash = Forms::get<TitleForm>();
+            const bool terms = QString(disclaimer) == "1";
+            EXPECT_EQ(Forms::get<Disclaimer>().isVisible(), terms) << where;
+            EXPECT_EQ(main->isVisible(), !terms) << where;
+            EXPECT_FALSE(LinkServer::shared().isListening()) << where;
+            EXPECT_EQ(dialogs.texts().contains("Type mismatch"), QString(mode) == "abc") << where;
+            splash.Timer1_Timer();
+            EXPECT_FALSE(Forms::loaded<TitleForm>()) << where;
+            Forms::unloadAll();
+            main = &Forms::get<ECGTrace>();
+        }
     }
 }
 
@@ -210,6 +217,45 @@ TEST_F(DisclaimerTest, ExitEndsTheProgramWithoutTouchingTheSettings) {
     EXPECT_EQ(ended, 1);
     EXPECT_EQ(setting("Options", "Disclaimer"), "1");
     EXPECT_FALSE(main->isVisible());
+}
+
+// Closing the terms at start is leaving the program, also while the splash is still up; from the menu the
+// close box only closes them.
+TEST_F(DisclaimerTest, CloseBoxLeavesTheProgramOnlyAtStart) {
+    int ended = 0;
+    endProgramAction() = [&] { ++ended; };
+    Disclaimer& atStart = Forms::get<Disclaimer>();
+    atStart.Show();
+    atStart.close();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(atStart.isVisible());
+    Forms::unloadAll();
+
+    Disclaimer& fromMenu = Forms::get<Disclaimer>();
+    fromMenu.Agree->hide();
+    fromMenu.Exit->hide();
+    fromMenu.OK->show();
+    fromMenu.Show();
+    fromMenu.close();
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(Forms::loaded<Disclaimer>());
+}
+
+TEST_F(DisclaimerTest, AgreeingWhenTheSettingsCannotBeWrittenStillLetsTheUserIn) {
+    // A folder where the settings file should be: nothing can be written there.
+    const QString file = Settings::fileName("Vantrel");
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    Disclaimer& d = Forms::get<Disclaimer>();
+    d.Show();
+    d.PermAgree->setChecked(true);
+    d.Agree_Click();
+    QDir(file).removeRecursively();
+    ASSERT_EQ(dialogs.recordsOf("MsgBox").size(), 1);
+    EXPECT_EQ(dialogs.last().text,
+              "Your choice could not be remembered: the settings file " + file + " cannot be written.");
+    EXPECT_FALSE(Forms::loaded<Disclaimer>());
+    EXPECT_TRUE(main->isVisible());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QLocalServer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -111,6 +113,62 @@ TEST_F(StartProcedure, AFileThatIsNoDatabaseIsReported) {
     for (const DialogRecord& r : dialogs.records)
         reported |= r.kind == "MsgBox" && r.text.contains("Tavrin.db");
     EXPECT_TRUE(reported);
+}
+
+TEST_F(StartProcedure, AProgramFolderThatCannotBeMadeDoesNotStopTheDatabase) {
+    save("Paths", "AppPath", "/dev/null/app/");
+    Main();
+    const QString folder = defaultDataFolder();
+    EXPECT_TRUE(QFileInfo::exists(folder + "Tavrin.db"));
+    EXPECT_EQ(CurrentSurname, "Example"); // the start went on with the new database
+    QStringList reported;
+    for (const DialogRecord& r : dialogs.records) {
+        if (r.text.contains("/dev/null/app"))
+            reported << r.text;
+    }
+    EXPECT_EQ(reported.size(), 1) << dialogs.texts().join("|").toStdString();
+}
+
+TEST_F(StartProcedure, AProgramFolderNamedWithoutItsFinalSlashReceivesItsFiles) {
+    QTemporaryDir parent;
+    save("Paths", "AppPath", parent.path() + "/app");
+    Main();
+    EXPECT_EQ(AppFolder, parent.path() + "/app/");
+    EXPECT_EQ(HelpFilePath, parent.path() + "/app/Tavrin.html");
+    EXPECT_TRUE(QFileInfo::exists(parent.path() + "/app/Tavrin.html"));
+    EXPECT_EQ(QDir(parent.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST_F(StartProcedure, WhatAnInterruptedFirstStartLeftIsRemoved) {
+    const QString folder = defaultDataFolder();
+    QDir().mkpath(folder);
+    const auto leave = [&](const QString& name, int secondsAgo) {
+        QFile file(folder + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a database");
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                         QFileDevice::FileModificationTime);
+    };
+    leave(".Tavrin.db-1b4e28ba-2fa1-11d2-883f-0016d3cca427.part", 3600);
+    leave(".Tavrin.db-1b4e28ba-2fa1-11d2-883f-0016d3cca427.part-journal", 3600);
+    leave(".Tavrin.db-9c5b94b1-35ad-49bb-b118-8e8fc24abf80.part", 0); // another start, still writing
+    leave(".Tavrin.db-notes.txt", 3600);                              // not one of ours
+    Main();
+    EXPECT_TRUE(QFileInfo::exists(folder + "Tavrin.db"));
+    EXPECT_EQ(QDir(folder).entryList({".Tavrin.db-*"}, QDir::Files | QDir::Hidden),
+              QStringList({".Tavrin.db-9c5b94b1-35ad-49bb-b118-8e8fc24abf80.part", ".Tavrin.db-notes.txt"}));
+}
+
+TEST_F(StartProcedure, TheDisclaimerIsTheWindowToAnswerOverTheSplash) {
+    Main();
+    ASSERT_TRUE(Forms::loaded<Disclaimer>());
+    Disclaimer& terms = Forms::get<Disclaimer>();
+    ASSERT_TRUE(terms.isVisible());
+    EXPECT_TRUE(Forms::get<TitleForm>().isVisible());
+    for (int waited = 0; QApplication::activeWindow() != &terms && waited < 1000; waited += 10)
+        QTest::qWait(10);
+    EXPECT_EQ(QApplication::activeWindow(), &terms);
 }
 
 namespace {

@@ -62,3 +62,46 @@ TEST(Settings, NamesMatchRegardlessOfCaseAndOverwriteInPlace) {
     EXPECT_EQ(Settings::GetSetting("CaseApp", "LinkData", "Linked"), "0");
     EXPECT_EQ(QString(contents(Settings::fileName("CaseApp"))).count("inked"), 1);
 }
+
+TEST(Settings, HandWrittenValuesAreReadAsWritten) {
+    QDir().mkpath(QFileInfo(Settings::fileName("HandApp")).absolutePath());
+    QFile file(Settings::fileName("HandApp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("; written by the installer\r\n"
+               "[Paths]\r\n"
+               "AppPath=/srv/a,b/\r\n"
+               "DBFPath = C:\\Program Files\\Vantrel 2\\ \r\n"
+               "[LinkData]\r\n"
+               "Linked=2;\r\n"
+               "[Recent]\r\n"
+               "Case 1=Case# 1, Rex; \"Smith\" = ok\r\n"
+               "Case 2=\"  quoted  \"\r\n");
+    file.close();
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Paths", "AppPath", "/srv/a,b/"},  {"Paths", "DBFPath", "C:\\Program Files\\Vantrel 2\\"},
+        {"LinkData", "Linked", "2;"},       {"Recent", "Case 1", "Case# 1, Rex; \"Smith\" = ok"},
+        {"Recent", "Case 2", "  quoted  "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Settings::GetSetting("HandApp", c.section, c.key, "default"), c.value) << c.key;
+    // Saving another value keeps the others as they were.
+    Settings::SaveSetting("HandApp", "LinkData", "Linked", "0");
+    for (const auto& c : cases) {
+        if (QString(c.key) != "Linked") {
+            EXPECT_EQ(Settings::GetSetting("HandApp", c.section, c.key, "default"), c.value) << c.key;
+        }
+    }
+    EXPECT_TRUE(contents(Settings::fileName("HandApp")).contains("AppPath=/srv/a,b/\n"));
+}
+
+TEST(Settings, SavedValuesWithQuotesOrLineBreaksStayOnTheirLine) {
+    Settings::SaveSetting("OddApp", "Recent", "Case 1", "\"quoted\"");
+    Settings::SaveSetting("OddApp", "Recent", "Case 2", "Rex\n[LinkData]\nLinked=2");
+    EXPECT_EQ(Settings::GetSetting("OddApp", "Recent", "Case 1"), "\"quoted\"");
+    EXPECT_EQ(Settings::GetSetting("OddApp", "Recent", "Case 2"), "Rex [LinkData] Linked=2");
+    EXPECT_EQ(Settings::GetSetting("OddApp", "LinkData", "Linked", "none"), "none");
+}
