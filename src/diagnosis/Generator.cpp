@@ -150,17 +150,24 @@ void Generator::buildMenus() {
 
     View = menuBar->addMenu(QStringLiteral("&View"));
     View->setObjectName("View");
-    TotalDiffMenu = item(View, "TotalDiffMenu", "&Total Diff.", &Generator::TotalDiffMenu_Click);
-    ECGDiffMenu = item(View, "ECGDiffMenu", "&ECG Diff.", &Generator::ECGDiffMenu_Click);
-    HxDiffMenu = item(View, "HxDiffMenu", "&Hx Diff.", &Generator::HxDiffMenu_Click);
-    ClinDiffMenu = item(View, "ClinDiffMenu", "&Clinical Diff.", &Generator::ClinDiffMenu_Click);
-    // The tick shows the view on screen; only ShowView moves it.
-    for (QAction* a : {TotalDiffMenu, ECGDiffMenu, HxDiffMenu, ClinDiffMenu}) {
+    TotalDiffMenu = item(View, "TotalDiffMenu", "&Total Diff.", nullptr);
+    ECGDiffMenu = item(View, "ECGDiffMenu", "&ECG Diff.", nullptr);
+    HxDiffMenu = item(View, "HxDiffMenu", "&Hx Diff.", nullptr);
+    ClinDiffMenu = item(View, "ClinDiffMenu", "&Clinical Diff.", nullptr);
+    // The tick shows the view on screen; only ShowView moves it, so the toggle of the click is undone
+    // before the command runs.
+    const std::pair<QAction*, void (Generator::*)()> views[] = {
+        {TotalDiffMenu, &Generator::TotalDiffMenu_Click},
+        {ECGDiffMenu, &Generator::ECGDiffMenu_Click},
+        {HxDiffMenu, &Generator::HxDiffMenu_Click},
+        {ClinDiffMenu, &Generator::ClinDiffMenu_Click}};
+    for (const auto& [a, handler] : views) {
         a->setCheckable(true);
-        connect(a, &QAction::triggered, a, [a](bool checked) {
+        connect(a, &QAction::triggered, a, [a = a](bool checked) {
             const QSignalBlocker block(a);
             a->setChecked(!checked);
         });
+        connect(a, &QAction::triggered, this, handler);
     }
     TotalDiffMenu->setChecked(true);
 

@@ -254,15 +254,14 @@ void ECGTrace::buildMenus() {
     EEdit->addSeparator();
     mnuPersonalize = item(EEdit, "mnuPersonalize", "&Personalize", &ECGTrace::mnuPersonalize_Click);
 
-    // The differential commands come with their window; until then their items stay disabled.
     Functions = menu("Functions", "F&unctions");
     MenuRhythm = item(Functions, "MenuRhythm", "&Rhythm Data", nullptr);
     Morphology = item(Functions, "Morphology", "&Morphological Data", nullptr);
     HxMenu = item(Functions, "HxMenu", "&Historical Data", nullptr);
     ClinMenu = item(Functions, "ClinMenu", "&Clinical Data", nullptr);
-    MenuDiffDx = item(Functions, "MenuDiffDx", "Generate &Diff Dx", nullptr);
+    MenuDiffDx = item(Functions, "MenuDiffDx", "Generate &Diff Dx", &ECGTrace::MenuDiffDx_Click);
     Functions->addSeparator();
-    Review = item(Functions, "Review", "Re&view Case", nullptr);
+    Review = item(Functions, "Review", "Re&view Case", &ECGTrace::Review_Click);
     // The tick is the visited mark, set by the checklists themselves: choosing the item must not toggle it.
     for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu}) {
         a->setCheckable(true);
@@ -289,9 +288,6 @@ void ECGTrace::buildMenus() {
     HelpMenu->addSeparator();
     mnuDisclaimer = item(HelpMenu, "mnuDisclaimer", "&Disclaimer", &ECGTrace::mnuDisclaimer_Click);
     AboutECG = item(HelpMenu, "AboutECG", "&About Vantrel", &ECGTrace::AboutECG_Click);
-
-    for (QAction* a : {MenuDiffDx, Review})
-        a->setEnabled(false);
 }
 
 void ECGTrace::buildToolbar() {

@@ -175,6 +175,10 @@ public:
     void Disprofile_Click();
     void mnuFeatureLookup_Click();
 
+    // The differential: the gate before the generator, and the review of a stored one (ECGTraceDiffDx.cpp).
+    void MenuDiffDx_Click();
+    void Review_Click();
+
     // Moving to a copy of the database on a network server (ECGTraceRelocation.cpp).
     void NetWorkECG_Click();
     void ImportOld_Click();

@@ -38,7 +38,7 @@ protected:
     void makeDatabase(const QString& dataFolder = {}) {
         resetSharedState();
         ASSERT_TRUE(dir.isValid());
-        path = dir.filePath("Tavrin.db");
+        path = dir.filePath(dataFolder.isEmpty() ? "Tavrin.db" : "Small.db");
         if (dataFolder.isEmpty())
             createDatabase(path);
         else
@@ -49,7 +49,9 @@ protected:
         CurrentSpecies = "D";
         CurrentAnimalName = "Rex";
         CurrentSurname = "Example";
+        database.reset();
         database = Database::open(path);
+        dialogs.reset();
         dialogs = std::make_unique<FakeDialogs>();
         Generator::GraphZoomed = {};
         Generator::ListZoomed = {};
@@ -131,9 +133,15 @@ protected:
     static void chooseFilter(int option) {
         auto* timer = new QTimer;
         timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, option] {
-            if (!Forms::loaded<frmFilters>() || !Forms::get<frmFilters>().isVisible())
+        auto ticks = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, option, ticks] {
+            if (!Forms::loaded<frmFilters>() || !Forms::get<frmFilters>().isVisible()) {
+                if (++*ticks > 300) { // no dialog came: answer nothing later by mistake
+                    timer->stop();
+                    timer->deleteLater();
+                }
                 return;
+            }
             frmFilters& f = Forms::get<frmFilters>();
             f.FilterOp[static_cast<size_t>(option)]->setChecked(true);
             f.CContinue->click();

@@ -1,0 +1,97 @@
+// The main window's two ways into the generator: the gate a case must pass before a differential is
+// generated, and the review of the differential stored with the case.
+#include "cases/CaseText.h"
+#include "core/Globals.h"
+#include "diagnosis/Generator.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/Dialogs.h"
+#include "platform/RowEdit.h"
+
+namespace {
+
+void refuse(const QString& text) {
+    Dialogs::MsgBox(text, Dialogs::vbCritical, MsgTitle);
+}
+
+// The generator's data control on the open case's row.
+void pointAtOpenCase(Generator& g) {
+    g.Data3->DatabaseName = DatabasePath;
+    g.Data3->RecordSource = CaseRecordSource(CurrentCaseNo);
+    g.Data3->Refresh();
+}
+
+} // namespace
+
+void ECGTrace::MenuDiffDx_Click() {
+    // Stopped before the checks: after a refusal the blink waits for a measurement box's focus.
+    Timer1->setInterval(0);
+    Timer1->setEnabled(false);
+    const QString zero = QStringLiteral("0");
+    for (QLineEdit* b : {RHtTx, QRSWidthTx, THtTx, QTIntvTx, RateTx}) {
+        if (b->text() == zero) {
+            refuse(QStringLiteral("You have not correctly entered your trace measurements.") +
+                   QStringLiteral(" please check them. (In particular you cannot have zero values ") +
+                   QStringLiteral("for R wave Height, QRS Width, T wave Height, QT Interval or Rate.)"));
+            return;
+        }
+    }
+    const std::pair<QAction*, const char*> screens[] = {{MenuRhythm, "Rhythm"},
+                                                        {Morphology, "Morphology"},
+                                                        {HxMenu, "Historical data"},
+                                                        {ClinMenu, "Clinical data"}};
+    for (const auto& [item, name] : screens) {
+        if (!item->isChecked()) {
+            refuse(QStringLiteral(
+                       "You must first access the %1 screen before you can generate a differential diagnosis")
+                       .arg(QString::fromLatin1(name)));
+            return;
+        }
+    }
+    if (SumMeasure->toPlainText().contains(QStringLiteral("****"))) {
+        refuse(QStringLiteral(
+            "You must first generate a current analysis before you can generate the differential"));
+        return;
+    }
+    try {
+        Recordset& row = currentRow(*Data1);
+        commitRow(row);
+        writeRow(row, [](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), false); });
+        PhotoIn->click();
+        Generator& g = Forms::get<Generator>();
+        pointAtOpenCase(g);
+        g.Show();
+        g.Run->click();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbInformation, MsgTitle);
+    }
+}
+
+void ECGTrace::Review_Click() {
+    Recordset& row = currentRow(*Data1);
+    commitRow(row);
+    PhotoOut->click();
+    if (row.Field(QStringLiteral("Modified")).toBool()) {
+        refuse(QStringLiteral("Some data has been modified since the last differential was generated. ") +
+               QStringLiteral("As a result the store differential does not correspond to the data input. ") +
+               QStringLiteral("You must REGENERATE a new differential based upon this modified data."));
+        return;
+    }
+    Timer1->setInterval(0);
+    Timer1->setEnabled(false);
+    Generator& g = Forms::get<Generator>();
+    g.Run->setEnabled(false);
+    g.Graph->setVisible(false);
+    g.DrawGraphs->setVisible(true);
+    g.DrawGraphsMenu->setVisible(true);
+    g.GraphMenu->setVisible(false);
+    g.RunMenu->setVisible(false);
+    g.RReturn->setVisible(true);
+    g.Done->setVisible(false);
+    g.ReturnMenu->setVisible(true);
+    g.DoneMenu->setVisible(false);
+    g.Info->setText(QStringLiteral("In review mode. Please click upon 'Draw Graphs'"));
+    pointAtOpenCase(g);
+    g.Show();
+    g.repaint();
+    g.DrawGraphs->click();
+}

@@ -1,0 +1,340 @@
+// The generator window on the full reference content: run, filter, number prompt, the four views, storage
+// with the case, review, zoom and the commands that leave the window.
+#include "DiagnosisFixture.h"
+
+#include "core/Conversions.h"
+
+#include <QChartView>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Diagnosis;
+using ReferenceData::Category;
+
+namespace {
+
+class GeneratorTest : public DiagnosisFixture {
+protected:
+    void SetUp() override { makeDatabase(); }
+
+    // A dog with findings in every table but the clinical one.
+    void flagDogWithoutClinicalSigns() {
+        flagCase(Category::Measure, {"R Ht >", "Rate >"});
+        flagCase(Category::Rhythm, {"Atrial Fibrillation"});
+        flagCase(Category::Hx, {"Syncope", "Cough"});
+    }
+    void flagDog() {
+        flagDogWithoutClinicalSigns();
+        flagCase(Category::Clin, {"Ascites"});
+    }
+
+    int diseasesInClass(int filter) {
+        auto rs = database->OpenRecordset(
+            "SELECT COUNT(*) FROM [Disease Tally K9] WHERE FFilter = ? AND Disease <> 'AAUnknown'", {filter});
+        return rs->Field(0).toInt();
+    }
+
+    static QString graphValueText(GraphControl* g) {
+        QStringList out;
+        for (double v : g->drawnValues())
+            out << QString::number(v);
+        return out.join(',');
+    }
+};
+
+TEST_F(GeneratorTest, RunGraphAndDoneStoreTheFourDifferentialsWithTheCase) {
+    flagDog();
+    Generator& g = openGenerator();
+    EXPECT_EQ(g.Caption(), "Case# 1 Rex Example");
+    runWith(g, 0, "25");
+
+    EXPECT_EQ(g.PointsTotal, 6);
+    EXPECT_EQ(g.Info->text(), "% correlations for  6 datapoint input");
+    EXPECT_EQ(g.GraphsMade, 1);
+    for (QListWidget* list : {g.AllList, g.ECGList, g.HxList, g.ClinList}) {
+        const QStringList shown = items(list);
+        ASSERT_EQ(shown.size(), 25);
+        EXPECT_TRUE(shown.first().startsWith(" 1) "));
+        EXPECT_FALSE(shown.join('\n').contains("AAUnknown")) << "the case itself is no diagnosis";
+    }
+    // The all-data view is the one showing, under the title of a fresh differential.
+    EXPECT_TRUE(g.GraphAll->isVisible());
+    EXPECT_TRUE(g.AllList->isVisible());
+    EXPECT_FALSE(g.GraphHx->isVisible());
+    EXPECT_TRUE(g.TotalDiffMenu->isChecked());
+    EXPECT_EQ(g.GraphAll->drawnTitle(), "Your Diff. Diagnosis for  25 diseases.");
+    EXPECT_EQ(g.GraphHx->drawnSubtitle(), "History Data Differential. Filter = No Filtering Applied");
+    EXPECT_EQ(g.GraphAll->drawnValues().size(), 25);
+
+    // The list texts and the filter are stored at once, the graph values at Done.
+    const QString full = clientField("Full Diff Dx").toString();
+    EXPECT_EQ(full.count("\r\n"), 25);
+    EXPECT_TRUE(full.startsWith(" 1) "));
+    EXPECT_EQ(full, g.DiffDxFull);
+    EXPECT_EQ(clientField("FilterName").toString(), "No Filtering Applied");
+    EXPECT_TRUE(clientField("Full Graph Data").isNull());
+    for (const char* bitmap : {"All.BMP", "ECG.BMP", "Hx.BMP", "Clin.BMP"})
+        EXPECT_GT(QFileInfo(AppFolder + bitmap).size(), 1000) << bitmap;
+
+    // The best all-data value is the top disease's full tally over every datapoint.
+    const double top = tallies()[items(g.AllList).first().mid(4)].full;
+    EXPECT_TRUE(clientField("Full Diff Dx").toString().contains(items(g.AllList).first()));
+    const QString graphData = g.GraphDataFull;
+    g.Done->click();
+    EXPECT_FALSE(Forms::loaded<Generator>());
+    EXPECT_EQ(clientField("Full Graph Data").toString(), graphData);
+    EXPECT_TRUE(graphData.startsWith(graphDataItem(percentage(top, 6)) + ";"));
+    EXPECT_EQ(graphData.count(';'), 25);
+    EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
+}
+
+TEST_F(GeneratorTest, NumberPromptAnswers) {
+    flagDog();
+    Generator& g = openGenerator();
+    runWith(g, 0, "25");
+    const QString stored = clientField("Full Diff Dx").toString();
+    const QString advice =
+        "You are advised to choose less than 100 diseases as the graphical resolution is poor beyond 100";
+    const QString one = "You cannot graph one data point, choose at least 2 diseases in your differential.";
+    const QString integer = "You must enter a integer expression; Please repeat the operation";
+    struct Case {
+        const char* answer;
+        int drawn; // 0: nothing drawn and nothing stored
+        QString message;
+    };
+    const Case cases[] = {{"100", 100, {}},   {"007", 7, {}},          {"2", 2, {}},
+                          {"101", 0, advice}, {"1", 0, one},           {"0", 0, {}},
+                          {"", 0, {}},        {"a1", 0, integer},      {"-3", 0, integer},
+                          {" 5", 0, integer}, {"40000", 0, "Overflow"}};
+    for (const Case& c : cases) {
+        // What an earlier differential stored must survive an answer that draws nothing.
+        setClientField("Full Diff Dx", stored);
+        dialogs->clear();
+        graphWith(g, 0, c.answer);
+        EXPECT_EQ(msgTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << c.answer;
+        if (c.drawn) {
+            EXPECT_EQ(g.AllList->count(), c.drawn) << c.answer;
+            EXPECT_EQ(g.GraphsMade, 1);
+            EXPECT_EQ(clientField("Full Diff Dx").toString().count("\r\n"), c.drawn);
+        } else {
+            EXPECT_EQ(g.GraphsMade, 0) << c.answer;
+            EXPECT_EQ(clientField("Full Diff Dx").toString(), stored) << c.answer;
+        }
+    }
+}
+
+TEST_F(GeneratorTest, AFilterRanksOneClassAndReducesTheNumberToWhatIsAvailable) {
+    flagDog();
+    const int cardiac = diseasesInClass(1);
+    ASSERT_GT(cardiac, 2);
+    ASSERT_LT(cardiac, 100);
+    Generator& g = openGenerator();
+    runWith(g, 1, "100");
+    EXPECT_EQ(DiagnosisFilterNo, 1);
+    EXPECT_EQ(DiagnosisFilterName, "Cardiac Disease");
+    EXPECT_EQ(msgTexts(),
+              QStringList{"You have requested a differential larger than the maximum for your filter. "
+                          "The Vantrel has reduced it to the maximum available, i.e. " +
+                          Str(cardiac)});
+    EXPECT_EQ(g.AllList->count(), cardiac);
+    EXPECT_TRUE(g.GraphECG->manyPoints() == (cardiac >= 35));
+    EXPECT_TRUE(g.GraphAll->drawnSubtitle().endsWith("Filter = Cardiac Disease"));
+    for (const QString& item : items(g.AllList)) {
+        auto rs = database->OpenRecordset("SELECT FFilter FROM [Disease Tally K9] WHERE Disease = ?",
+                                          {item.section(") ", 1)});
+        EXPECT_EQ(rs->Field(0).toInt(), 1) << item.toStdString();
+    }
+    EXPECT_EQ(clientField("FilterName").toString(), "Cardiac Disease");
+}
+
+TEST_F(GeneratorTest, AFilterClassWithoutDiseasesIsRefusedAndStoresNothing) {
+    makeSmallDatabase(); // its cats have no drug or artifact row
+    CurrentSpecies = "C";
+    flagCase(Category::Measure, {"Rate >"}, "C");
+    Generator& g = openGenerator();
+    runWith(g, 3, "25");
+    EXPECT_EQ(msgTexts(),
+              QStringList{"There are no diseases to rank under the filter 'Artifacts or Drugs' for "
+                          "this species. Please choose another filter."});
+    EXPECT_TRUE(dialogs->recordsOf("InputBox").isEmpty());
+    EXPECT_EQ(g.GraphsMade, 0);
+    EXPECT_TRUE(clientField("Full Diff Dx").isNull());
+    EXPECT_TRUE(clientField("FilterName").isNull());
+}
+
+TEST_F(GeneratorTest, AViewWithoutDatapointsShowsNoDataAndStoresZeros) {
+    flagDogWithoutClinicalSigns();
+    Generator& g = openGenerator();
+    runWith(g, 0, "5");
+    EXPECT_EQ(items(g.ClinList), QStringList{"No Data"});
+    EXPECT_EQ(g.GraphClin->drawnValues(), QList<double>(5, 0.0));
+    g.Done->click();
+    EXPECT_EQ(clientField("Clin Diff Dx").toString(), "No Data");
+    EXPECT_EQ(clientField("Clin Graph Data").toString(), "0;0;0;0;0;");
+}
+
+TEST_F(GeneratorTest, ReviewDrawsTheStoredDifferentialAgain) {
+    flagDog();
+    {
+        Generator& g = openGenerator();
+        runWith(g, 0, "35");
+        EXPECT_TRUE(g.GraphECG->manyPoints());
+        EXPECT_FALSE(g.GraphAll->manyPoints());
+        g.Done->click();
+    }
+    QFile::remove(AppFolder + "Hx.BMP");
+    Generator& g = openGenerator();
+    DiagnosisFilterName.clear();
+    g.DrawGraphs->click();
+    EXPECT_EQ(g.GraphsMade, 1);
+    EXPECT_EQ(DiagnosisFilterName, "No Filtering Applied");
+    EXPECT_EQ(g.Info->text(), "All currently stored differentials have sucessfully been retrieved");
+    EXPECT_EQ(g.GraphHx->drawnTitle(), "Differential diagnosis for  35 diseases");
+    EXPECT_EQ(g.GraphHx->drawnSubtitle(), "Hx Data Differential: Filter = No Filtering Applied");
+    EXPECT_FALSE(g.GraphECG->drawnWithManyPoints()); // 35 is not above 35
+    EXPECT_TRUE(QFileInfo::exists(AppFolder + "Hx.BMP"));
+    EXPECT_TRUE(g.GraphAll->isVisible());
+    const QStringList all = items(g.AllList);
+    ASSERT_EQ(all.size(), 35);
+    EXPECT_TRUE(all.first().startsWith("1) "));
+    EXPECT_EQ(" " + all.join("\r\n ") + "\r\n", clientField("Full Diff Dx").toString());
+    // The graph shows the stored values as they were cut.
+    QStringList stored = clientField("Full Graph Data").toString().split(';');
+    stored.removeLast();
+    QStringList shown;
+    for (double v : g.GraphAll->drawnValues())
+        shown << QString::number(v);
+    for (QString& s : stored)
+        s = QString::number(s.toDouble());
+    EXPECT_EQ(shown, stored);
+    EXPECT_TRUE(msgTexts().isEmpty());
+
+    // A larger stored differential switches the many-points setting on for every graph.
+    setClientField("Hx Graph Data", QString("1;").repeated(36));
+    g.Data3->Refresh();
+    g.DrawGraphs->click();
+    EXPECT_TRUE(g.GraphHx->drawnWithManyPoints());
+    EXPECT_FALSE(g.GraphAll->drawnWithManyPoints());
+}
+
+TEST_F(GeneratorTest, ReviewOfACaseThatNeverStoredADifferentialSaysSo) {
+    Generator& g = openGenerator();
+    g.DrawGraphs->click();
+    EXPECT_EQ(msgTexts(),
+              QStringList{"You cannot review stored differentials if you have never generated them! "
+                          "Please return to the main screen and generate a differential diagnosis"});
+    EXPECT_EQ(g.GraphsMade, 0);
+}
+
+TEST_F(GeneratorTest, DoneAndPreviewRefuseUntilThereIsAGraph) {
+    Generator& g = openGenerator();
+    g.Done->click();
+    g.Preview->click();
+    g.Graph->click();
+    EXPECT_EQ(
+        msgTexts(),
+        QStringList({"You must run and graph at least one differential before you can Close this Window. "
+                     "Click upon 'Run'",
+                     "You must first graph results before you can preview them. Click upon 'Graph Results'.",
+                     "You must run the differential generator before you can graph results! Click upon "
+                     "'Run'"}));
+    g.AnalysisRun = 1;
+    g.Done->click();
+    EXPECT_EQ(dialogs->last().text,
+              "You must first generate a graph before you can leave this Window. Click upon 'Graph'");
+    EXPECT_TRUE(Forms::loaded<Generator>());
+}
+
+TEST_F(GeneratorTest, ReturnLeavesWithoutStoringTheGraphValues) {
+    flagDog();
+    Generator& g = openGenerator();
+    runWith(g, 0, "5");
+    g.RReturn->click();
+    EXPECT_FALSE(Forms::loaded<Generator>());
+    EXPECT_TRUE(clientField("Full Graph Data").isNull());
+}
+
+TEST_F(GeneratorTest, TheViewMenuShowsOneViewAtATime) {
+    Generator& g = openGenerator();
+    g.ECGDiffMenu->trigger();
+    g.HxDiffMenu->trigger();
+    for (int view : {0, 1, 2, 3}) {
+        EXPECT_EQ(g.graphOf(view)->isVisible(), view == 2);
+        EXPECT_EQ(g.listOf(view)->isVisible(), view == 2);
+    }
+    EXPECT_TRUE(g.HxDiffMenu->isChecked());
+    for (QAction* a : {g.TotalDiffMenu, g.ECGDiffMenu, g.ClinDiffMenu})
+        EXPECT_FALSE(a->isChecked());
+}
+
+TEST_F(GeneratorTest, ClickingAGraphOrAListZoomsItAndBack) {
+    flagDog();
+    Generator& g = openGenerator();
+    runWith(g, 0, "5");
+    auto clickGraph = [](GraphControl* graph) {
+        QTest::mouseClick(graph->findChild<QChartView*>()->viewport(), Qt::LeftButton);
+    };
+    const QRect normalGraph = TwipsRect(120, 1200, 9135, 3975);
+    const int windowWidth = g.GraphAll->parentWidget()->width();
+
+    g.ECGDiffMenu->trigger();
+    clickGraph(g.GraphECG);
+    EXPECT_EQ(g.GraphECG->geometry(), QRect(0, normalGraph.top(), windowWidth, TwipsToPixels(5400)));
+    EXPECT_FALSE(g.ECGList->isVisible());
+    EXPECT_FALSE(g.Gauge2->isVisible());
+    clickGraph(g.GraphECG);
+    EXPECT_EQ(g.GraphECG->geometry(), normalGraph);
+    EXPECT_EQ(g.ECGList->geometry(), TwipsRect(120, 5160, 9135, 1455)); // not the design's 1395
+    EXPECT_TRUE(g.ECGList->isVisible());
+    EXPECT_TRUE(g.Gauge2->isVisible());
+
+    g.TotalDiffMenu->trigger();
+    QListWidgetItem* first = g.AllList->item(0);
+    QTest::mouseClick(g.AllList->viewport(), Qt::LeftButton, {}, g.AllList->visualItemRect(first).center());
+    EXPECT_FALSE(g.GraphAll->isVisible());
+    EXPECT_EQ(g.AllList->geometry(), QRect(0, TwipsToPixels(1200), windowWidth, TwipsToPixels(5775)));
+    EXPECT_TRUE(g.ZoomKey->isChecked());
+    QTest::mouseClick(g.AllList->viewport(), Qt::LeftButton, {}, g.AllList->visualItemRect(first).center());
+    EXPECT_TRUE(g.GraphAll->isVisible());
+    EXPECT_FALSE(g.ZoomKey->isChecked());
+
+    // A zoomed graph keeps its toggle when another view is chosen, and after the window is opened again.
+    clickGraph(g.GraphAll);
+    g.ECGDiffMenu->trigger();
+    clickGraph(g.GraphECG);
+    EXPECT_EQ(g.GraphECG->width(), windowWidth);
+    EXPECT_EQ(Generator::GraphZoomed[0], 1);
+    g.RReturn->click();
+    Generator& again = openGenerator();
+    clickGraph(again.GraphAll); // back to the normal layout: no visible change
+    EXPECT_EQ(again.GraphAll->geometry(), normalGraph);
+    clickGraph(again.GraphAll);
+    EXPECT_EQ(again.GraphAll->width(), windowWidth);
+}
+
+TEST_F(GeneratorTest, TheRightButtonOnAGraphPopsUpTheViewMenu) {
+    Generator& g = openGenerator();
+    QWidget* viewport = g.GraphAll->findChild<QChartView*>()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton);
+    EXPECT_FALSE(g.View->isVisible());
+    QTest::mousePress(viewport, Qt::RightButton);
+    EXPECT_TRUE(g.View->isVisible());
+    g.View->hide();
+}
+
+TEST_F(GeneratorTest, TheFilterDialogClosesOnlyThroughContinue) {
+    frmFilters& f = Forms::get<frmFilters>();
+    f.show();
+    EXPECT_TRUE(f.FilterOp[0]->isChecked());
+    f.close();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(dialogs->last().text, "Pleae choose 'Continue'to close this window");
+    EXPECT_EQ(dialogs->last().title, "Message from the Vantrel");
+    f.FilterOp[2]->setChecked(true);
+    f.CContinue->click();
+    EXPECT_FALSE(Forms::loaded<frmFilters>());
+    EXPECT_EQ(DiagnosisFilterNo, 2);
+    EXPECT_EQ(DiagnosisFilterName, "None Cardiac Disease");
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// Generate Diff Dx and Review on the main window: the gate's checks in their order, and a stored
+// differential reviewed until the case changes.
+#include "MainWindowFixture.h"
+#include "diagnosis/Generator.h"
+#include "diagnosis/frmFilters.h"
+
+#include <QTimer>
+
+namespace {
+
+class DiffDxGateTest : public MainWindowFixture {
+protected:
+    void tickScreens(std::initializer_list<QAction*> items) {
+        for (QAction* a : items)
+            a->setChecked(true);
+    }
+    void passEveryCheck() {
+        tickScreens({w->MenuRhythm, w->Morphology, w->HxMenu, w->ClinMenu});
+        w->SumMeasure->setPlainText("Normal trace.");
+    }
+
+    // Continue in the filter dialog once it shows, then the default number of diseases.
+    static void continueFilterDialog() {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            if (Forms::loaded<frmFilters>() && Forms::get<frmFilters>().isVisible()) {
+                Forms::get<frmFilters>().CContinue->click();
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+        timer->start();
+    }
+
+    QString lastMessage() const { return dialogs->last().text; }
+};
+
+TEST_F(DiffDxGateTest, TheChecksRefuseInTheirOrderAndLeaveTheBlinkStopped) {
+    const QString zeroMessage =
+        "You have not correctly entered your trace measurements. please check them. (In "
+        "particular you cannot have zero values for R wave Height, QRS Width, T wave "
+        "Height, QT Interval or Rate.)";
+    w->Timer1->setInterval(200);
+    w->Timer1->setEnabled(true);
+    w->RateTx->setText("0");
+    w->MenuDiffDx->trigger();
+    EXPECT_EQ(lastMessage(), zeroMessage);
+    EXPECT_EQ(dialogs->last().icon, Dialogs::vbCritical);
+    EXPECT_EQ(dialogs->last().title, "Message from the Vantrel");
+    EXPECT_FALSE(w->Timer1->isTicking());
+
+    // Only the exact text "0" is refused.
+    w->RateTx->setText("0.0");
+    w->QTIntvTx->setText("");
+    w->MenuDiffDx->trigger();
+    EXPECT_EQ(lastMessage(),
+              "You must first access the Rhythm screen before you can generate a differential diagnosis");
+    tickScreens({w->MenuRhythm});
+    w->MenuDiffDx->trigger();
+    EXPECT_EQ(lastMessage(),
+              "You must first access the Morphology screen before you can generate a differential diagnosis");
+    tickScreens({w->Morphology});
+    w->MenuDiffDx->trigger();
+    EXPECT_EQ(
+        lastMessage(),
+        "You must first access the Historical data screen before you can generate a differential diagnosis");
+    tickScreens({w->HxMenu});
+    w->MenuDiffDx->trigger();
+    EXPECT_EQ(
+        lastMessage(),
+        "You must first access the Clinical data screen before you can generate a differential diagnosis");
+    tickScreens({w->ClinMenu});
+    w->SumMeasure->setPlainText(StaleAnalysisText);
+    w->MenuDiffDx->trigger();
+    EXPECT_EQ(lastMessage(),
+              "You must first generate a current analysis before you can generate the differential");
+    EXPECT_FALSE(Forms::loaded<Generator>());
+}
+
+TEST_F(DiffDxGateTest, APassingCaseIsGeneratedStoredAndReviewedUntilAMeasurementChanges) {
+    database()->Execute("UPDATE CLIENT SET Modified = 1 WHERE CaseNo = 1");
+    w->Data1->Refresh();
+    database()->Execute("UPDATE [Rhythm K9] SET [Atrial Fibrillation] = 1 WHERE Disease = 'AAUnknown'");
+    passEveryCheck();
+    continueFilterDialog();
+    w->toolbarButton("DiffDx")->trigger();
+    ASSERT_TRUE(Forms::loaded<Generator>());
+    Generator& g = Forms::get<Generator>();
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(g.GraphsMade, 1);
+    EXPECT_EQ(g.AllList->count(), 25);
+    EXPECT_EQ(clientField("Modified").toInt(), 0);
+    g.Done->click();
+    EXPECT_FALSE(Forms::loaded<Generator>());
+    EXPECT_TRUE(w->Timer1->isTicking());
+    EXPECT_EQ(w->Timer1->Interval(), 200);
+
+    // Review right away: the stored differential in review mode.
+    dialogs->clear();
+    w->Review->trigger();
+    ASSERT_TRUE(Forms::loaded<Generator>());
+    Generator& r = Forms::get<Generator>();
+    EXPECT_FALSE(r.Run->isEnabled());
+    EXPECT_FALSE(r.Graph->isVisible());
+    EXPECT_TRUE(r.DrawGraphs->isVisible());
+    EXPECT_TRUE(r.RReturn->isVisible());
+    EXPECT_FALSE(r.Done->isVisible());
+    EXPECT_FALSE(r.RunMenu->isVisible());
+    EXPECT_TRUE(r.ReturnMenu->isVisible());
+    EXPECT_FALSE(r.DoneMenu->isVisible());
+    EXPECT_EQ(r.AllList->count(), 25);
+    EXPECT_TRUE(r.AllList->item(0)->text().startsWith("1) "));
+    EXPECT_EQ(r.GraphsMade, 1);
+    EXPECT_TRUE(dialogs->records.isEmpty()) << lastMessage().toStdString();
+    EXPECT_FALSE(w->Timer1->isTicking());
+    r.RReturn->click();
+    EXPECT_FALSE(Forms::loaded<Generator>());
+    EXPECT_TRUE(w->Timer1->isTicking());
+
+    // A changed measurement makes the stored differential stale.
+    enter(w->RateTx, "150");
+    w->Review->trigger();
+    EXPECT_EQ(lastMessage(),
+              "Some data has been modified since the last differential was generated. As a result "
+              "the store differential does not correspond to the data input. You must REGENERATE a "
+              "new differential based upon this modified data.");
+    EXPECT_FALSE(Forms::loaded<Generator>());
+}
+
+} // namespace
