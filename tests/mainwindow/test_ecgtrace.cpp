@@ -399,8 +399,10 @@ TEST_F(MainWindow, LoadingSetsLimitsCaptionAndMenus) {
     EXPECT_EQ(w->RecentCli[1]->text(), "Case1");
     EXPECT_EQ(w->RecentCli[10]->text(), "Case10");
     EXPECT_EQ(w->toolbarButton("DiffDx")->toolTip(), "Create the Differerential Diagnosis");
+    EXPECT_TRUE(w->toolbarButton("DiffDx")->isEnabled());
+    w->MenuDiffDx->setEnabled(false); // the button follows its menu command
     EXPECT_FALSE(w->toolbarButton("DiffDx")->isEnabled());
-    w->MenuDiffDx->setEnabled(true); // the button follows its menu command
+    w->MenuDiffDx->setEnabled(true);
     EXPECT_TRUE(w->toolbarButton("DiffDx")->isEnabled());
     EXPECT_EQ(w->CliDetails->toolTip(), "Double click to locate other cases");
     EXPECT_EQ(w->size(), QSize(632, 434 + w->menuBar->height()));
