@@ -215,15 +215,45 @@ void CaseDetails::Form_Unload(int& cancel) {
     newRowPending_ = false;
 }
 
+QString LinkHandOver::admit(const QString& item, const QString& value) {
+    const QString refusal = QStringLiteral("the case window holds another animal's record number");
+    if (refused_)
+        return refusal;
+    if (item == QLatin1String("HiddenText")) {
+        if (numbered_ && value != recordNo_) {
+            refused_ = true;
+            return refusal;
+        }
+        numbered_ = true;
+        recordNo_ = value;
+    }
+    return {};
+}
+
 void CaseDetails::registerLinkItems() {
     const QString topic = QStringLiteral("CaseDetails");
-    for (const LinkField& f : linkFields) {
-        QLineEdit* box = this->*f.box;
-        Link::registerItem(topic, QLatin1String(f.item), this, [box](const QString& v) { box->setText(v); });
-    }
-    Link::registerItem(topic, QStringLiteral("HiddenText"), this,
-                       [this](const QString& v) { HiddenText->setText(v); });
-    Link::registerItem(topic, QStringLiteral("AAge"), this, [this](const QString& v) { AAge->setText(v); });
+    auto offer = [&](const QString& item, auto set) {
+        Link::registerItem(topic, item, this, [this, item, set](const QString& value) {
+            QString refusal = admitPoke(item, value);
+            if (refusal.isEmpty())
+                set(value);
+            return refusal;
+        });
+    };
+    auto textOf = [](QLineEdit* box) { return [box](const QString& v) { box->setText(v); }; };
+    offer(QStringLiteral("SSurname"), textOf(SSurname));
+    offer(QStringLiteral("TelNo"), textOf(TelNo));
+    offer(QStringLiteral("AnName"), textOf(AnName));
+    for (const LinkField& f : linkFields)
+        offer(QLatin1String(f.item), textOf(this->*f.box));
+    offer(QStringLiteral("HiddenText"), [this](const QString& v) { HiddenText->setText(v); });
+    offer(QStringLiteral("AAge"), [this](const QString& v) { AAge->setText(v); });
+}
+
+QString CaseDetails::admitPoke(const QString& item, const QString& value) {
+    if (!newRowPending_ || !linkModeIs(1))
+        return QStringLiteral("the case window is not waiting for a linked case");
+    return handOver_.admit(item, value);
 }
 
 bool CaseDetails::eventFilter(QObject* watched, QEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The case window: creates a new case (Add New Record, then Done) and edits the client and animal details of
 // the open case (Update). It is also a link topic ("CaseDetails") through which a practice-management program
-// fills the measurements, the record number and the age of a new linked case.
+// fills the client and animal names, the measurements, the record number and the age of a new linked case.
 #include "platform/Forms.h"
 
 #include <QString>
@@ -12,6 +12,20 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+
+// One linked hand-over into the case window: the first record number poked ties the window to that animal.
+// A different record number is refused, and so is every poke after it until the window closes, since the
+// data that follows belongs to another animal.
+class LinkHandOver {
+public:
+    // An empty text when the poke of item may go into the window, otherwise why it may not.
+    QString admit(const QString& item, const QString& value);
+
+private:
+    bool numbered_ = false; // a record number has been poked
+    QString recordNo_;
+    bool refused_ = false; // another animal's record number came in
+};
 
 class CaseDetails : public Form {
     Q_OBJECT
@@ -37,7 +51,8 @@ public:
     QPushButton* HHelp;
     QPushButton* Hidden; // never visible: pressed by the edit command
 
-    // Link items, never visible: the ten measurements and the partner's record number.
+    // Link items besides the three names above, never visible: the ten measurements and the partner's
+    // record number.
     QLineEdit* PHt;
     QLineEdit* PW;
     QLineEdit* PR;
@@ -70,6 +85,8 @@ protected:
 private:
     void buildControls();
     void registerLinkItems();
+    // Pokes reach the window only while it waits for the data of a new linked case.
+    QString admitPoke(const QString& item, const QString& value);
     bool RequireText(QWidget* box, const QString& text);
     bool RequireAge();
     // Over-long names and numbers: the message, the box emptied, and the key still goes in.
@@ -89,4 +106,5 @@ private:
     bool newRowPending_ = false; // Add New Record has begun a row that Done stores
     int16_t caseNoBefore_ = 0;   // the open case's number while a new one is pending
     int16_t newCaseNo_ = 0;      // the pending row's number (another case may be opened meanwhile)
+    LinkHandOver handOver_;
 };

@@ -41,6 +41,7 @@ void frmLink::Form_Load() {
                                HiddenText_Change();
                            else
                                HiddenText->setText(value);
+                           return QString();
                        });
     Timer1->setInterval(1000);
     Timer1->setEnabled(true);

@@ -12,6 +12,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/LinkServer.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "platform/Timer.h"
 
@@ -148,11 +149,16 @@ void TitleForm::route() {
         Dialogs::MsgBox(errorText(ErrNo::TypeMismatch), Dialogs::vbCritical, MsgTitle);
     } else if (*mode == 1 || *mode == 2) {
         LinkServer& server = LinkServer::shared();
-        if (!server.isListening() && !server.listen())
+        if (!server.isListening() && !server.listen()) {
+            // Without the link the practice program's data would reach no window of this copy, or another
+            // copy's: this copy ends.
             Dialogs::MsgBox(
                 QStringLiteral("The link with the practice-management program could not be opened: ") +
-                    server.errorString(),
+                    server.errorString() + QStringLiteral(". This copy of Vantrel Vet will close."),
                 Dialogs::vbCritical, MsgTitle);
+            EndProgram();
+            return;
+        }
     }
 
     if (mode && *mode == 1) {

@@ -13,7 +13,7 @@
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    QString server = Link::defaultServerName();
+    QString server;
     int waitMs = 10000;
     while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
         const QString option = args.takeFirst();
@@ -28,8 +28,24 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (server.isEmpty()) {
+        QString fault;
+        server = Link::defaultServerName(&fault);
+        if (server.isEmpty()) {
+            std::fprintf(stderr, "vantrel-link: %s\n", qPrintable(fault));
+            return 2;
+        }
+    }
+
     QStringList lines;
     if (!args.isEmpty()) {
+        // The arguments make one request: a line break in one would smuggle in a second.
+        for (const QString& arg : args) {
+            if (arg.contains(QLatin1Char('\n')) || arg.contains(QLatin1Char('\r'))) {
+                std::fprintf(stderr, "vantrel-link: an argument holds a line break; nothing was sent\n");
+                return 2;
+            }
+        }
         lines << args.join(QLatin1Char(' '));
     } else {
         QTextStream in(stdin);

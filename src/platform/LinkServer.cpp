@@ -3,17 +3,43 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStandardPaths>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QThread>
+#include <QTimer>
 
-#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
-#endif
+
+namespace {
+
+QString systemError(const QString& what) {
+    return what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The partner at the other end of a connected local socket runs as this user.
+bool peerIsSameUser(int descriptor) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+        return false;
+    return credentials.uid == ::geteuid();
+}
+
+// Where a socket name that is not a path lives, as the local socket classes resolve it.
+QString socketPath(const QString& name) {
+    return QDir::isAbsolutePath(name) ? name : QDir::tempPath() + QLatin1Char('/') + name;
+}
+
+} // namespace
 
 namespace Link {
 namespace {
@@ -27,7 +53,8 @@ const QList<KnownTopic>& knownTopics() {
     static const QList<KnownTopic> topics = {
         {"frmLink", {QStringLiteral("HiddenText")}},
         {"CaseDetails",
-         {QStringLiteral("PHt"), QStringLiteral("PW"), QStringLiteral("PR"), QStringLiteral("RH"),
+         {QStringLiteral("SSurname"), QStringLiteral("TelNo"), QStringLiteral("AnName"),
+          QStringLiteral("PHt"), QStringLiteral("PW"), QStringLiteral("PR"), QStringLiteral("RH"),
           QStringLiteral("QRSW"), QStringLiteral("TH"), QStringLiteral("ST"), QStringLiteral("QT"),
           QStringLiteral("Rate"), QStringLiteral("EAxis"), QStringLiteral("HiddenText"),
           QStringLiteral("AAge")}},
@@ -128,25 +155,57 @@ QString handleLine(const QByteArray& line) {
     if (it == registry().constEnd() || it->owner.isNull())
         return QStringLiteral("ERR topic not loaded");
     const Setter setter = it->setter; // the setter may re-register items of its window
-    setter(value);
-    return QStringLiteral("OK");
+    const QString refusal = setter(value);
+    return refusal.isEmpty() ? QStringLiteral("OK") : QStringLiteral("ERR ") + refusal;
 }
 
-QString defaultServerName() {
-    // The runtime folder is private to the user (mode 0700); without one, a name that carries the user id.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!folder.isEmpty() && QDir().mkpath(folder))
-        return folder + QStringLiteral("/Vantrel");
-#ifdef Q_OS_UNIX
-    return QDir::tempPath() + QStringLiteral("/Vantrel-") + QString::number(::getuid());
-#else
-    return QStringLiteral("Vantrel");
-#endif
+QString privateFolderFault(const QString& folder) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0)
+        return systemError(QStringLiteral("the folder ") + folder + QStringLiteral(" cannot be used"));
+    if (!S_ISDIR(status.st_mode))
+        return folder + QStringLiteral(" is not a folder");
+    if (status.st_uid != ::geteuid())
+        return QStringLiteral("the folder ") + folder + QStringLiteral(" belongs to another user");
+    if (status.st_mode & 077)
+        return QStringLiteral("the folder ") + folder + QStringLiteral(" is open to other users");
+    return {};
+}
+
+QString defaultServerName(QString* error) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && privateFolderFault(runtime).isEmpty())
+        return runtime + QStringLiteral("/Vantrel");
+    // Without a private runtime folder, one of our own in the shared temporary folder. Another user may have
+    // made a folder of that name first: it is then refused, never used.
+    const QString own = QDir::tempPath() + QStringLiteral("/vantrel-") + QString::number(::geteuid());
+    QString fault;
+    if (::mkdir(QFile::encodeName(own).constData(), 0700) != 0 && errno != EEXIST)
+        fault = systemError(QStringLiteral("the folder ") + own + QStringLiteral(" cannot be made"));
+    else
+        fault = privateFolderFault(own);
+    if (!fault.isEmpty()) {
+        if (error)
+            *error = fault;
+        return {};
+    }
+    return own + QStringLiteral("/Vantrel");
 }
 
 bool send(const QStringList& lines, QStringList& answers, QString& error, const QString& serverName,
           int connectTimeoutMs) {
     answers.clear();
+    for (const QString& line : lines) {
+        // A line break would end the request early and start a second one the caller never meant.
+        if (line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r'))) {
+            error = QStringLiteral("a request holds a line break; nothing was sent");
+            return false;
+        }
+    }
+    if (serverName.isEmpty()) {
+        error = QStringLiteral("no link socket to reach Vantrel Vet at");
+        return false;
+    }
     QLocalSocket socket;
     QDeadlineTimer deadline(connectTimeoutMs);
     for (;;) {
@@ -161,6 +220,12 @@ bool send(const QStringList& lines, QStringList& answers, QString& error, const 
         }
         QThread::msleep(100);
     }
+    if (!peerIsSameUser(int(socket.socketDescriptor()))) {
+        socket.abort();
+        error = QStringLiteral("the program at ") + serverName +
+                QStringLiteral(" does not run as this user; nothing was sent");
+        return false;
+    }
     QByteArray received;
     for (const QString& line : lines) {
         socket.write(line.toUtf8() + '\n');
@@ -170,6 +235,9 @@ bool send(const QStringList& lines, QStringList& answers, QString& error, const 
         }
         while (!received.contains('\n')) {
             if (!socket.waitForReadyRead(10000)) {
+                received += socket.readAll();
+                if (received.contains('\n'))
+                    break;
                 error = QStringLiteral("no answer from Vantrel Vet");
                 return false;
             }
@@ -185,46 +253,110 @@ bool send(const QStringList& lines, QStringList& answers, QString& error, const 
 
 } // namespace Link
 
-LinkServer::LinkServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_, &QLocalServer::newConnection, this, &LinkServer::acceptConnections);
+namespace {
+// How long the server rests before accepting again after the system refused it a connection (out of
+// descriptors or memory); the partner meanwhile waits in the queue of the listening socket.
+constexpr int AcceptRetryMs = 100;
+// Connections taken from the queue at one wake-up, so that a flood does not hold up the windows.
+constexpr int AcceptsPerWakeUp = 16;
+} // namespace
+
+LinkServer::LinkServer(QObject* parent) : QObject(parent), acceptRetry_(new QTimer(this)) {
+    acceptRetry_->setSingleShot(true);
+    acceptRetry_->setInterval(AcceptRetryMs);
+    connect(acceptRetry_, &QTimer::timeout, this, [this] {
+        if (notifier_)
+            notifier_->setEnabled(true);
+    });
 }
 
 LinkServer::~LinkServer() {
     close();
 }
 
+bool LinkServer::listen() {
+    QString fault;
+    const QString name = Link::defaultServerName(&fault);
+    if (name.isEmpty()) {
+        close();
+        error_ = fault;
+        return false;
+    }
+    return listen(name);
+}
+
 bool LinkServer::listen(const QString& name) {
     close();
+    error_.clear();
+    const QString path = socketPath(name);
+    // Only a folder that no one else can write into keeps another user from placing the socket first.
+    const QString fault = Link::privateFolderFault(QFileInfo(path).absolutePath());
+    if (!fault.isEmpty()) {
+        error_ = fault;
+        return false;
+    }
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (encoded.size() >= qsizetype(sizeof address.sun_path)) {
+        error_ = QStringLiteral("the socket name is too long: ") + path;
+        return false;
+    }
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+
     // Listening replaces whatever socket file is there, so a running program is looked for first.
     QLocalSocket probe;
-    probe.connectToServer(name);
+    probe.connectToServer(path);
     if (probe.waitForConnected(500)) {
         probe.abort();
         error_ = QStringLiteral("another copy of the program holds the link");
         return false;
     }
-    QLocalServer::removeServer(name); // left behind by a program that ended without closing it
-    if (server_->listen(name))
-        return true;
-    error_ = server_->errorString();
-    return false;
+    ::unlink(encoded.constData()); // left behind by a program that ended without closing it
+
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (descriptor < 0) {
+        error_ = systemError(QStringLiteral("the link socket cannot be made"));
+        return false;
+    }
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error_ = systemError(QStringLiteral("the link socket cannot be placed at ") + path);
+        ::close(descriptor);
+        return false;
+    }
+    if (::chmod(encoded.constData(), 0600) != 0 || ::listen(descriptor, SOMAXCONN) != 0) {
+        error_ = systemError(QStringLiteral("the link socket cannot listen at ") + path);
+        ::close(descriptor);
+        ::unlink(encoded.constData());
+        return false;
+    }
+    listener_ = descriptor;
+    name_ = path;
+    notifier_ = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &LinkServer::acceptConnections);
+    return true;
 }
 
 void LinkServer::close() {
-    for (auto it = pending_.begin(); it != pending_.end(); ++it)
-        it.key()->abort();
-    pending_.clear();
-    if (server_->isListening())
-        server_->close();
+    acceptRetry_->stop();
+    const QList<QLocalSocket*> sockets = pending_.keys();
+    for (QLocalSocket* socket : sockets)
+        drop(socket);
+    delete notifier_;
+    notifier_ = nullptr;
+    if (listener_ >= 0) {
+        ::close(listener_);
+        listener_ = -1;
+        ::unlink(QFile::encodeName(name_).constData()); // the socket file goes with the server
+    }
 }
 
 bool LinkServer::isListening() const {
-    return server_->isListening();
+    return listener_ >= 0;
 }
 
 QString LinkServer::fullServerName() const {
-    return server_->fullServerName();
+    return name_;
 }
 
 QString LinkServer::errorString() const {
@@ -243,26 +375,55 @@ LinkServer& LinkServer::shared() {
 }
 
 void LinkServer::acceptConnections() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        if (!peerIsSameUser(socket)) {
-            socket->abort();
-            socket->deleteLater();
+    for (int n = 0; n < AcceptsPerWakeUp && listener_ >= 0; ++n) {
+        const int descriptor = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor >= 0) {
+            adopt(descriptor);
             continue;
         }
-        pending_.insert(socket, {});
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequests(socket); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-            pending_.remove(socket); // a half line left by the partner changes nothing
-            socket->deleteLater();
-        });
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            // Out of descriptors or memory: the server keeps its socket and tries again shortly.
+            notifier_->setEnabled(false);
+            acceptRetry_->start();
+        }
+        return;
     }
 }
 
+void LinkServer::adopt(int descriptor) {
+    if (!peerIsSameUser(descriptor)) {
+        ::close(descriptor);
+        return;
+    }
+    if (pending_.size() >= Link::MaxClients) {
+        static const char busy[] = "ERR too many connections\n";
+        (void)::send(descriptor, busy, sizeof busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::close(descriptor);
+        return;
+    }
+    auto* socket = new QLocalSocket(this);
+    if (!socket->setSocketDescriptor(qintptr(descriptor))) {
+        ::close(descriptor);
+        delete socket;
+        return;
+    }
+    socket->setReadBufferSize(Link::MaxQueuedBytes);
+    pending_.insert(socket, {});
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequests(socket); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
+        pending_.remove(socket); // a half line left by the partner changes nothing
+        socket->deleteLater();
+    });
+}
+
 void LinkServer::readRequests(QLocalSocket* socket) {
+    const QPointer<QLocalSocket> alive(socket);
     auto it = pending_.find(socket);
     if (it == pending_.end())
         return;
-    it->append(socket->readAll());
+    it->append(socket->readAll()); // at most the socket's read buffer, a line's remainder before it
     for (;;) {
         QByteArray& buffer = pending_[socket];
         const qsizetype end = buffer.indexOf('\n');
@@ -280,22 +441,19 @@ void LinkServer::readRequests(QLocalSocket* socket) {
         if (line.endsWith('\r'))
             line.chop(1);
         const QString answer = Link::handleLine(line);
-        if (!pending_.contains(socket)) // the poke's window work ended the connection
+        if (!alive || !pending_.contains(socket)) // the poke's window work ended the connection
             return;
         socket->write(answer.toUtf8() + '\n');
         socket->flush();
+        if (socket->bytesToWrite() > Link::MaxQueuedBytes) { // the partner does not read its answers
+            drop(socket);
+            return;
+        }
     }
 }
 
-bool LinkServer::peerIsSameUser(QLocalSocket* socket) {
-#ifdef Q_OS_LINUX
-    ucred credentials{};
-    socklen_t size = sizeof credentials;
-    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
-        return false;
-    return credentials.uid == ::geteuid();
-#else
-    Q_UNUSED(socket);
-    return true; // the socket's own access rights keep other users out
-#endif
+void LinkServer::drop(QLocalSocket* socket) {
+    pending_.remove(socket);
+    socket->abort();
+    socket->deleteLater();
 }

@@ -11,15 +11,22 @@
 #include <QStringList>
 #include <functional>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
 
 namespace Link {
 
 // Longest request line, line end included; a longer one is refused and its connection dropped.
 constexpr int MaxLineBytes = 1024;
+// Partners served at once; a partner past them is answered "ERR too many connections" and let go.
+constexpr int MaxClients = 32;
+// What one partner may have waiting, unread requests and answers it has not read alike; past it the
+// partner is dropped, so a partner that never reads cannot make the program grow.
+constexpr int MaxQueuedBytes = 64 * 1024;
 
-using Setter = std::function<void(const QString&)>;
+// Takes a poked value: an empty text when the window took it, otherwise why it was refused.
+using Setter = std::function<QString(const QString&)>;
 
 // The topic and item spelled as the program knows them, or empty strings when they are not link items.
 // Topics and items compare without regard to letter case.
@@ -35,15 +42,21 @@ void unregisterOwner(QObject* owner);
 // Runs one request line (without its line end) and returns the answer: "OK" or "ERR <reason>".
 QString handleLine(const QByteArray& line);
 
-// The socket of the current user: inside the user's private runtime folder, so that another user's program is
-// never reached.
-QString defaultServerName();
+// A folder in which no other user can have placed or can place a socket: a real folder (not a link),
+// owned by this user and closed to everyone else. Empty when it is, otherwise what is wrong.
+QString privateFolderFault(const QString& folder);
+
+// The socket of the current user: in the user's runtime folder when that is private, otherwise in a folder
+// of the temporary folder made for this user alone. Empty, with error set, when neither can be had (for
+// example another user made that folder first).
+QString defaultServerName(QString* error = nullptr);
 
 // Client side, used by vantrel-link and the tests: connects (retrying until connectTimeoutMs has passed,
-// since the program may still be starting), sends each line and collects one answer per line. False with
-// error set when the program cannot be reached or stops answering.
-bool send(const QStringList& lines, QStringList& answers, QString& error,
-          const QString& serverName = defaultServerName(), int connectTimeoutMs = 5000);
+// since the program may still be starting), makes sure the program at the other end runs as the same user,
+// sends each line and collects one answer per line. False with error set when a line holds a line break,
+// the program cannot be reached, belongs to another user or stops answering.
+bool send(const QStringList& lines, QStringList& answers, QString& error, const QString& serverName,
+          int connectTimeoutMs = 5000);
 
 } // namespace Link
 
@@ -53,9 +66,11 @@ public:
     explicit LinkServer(QObject* parent = nullptr);
     ~LinkServer() override;
 
-    // Starts listening; a socket left behind by a program that is no longer running is replaced, a running
-    // program's socket is not. False with errorString() when the server cannot listen.
-    bool listen(const QString& name = Link::defaultServerName());
+    // Starts listening at the user's own socket, or at name. The socket's folder must be private to the user.
+    // A socket left behind by a program that is no longer running is replaced, a running program's socket is
+    // not. False with errorString() when the server cannot listen.
+    bool listen();
+    bool listen(const QString& name);
     void close();
     bool isListening() const;
     QString fullServerName() const;
@@ -66,10 +81,14 @@ public:
 
 private:
     void acceptConnections();
+    void adopt(int descriptor);
     void readRequests(QLocalSocket* socket);
-    static bool peerIsSameUser(QLocalSocket* socket);
+    void drop(QLocalSocket* socket);
 
-    QLocalServer* server_;
-    QHash<QLocalSocket*, QByteArray> pending_;
+    int listener_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer* acceptRetry_;
+    QString name_;
+    QHash<QLocalSocket*, QByteArray> pending_; // each partner's unfinished request line
     QString error_;
 };

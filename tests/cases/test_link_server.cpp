@@ -2,19 +2,109 @@
 #include "LinkTestClient.h"
 #include "platform/LinkServer.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+void runEvents(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+sockaddr_un addressOf(const QString& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    return address;
+}
+
+// A partner on a bare socket, for partners that misbehave: connect and stay silent, or send and never read.
+struct RawPartner {
+    RawPartner() : fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)) {}
+    explicit RawPartner(const QString& path) : RawPartner() { connectTo(path); }
+    ~RawPartner() { ::close(fd); }
+    bool connectTo(const QString& path) {
+        const sockaddr_un address = addressOf(path);
+        return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    // What has arrived so far; closed is set when the program ended the connection.
+    QByteArray take(bool* closed = nullptr) {
+        QByteArray got;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                got.append(buffer, n);
+                continue;
+            }
+            if (closed)
+                *closed = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+            return got;
+        }
+    }
+    int fd;
+};
+
+// Points the runtime and temporary folders elsewhere for the length of a test.
+class FolderEnvironment {
+public:
+    FolderEnvironment(const QByteArray& runtime, const QString& temp)
+        : runtime_(qgetenv("XDG_RUNTIME_DIR")), temp_(qgetenv("TMPDIR")) {
+        if (runtime.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        qputenv("TMPDIR", temp.toUtf8());
+    }
+    ~FolderEnvironment() {
+        qputenv("XDG_RUNTIME_DIR", runtime_);
+        if (temp_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temp_);
+    }
+
+private:
+    QByteArray runtime_;
+    QByteArray temp_;
+};
+
+// A temporary folder that every user may write into, as the shared temporary folder is.
+struct SharedFolder {
+    SharedFolder() { ::chmod(QFile::encodeName(dir.path()).constData(), 01777); }
+    QString path() const { return dir.path(); }
+    QTemporaryDir dir;
+};
+
+constexpr uid_t NobodyId = 65534;
 
 class LinkServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         owner = std::make_unique<QObject>();
-        Link::registerItem("frmLink", "HiddenText", owner.get(), [this](const QString& v) { received << v; });
+        Link::registerItem("frmLink", "HiddenText", owner.get(), [this](const QString& v) {
+            received << v;
+            return QString();
+        });
         ASSERT_TRUE(server.listen(Link::defaultServerName())) << server.errorString().toStdString();
     }
     LinkServer server;
@@ -25,7 +115,12 @@ protected:
 TEST(LinkRequest, AnswersEachRequestLine) {
     QObject window;
     QString age;
-    Link::registerItem("CaseDetails", "AAge", &window, [&](const QString& v) { age = v; });
+    Link::registerItem("CaseDetails", "AAge", &window, [&](const QString& v) {
+        if (v == "refused")
+            return QString("no age now");
+        age = v;
+        return QString();
+    });
     struct Case {
         QByteArray line;
         QString answer;
@@ -36,8 +131,12 @@ TEST(LinkRequest, AnswersEachRequestLine) {
         {"poke casedetails aage 5", "OK", "5"},                       // names ignore letter case
         {"POKE CaseDetails AAge", "OK", ""},                          // an empty value
         {"POKE CaseDetails Surname Smith", "ERR unknown item", ""},   // not a link item
+        {"POKE CaseDetails AAge refused", "ERR no age now", ""},      // the window refused the value
         {"POKE Generator Run 1", "ERR unknown topic", ""},
         {"POKE CaseDetails PHt 1.2", "ERR topic not loaded", ""}, // offered, but no window gave it
+        {"POKE CaseDetails SSurname Smith", "ERR topic not loaded", ""},
+        {"POKE CaseDetails TelNo 555", "ERR topic not loaded", ""},
+        {"POKE CaseDetails AnName Rex", "ERR topic not loaded", ""},
         {"EXECUTE CaseDetails AAge 1", "ERR unknown command", ""},
         {"POKE", "ERR missing topic", ""},
         {"POKE CaseDetails", "ERR missing item", ""},
@@ -55,13 +154,16 @@ TEST(LinkRequest, ItemsLapseWithTheirWindow) {
     QString value;
     {
         QObject window;
-        Link::registerItem("frmLink", "HiddenText", &window, [&](const QString& v) { value = v; });
+        Link::registerItem("frmLink", "HiddenText", &window, [&](const QString& v) {
+            value = v;
+            return QString();
+        });
         EXPECT_EQ(Link::handleLine("POKE frmLink HiddenText 12"), "OK");
     }
     EXPECT_EQ(Link::handleLine("POKE frmLink HiddenText 13"), "ERR topic not loaded");
     EXPECT_EQ(value, "12");
     QObject other;
-    EXPECT_FALSE(Link::registerItem("frmLink", "Label1", &other, [](const QString&) {}));
+    EXPECT_FALSE(Link::registerItem("frmLink", "Label1", &other, [](const QString&) { return QString(); }));
 }
 
 TEST_F(LinkServerTest, PokesArriveInOrderOnOneConnection) {
@@ -132,6 +234,211 @@ TEST_F(LinkServerTest, ClientProgramPokesAndReportsTheAnswer) {
     EXPECT_EQ(refused.exitCode(), 1);
     EXPECT_EQ(refused.readAllStandardOutput().trimmed(), "ERR unknown item");
 }
+TEST_F(LinkServerTest, ClientProgramRefusesArgumentsHoldingALineBreak) {
+    for (const char* value : {"1\nPOKE frmLink HiddenText 2", "1\rPOKE frmLink HiddenText 2", "1\n"}) {
+        QProcess client;
+        client.start(VANTREL_LINK_BINARY,
+                     {"--server", server.fullServerName(), "POKE", "frmLink", "HiddenText", value});
+        while (!client.waitForFinished(5))
+            QCoreApplication::processEvents();
+        runEvents(50);
+        EXPECT_EQ(client.exitCode(), 2) << value;
+        EXPECT_TRUE(client.readAllStandardError().contains("line break")) << value;
+    }
+    EXPECT_TRUE(received.isEmpty()) << received.join("|").toStdString();
+}
 #endif
+
+TEST_F(LinkServerTest, KeepsListeningWhileOutOfDescriptors) {
+    const QString name = server.fullServerName();
+    RawPartner partner; // its descriptor is made before they run out
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit low = limit;
+    low.rlim_cur = std::min<rlim_t>(limit.rlim_cur, 4096);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> taken;
+    for (int d; (d = ::dup(partner.fd)) >= 0;)
+        taken.push_back(d);
+    const bool queued = partner.connectTo(name);
+    runEvents(300); // the program is woken for the partner but cannot take it
+    const bool listening = server.isListening();
+    const bool socketKept = QFileInfo::exists(name);
+    for (int d : taken)
+        ::close(d);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+
+    ASSERT_TRUE(queued);
+    EXPECT_TRUE(listening);
+    EXPECT_TRUE(socketKept);
+    // Once descriptors are free again the waiting partner is served.
+    const QByteArray request = "POKE frmLink HiddenText 31\n";
+    ASSERT_EQ(::send(partner.fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    QByteArray answer;
+    QElapsedTimer t;
+    t.start();
+    while (!answer.contains('\n') && t.elapsed() < 3000) {
+        runEvents(10);
+        answer += partner.take();
+    }
+    EXPECT_EQ(answer, "OK\n");
+    EXPECT_EQ(received, QStringList("31"));
+}
+
+TEST_F(LinkServerTest, HoldsABoundedNumberOfPartnersAndServesAgainWhenTheyLeave) {
+    const int extra = 20;
+    std::vector<std::unique_ptr<RawPartner>> silent;
+    for (int i = 0; i < Link::MaxClients + extra; ++i) {
+        silent.push_back(std::make_unique<RawPartner>(server.fullServerName()));
+        runEvents(2);
+    }
+    runEvents(200);
+    int turnedAway = 0;
+    for (const auto& partner : silent) {
+        bool closed = false;
+        const QByteArray got = partner->take(&closed);
+        if (closed) {
+            EXPECT_EQ(got, "ERR too many connections\n");
+            ++turnedAway;
+        }
+    }
+    EXPECT_EQ(turnedAway, extra);
+    silent.clear();
+    runEvents(50);
+    EXPECT_EQ(pokeAndWait({"POKE frmLink HiddenText 8"}, server.fullServerName()).answers, QStringList("OK"));
+}
+
+TEST_F(LinkServerTest, PartnerThatNeverReadsItsAnswersIsDropped) {
+    RawPartner flood(server.fullServerName());
+    const QByteArray requests = QByteArray("POKE frmLink Nothing 1\n").repeated(1000);
+    const qint64 mostSent = 8 * 1024 * 1024;
+    qint64 sent = 0;
+    bool dropped = false;
+    QElapsedTimer t;
+    t.start();
+    while (!dropped && sent < mostSent && t.elapsed() < 20000) {
+        const ssize_t n = ::send(flood.fd, requests.constData(), size_t(requests.size()), MSG_NOSIGNAL);
+        if (n > 0)
+            sent += n;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK)
+            dropped = true;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(dropped) << sent << " bytes sent without being dropped";
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_EQ(pokeAndWait({"POKE frmLink HiddenText 9"}, server.fullServerName()).answers, QStringList("OK"));
+}
+
+TEST(LinkFolder, WithoutAPrivateRuntimeFolderTheSocketGetsAFolderOfItsOwn) {
+    SharedFolder temp;
+    QTemporaryDir openRuntime;
+    ::chmod(QFile::encodeName(openRuntime.path()).constData(), 0777);
+    const QByteArray runtimes[] = {QByteArray(), "", openRuntime.path().toUtf8(),
+                                   (openRuntime.path() + "/missing").toUtf8()};
+    for (const QByteArray& runtime : runtimes) {
+        FolderEnvironment environment(runtime, temp.path());
+        QString error;
+        const QString name = Link::defaultServerName(&error);
+        ASSERT_FALSE(name.isEmpty()) << error.toStdString();
+        const QFileInfo folder(QFileInfo(name).absolutePath());
+        EXPECT_NE(folder.absoluteFilePath(), QFileInfo(temp.path()).absoluteFilePath()) << name.toStdString();
+        EXPECT_TRUE(name.startsWith(temp.path() + "/")) << name.toStdString();
+        EXPECT_EQ(folder.ownerId(), ::geteuid());
+        EXPECT_EQ(folder.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                  QFile::Permissions());
+        LinkServer server;
+        EXPECT_TRUE(server.listen()) << server.errorString().toStdString();
+        EXPECT_EQ(server.fullServerName(), name);
+    }
+}
+
+TEST(LinkFolder, AFolderAnotherUserCouldHaveMadeIsRefused) {
+    SharedFolder temp;
+    FolderEnvironment environment(QByteArray(), temp.path());
+    const QString own = temp.path() + "/vantrel-" + QString::number(::geteuid());
+    QTemporaryDir elsewhere;
+    struct Squat {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Squat squats[] = {
+        {"a link to a folder", [&] { return QFile::link(elsewhere.path(), own); }},
+        {"a folder open to all",
+         [&] { return QDir().mkdir(own) && ::chmod(QFile::encodeName(own).constData(), 0777) == 0; }},
+        {"another user's folder",
+         [&] {
+             return ::geteuid() == 0 && QDir().mkdir(own) &&
+                    ::chown(QFile::encodeName(own).constData(), NobodyId, NobodyId) == 0 &&
+                    ::chmod(QFile::encodeName(own).constData(), 0700) == 0;
+         }},
+    };
+    for (const Squat& squat : squats) {
+        if (!squat.make())
+            continue; // another user's folder can only be made by the administrator
+        QString error;
+        EXPECT_TRUE(Link::defaultServerName(&error).isEmpty()) << squat.what;
+        EXPECT_FALSE(error.isEmpty()) << squat.what;
+        LinkServer server;
+        EXPECT_FALSE(server.listen()) << squat.what;
+        EXPECT_FALSE(QFileInfo::exists(elsewhere.path() + "/Vantrel")) << squat.what;
+        QFile::remove(own);
+        QDir().rmdir(own);
+    }
+    // Nor is a socket placed on request in a folder others can write into.
+    LinkServer server;
+    EXPECT_FALSE(server.listen(temp.path() + "/link"));
+    EXPECT_FALSE(QFileInfo::exists(temp.path() + "/link"));
+}
+
+TEST(LinkClient, SendsNothingToAProgramOfAnotherUser) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second user's program can only be started by the administrator";
+    SharedFolder temp;
+    const QString name = temp.path() + "/link";
+    const sockaddr_un address = addressOf(name);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // The other user's program: listens, and ends with 1 when anything was sent to it.
+        if (::setgid(NobodyId) != 0 || ::setuid(NobodyId) != 0)
+            ::_exit(3);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener, 1) != 0)
+            ::_exit(3);
+        (void)::write(ready[1], "L", 1);
+        pollfd waiting{listener, POLLIN, 0};
+        if (::poll(&waiting, 1, 5000) <= 0)
+            ::_exit(4);
+        const int partner = ::accept(listener, nullptr, nullptr);
+        pollfd incoming{partner, POLLIN, 0};
+        char buffer[64];
+        const bool gotData = ::poll(&incoming, 1, 2000) > 0 && ::read(partner, buffer, sizeof buffer) > 0;
+        ::_exit(gotData ? 1 : 0);
+    }
+    ::close(ready[1]);
+    char listening = 0;
+    ASSERT_EQ(::read(ready[0], &listening, 1), 1);
+    ::close(ready[0]);
+    QStringList answers;
+    QString error;
+    EXPECT_FALSE(Link::send({"POKE frmLink HiddenText 1234"}, answers, error, name, 2000));
+    EXPECT_TRUE(error.contains("does not run as this user")) << error.toStdString();
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the request reached the other user's program";
+}
+
+TEST(LinkClient, RequestHoldingALineBreakIsNotSent) {
+    QStringList answers;
+    QString error;
+    EXPECT_FALSE(Link::send({"POKE frmLink HiddenText 1\nPOKE frmLink HiddenText 2"}, answers, error,
+                            "/nonexistent/link", 100));
+    EXPECT_EQ(error, "a request holds a line break; nothing was sent");
+}
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "LinkTestClient.h"
 #include "cases/CaseDetails.h"
 #include "cases/frmLink.h"
+#include "core/TitleForm.h"
 #include "platform/LinkServer.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
@@ -122,15 +123,16 @@ TEST_F(LinkWindowTest, LinkedNewCaseStoresThePokedMeasurementsAndRecordNumber) {
               "POKE CaseDetails RH 2.5", "POKE CaseDetails QRSW 55", "POKE CaseDetails TH .3",
               "POKE CaseDetails ST -.1", "POKE CaseDetails QT 190", "POKE CaseDetails Rate 150",
               "POKE CaseDetails HiddenText 1234", "POKE CaseDetails AAge  3yrs  0mths",
-              "POKE CaseDetails Surname Evil"});
+              "POKE CaseDetails SSurname Smith", "POKE CaseDetails TelNo 555 0101",
+              "POKE CaseDetails AnName Rex", "POKE CaseDetails Surname Evil"});
     ASSERT_TRUE(reply.reached) << reply.error.toStdString();
-    EXPECT_EQ(reply.answers.mid(0, 11), QStringList(QList<QString>(11, "OK")));
+    EXPECT_EQ(reply.answers.mid(0, 14), QStringList(QList<QString>(14, "OK")));
     EXPECT_EQ(reply.answers.last(), "ERR unknown item");
     EXPECT_EQ(w.AAge->text(), " 3yrs  0mths");
+    EXPECT_EQ(w.SSurname->text(), "Smith");
+    EXPECT_EQ(w.TelNo->text(), "555 0101");
+    EXPECT_EQ(w.AnName->text(), "Rex");
 
-    w.SSurname->setText("Smith");
-    w.AnName->setText("Rex");
-    w.TelNo->setText("555");
     w.SSpecies->setEditText("Canine");
     w.Breed->setEditText("Boxer");
     w.Sex->setEditText("M");
@@ -143,6 +145,9 @@ TEST_F(LinkWindowTest, LinkedNewCaseStoresThePokedMeasurementsAndRecordNumber) {
     EXPECT_EQ(field(2, "LinkedRecNo").toInt(), 1234);
     EXPECT_EQ(field(2, "Age").toString(), " 3yrs  0mths");
     EXPECT_EQ(field(2, "Size").toString(), "M");
+    EXPECT_EQ(field(2, "Surname").toString(), "Smith");
+    EXPECT_EQ(field(2, "Telephone").toString(), "555 0101");
+    EXPECT_EQ(field(2, "AnimalName").toString(), "Rex");
 }
 
 TEST_F(LinkWindowTest, LinkedNewCaseWithoutAnAgeOffersTheAgeButton) {
@@ -157,6 +162,106 @@ TEST_F(LinkWindowTest, LinkedNewCaseWithoutAnAgeOffersTheAgeButton) {
     EXPECT_EQ(dialogs.texts(), QStringList("Data incomplete. Please re-enter age data."));
     EXPECT_TRUE(w.CalcAge->isVisible());
     EXPECT_EQ(caseCount(), 1);
+}
+
+TEST_F(LinkWindowTest, PokesOfAnotherAnimalNeverReachTheLinkedCase) {
+    CaseDetails& w = openLinkedNewCase();
+    ASSERT_EQ(poke({"POKE CaseDetails HiddenText 1234", "POKE CaseDetails Rate 150",
+                    "POKE CaseDetails HiddenText 1234", "POKE CaseDetails AAge  3yrs  0mths"})
+                  .answers,
+              QStringList(QList<QString>(4, "OK")));
+    // A second animal's hand-over: its record number and everything after it are refused, on any connection.
+    const QString refused = "ERR the case window holds another animal's record number";
+    EXPECT_EQ(poke({"POKE CaseDetails HiddenText 5678", "POKE CaseDetails Rate 99"}).answers,
+              QStringList({refused, refused}));
+    EXPECT_EQ(poke({"POKE CaseDetails PHt .9", "POKE CaseDetails SSurname Other",
+                    "POKE CaseDetails HiddenText 1234"})
+                  .answers,
+              QStringList(QList<QString>(3, refused)));
+    EXPECT_EQ(w.HiddenText->text(), "1234");
+    EXPECT_EQ(w.Rate->text(), "150");
+    EXPECT_EQ(w.PHt->text(), "Text1");
+    EXPECT_EQ(w.SSurname->text(), "Surname?");
+
+    w.SSurname->setText("Smith");
+    w.AnName->setText("Rex");
+    w.TelNo->setText("555");
+    w.SSpecies->setEditText("Feline");
+    w.Breed->setEditText("Persian");
+    w.Sex->setEditText("F");
+    w.Done_Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(field(2, "LinkedRecNo").toInt(), 1234);
+    EXPECT_DOUBLE_EQ(field(2, "Rate").toDouble(), 150);
+
+    // The next linked case takes the second animal.
+    CaseDetails& next = openLinkedNewCase();
+    EXPECT_EQ(poke({"POKE CaseDetails HiddenText 5678", "POKE CaseDetails Rate 99"}).answers,
+              QStringList({"OK", "OK"}));
+    EXPECT_EQ(next.HiddenText->text(), "5678");
+    next.CCancel_Click();
+    CaseDetails& afterCancel = openLinkedNewCase();
+    EXPECT_EQ(poke({"POKE CaseDetails HiddenText 42"}).answers, QStringList("OK"));
+    EXPECT_EQ(afterCancel.HiddenText->text(), "42");
+}
+
+TEST_F(LinkWindowTest, CaseWindowNotWaitingForALinkedCaseTakesNoPokes) {
+    const QString refused = "ERR the case window is not waiting for a linked case";
+    // A new case of a normal start, the window before Add New Record, and the edit of the open case.
+    struct Case {
+        const char* what;
+        const char* mode;
+        std::function<void(CaseDetails&)> open;
+    };
+    const Case cases[] = {
+        {"new case, no link", "0", [](CaseDetails& w) { w.AddNewRec_Click(); }},
+        {"before Add New Record", "1", [](CaseDetails&) {}},
+        {"edit", "1",
+         [](CaseDetails& w) {
+             w.Data1->RecordSource = "SELECT * FROM [CLIENT] WHERE [CaseNo] = 1";
+             w.Data1->Refresh();
+             w.Hidden_Click();
+         }},
+    };
+    for (const Case& c : cases) {
+        LinkedMode = c.mode;
+        CaseDetails& w = Forms::get<CaseDetails>();
+        for (DataControl* d : {w.Data1, w.Data2, w.Data3, w.Data4}) {
+            d->DatabaseName = DatabasePath;
+            d->Refresh();
+        }
+        w.Show();
+        c.open(w);
+        const QString surname = w.SSurname->text();
+        EXPECT_EQ(poke({"POKE CaseDetails SSurname Evil", "POKE CaseDetails Rate 150"}).answers,
+                  QStringList({refused, refused}))
+            << c.what;
+        EXPECT_EQ(w.SSurname->text(), surname) << c.what;
+        EXPECT_EQ(w.Rate->text(), "Text2") << c.what;
+        w.Unload();
+    }
+}
+
+TEST_F(LinkWindowTest, CopyThatCannotHoldTheLinkTellsTheUserAndEnds) {
+    LinkServer first; // the copy already running with the link
+    ASSERT_TRUE(first.listen()) << first.errorString().toStdString();
+    for (const char* mode : {"1", "2"}) {
+        LinkedMode = mode;
+        dialogs.clear();
+        int ended = 0;
+        endProgramAction() = [&] { ++ended; };
+        Forms::get<TitleForm>();
+        EXPECT_EQ(ended, 1) << mode;
+        ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(dialogs.texts()[0], "The link with the practice-management program could not be opened: "
+                                      "another copy of the program holds the link. This copy of Vantrel Vet "
+                                      "will close.");
+        EXPECT_FALSE(main->isVisible()) << mode;
+        EXPECT_FALSE(Forms::loaded<CaseDetails>()) << mode;
+        EXPECT_FALSE(Forms::loaded<frmLink>()) << mode;
+        Forms::unloadAll();
+        main = &Forms::get<ECGTrace>();
+    }
 }
 
 } // namespace
