@@ -29,6 +29,15 @@ void runEvents(int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Waits for the client program while the in-process server keeps answering. The state is checked rather
+// than waitForFinished's result, which stays false once the end has been seen by the event loop.
+void finish(QProcess& process) {
+    while (process.state() != QProcess::NotRunning) {
+        process.waitForFinished(5);
+        QCoreApplication::processEvents();
+    }
+}
+
 sockaddr_un addressOf(const QString& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -219,8 +228,7 @@ TEST_F(LinkServerTest, ClientProgramPokesAndReportsTheAnswer) {
     QProcess client;
     client.start(VANTREL_LINK_BINARY,
                  {"--server", server.fullServerName(), "POKE", "frmLink", "HiddenText", "777"});
-    while (!client.waitForFinished(5))
-        QCoreApplication::processEvents();
+    finish(client);
     EXPECT_EQ(client.exitCode(), 0);
     EXPECT_EQ(client.readAllStandardOutput().trimmed(), "OK");
     EXPECT_EQ(received, QStringList("777"));
@@ -229,8 +237,7 @@ TEST_F(LinkServerTest, ClientProgramPokesAndReportsTheAnswer) {
     refused.start(VANTREL_LINK_BINARY, {"--server", server.fullServerName()});
     refused.write("POKE frmLink Label1 x\n");
     refused.closeWriteChannel();
-    while (!refused.waitForFinished(5))
-        QCoreApplication::processEvents();
+    finish(refused);
     EXPECT_EQ(refused.exitCode(), 1);
     EXPECT_EQ(refused.readAllStandardOutput().trimmed(), "ERR unknown item");
 }
@@ -239,8 +246,7 @@ TEST_F(LinkServerTest, ClientProgramRefusesArgumentsHoldingALineBreak) {
         QProcess client;
         client.start(VANTREL_LINK_BINARY,
                      {"--server", server.fullServerName(), "POKE", "frmLink", "HiddenText", value});
-        while (!client.waitForFinished(5))
-            QCoreApplication::processEvents();
+        finish(client);
         runEvents(50);
         EXPECT_EQ(client.exitCode(), 2) << value;
         EXPECT_TRUE(client.readAllStandardError().contains("line break")) << value;
