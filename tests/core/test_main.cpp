@@ -186,7 +186,7 @@ protected:
     void SetUp() override {
         StartProcedure::SetUp();
         savedEnd = endProgramAction();
-        endProgramAction() = [] {};
+        endProgramAction() = [this] { ++ended; };
     }
     void TearDown() override {
         LinkServer::shared().close();
@@ -194,6 +194,7 @@ protected:
         StartProcedure::TearDown();
     }
     std::function<void()> savedEnd;
+    int ended = 0;
 };
 
 TEST_P(StartWithSlowAnswers, EveryBoxHeldOpenLeavesTheStartWhole) {
@@ -215,11 +216,18 @@ TEST_P(StartWithSlowAnswers, EveryBoxHeldOpenLeavesTheStartWhole) {
     EXPECT_TRUE(Forms::get<TitleForm>().isVisible());
     runEventLoopFor(mode == "0" ? 3600 : 300);
     EXPECT_FALSE(Forms::loaded<TitleForm>());
-    if (mode == "2")
-        EXPECT_TRUE(Forms::loaded<frmLink>() && Forms::get<frmLink>().isVisible());
-    else
+    if (mode == "1" || mode == "2") {
+        // The link is the other copy's: this one says so and ends, showing no window.
+        EXPECT_EQ(ended, 1);
+        EXPECT_TRUE(dialogs.texts().last().endsWith("This copy of Vantrel Vet will close."))
+            << dialogs.texts().join("|").toStdString();
+        EXPECT_FALSE(Forms::get<ECGTrace>().isVisible());
+        EXPECT_FALSE(Forms::loaded<frmLink>());
+    } else {
+        EXPECT_EQ(ended, 0);
         EXPECT_TRUE(Forms::get<ECGTrace>().isVisible() ||
                     (Forms::loaded<Disclaimer>() && Forms::get<Disclaimer>().isVisible()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(LinkModes, StartWithSlowAnswers, ::testing::Values("0", "1", "2", "abc", "7"));
