@@ -204,6 +204,10 @@ ECGTrace::ECGTrace(QWidget* parent) : Form(parent) {
     buildMeasureColumn(client_);
     buildHiddenButtons();
     bindFields();
+    // A box left for the menu bar, a pop-up or another window is checked when the focus next lands elsewhere
+    // in this window; boxes shown afresh (another case, the same case read again) have nothing left to check.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
+    connect(Data1, &DataControl::Reposition, this, [this] { heldBox_ = -1; });
     Help::setTopic(this, 1071);
 }
 
@@ -997,20 +1001,42 @@ int ECGTrace::boxIndexOf(QObject* o) const {
     return -1;
 }
 
+// Focus that goes to the menu bar, a pop-up or another window, or comes back from one, neither leaves nor
+// enters a box: the vet is on the way to a command, not to another measurement.
+static bool awayFromTheBoxes(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+           reason == Qt::MenuBarFocusReason;
+}
+
+void ECGTrace::focusMoved(QWidget* now) {
+    if (heldBox_ < 0 || !now)
+        return;
+    const auto b = static_cast<MeasureBox>(heldBox_);
+    if (now == box(b)) {
+        heldBox_ = -1; // back in the box: it was never left
+        return;
+    }
+    if (now->window() != this || now == menuBar || menuBar->isAncestorOf(now))
+        return; // still away
+    heldBox_ = -1;
+    QMetaObject::invokeMethod(
+        this, [this, b] { measureBox_LostFocus(b); }, Qt::QueuedConnection);
+}
+
 bool ECGTrace::measureBoxEvent(MeasureBox b, QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        // Coming back from a message or another window is not entering the box.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (!awayFromTheBoxes(static_cast<QFocusEvent*>(event)->reason()))
             measureBox_GotFocus(b);
         return false;
     }
     case QEvent::FocusOut: {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-            return false;
         QWidget* w = box(b);
+        if (awayFromTheBoxes(static_cast<QFocusEvent*>(event)->reason())) {
+            if (w != skipLostFocusOf_)
+                heldBox_ = static_cast<int>(b);
+            return false;
+        }
         if (w == skipLostFocusOf_)
             return false;
         // Validated once the focus has settled on the next box, so that a refusal can take it back.

@@ -281,6 +281,8 @@ private:
     bool centred_ = false;
     int casesShown_ = 0; // counts showCase, so that a command can tell whether it put a case in the window
     QWidget* skipLostFocusOf_ = nullptr; // a box losing the focus only because a refused box takes it back
+    int heldBox_ = -1; // a box whose focus went to the menu bar, a pop-up or another window: not left yet
+    void focusMoved(QWidget* now);
 };
 
 // The schematic P-QRS-T complex with its marker lines.

@@ -128,6 +128,113 @@ TEST_F(MainWindow, NonNumericEntryIsRefusedAndKeepsTheFocus) {
     EXPECT_EQ(QApplication::focusWidget(), w->PRIntvTx);
 }
 
+// The way to the menus (Alt, Alt+letter, a menu opened and closed again), a pop-up menu or another window
+// does not leave the measurement box: an empty box is not refused and a "?" is neither replaced nor analysed.
+TEST_F(MainWindow, TheMenuBarAPopUpOrAnotherWindowDoNotLeaveTheBox) {
+    QWidget other;
+    const struct {
+        const char* way;
+        std::function<void()> go;
+    } ways[] = {
+        {"Alt, then Esc",
+         [] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+             settle();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"Alt+F, then Esc twice",
+         [] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+             settle();
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+             settle();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"Alt+U, Left to the Edit menu, then Esc twice",
+         [] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+             settle();
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Left);
+             settle();
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+             settle();
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+         }},
+        {"Alt+M (a summary tab)",
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier); }},
+        {"the File menu clicked open and closed",
+         [this] {
+             QTest::mouseClick(w->menuBar, Qt::LeftButton, {},
+                               w->menuBar->actionGeometry(w->FFile->menuAction()).center());
+             settle();
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+             settle();
+             if (QApplication::focusWidget() == w->menuBar)
+                 QTest::keyClick(w->menuBar, Qt::Key_Escape);
+         }},
+        {"the client details' pop-up menu",
+         [this] {
+             QTest::mouseClick(w->CliDetails, Qt::RightButton);
+             settle();
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+         }},
+        {"another window, then back",
+         [this, &other] {
+             other.show();
+             other.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+             settle();
+             w->activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+         }},
+    };
+    for (const auto& way : ways) {
+        for (const char* text : {"", "?"}) {
+            SCOPED_TRACE(std::string(way.way) + " from \"" + text + "\"");
+            w->PHeight->setText(text);
+            focus(w->PHeight);
+            dialogs->clear();
+            const QVariant analysis = clientField("Analysis");
+            way.go();
+            settle();
+            EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join("|").toStdString();
+            EXPECT_EQ(w->PHeight->text(), text);
+            EXPECT_EQ(clientField("Analysis"), analysis);
+            EXPECT_EQ(QApplication::focusWidget(), w->PHeight);
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        }
+    }
+}
+
+// A box left through the menu bar is checked once the focus lands on another entry of the window.
+TEST_F(MainWindow, ABoxLeftByWayOfTheMenuBarIsCheckedWhereTheFocusLands) {
+    w->PHeight->setText("");
+    focus(w->PHeight);
+    QTest::keyClick(w->PHeight, Qt::Key_Alt, Qt::AltModifier);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), w->menuBar);
+    QTest::mouseClick(w->RHtTx, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(dialogs->texts(), QStringList({"Your entry is not a number, please check your typing!"}));
+    EXPECT_EQ(QApplication::focusWidget(), w->PHeight);
+    EXPECT_EQ(dialogs->recordsOf("InputBox").size(), 0); // the other box's calculator does not open
+
+    dialogs->clear();
+    w->PHeight->setText("?");
+    QTest::keyClick(w->PHeight, Qt::Key_F, Qt::AltModifier);
+    settle();
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(QApplication::focusWidget(), w->PHeight);
+    QTest::keyClick(w->PHeight, Qt::Key_Tab); // now it is left
+    settle();
+    EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(w->PHeight->text(), ".3");
+    EXPECT_DOUBLE_EQ(clientField("P Ht").toDouble(), 0.3);
+}
+
 TEST_F(MainWindow, QuestionMarkTakesTheSpeciesDefault) {
     enter(w->RHtTx, "2.2");
     enter(w->PHeight, "?");
