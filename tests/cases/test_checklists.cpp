@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -364,8 +365,9 @@ TEST_F(Checklists, KeyboardTicksWithSpaceEnterPressesDoneEscCancels) {
         QTest::keyClick(f.Check1[8], Qt::Key_Tab, Qt::ControlModifier);
         EXPECT_EQ(f.SSTab1->currentIndex(), 2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier); // &Cancel
-        EXPECT_TRUE(
-            QTest::qWaitFor([&f] { return !f.isVisible(); }, 2000)); // an access key clicks a moment later
+        // An access key clicks a moment later; the unloaded window may be gone by the time it is looked at.
+        const QPointer<ClinForm> window(&f);
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window || !window->isVisible(); }, 2000));
     }));
 }
 
