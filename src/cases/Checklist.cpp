@@ -449,6 +449,9 @@ TabbedChecklist::TabbedChecklist(const ChecklistDesign& design, const QString& h
 
     // The tabs, the boxes of the tab shown, then the buttons.
     setTabOrderThroughBoxes(SSTab1->tabButton(SSTab1->count() - 1), {Done, CCancel, HHelp});
+    // The window opens on the tab shown; left to itself the dialog would give the focus to Done, and the
+    // first Space would store the findings unseen.
+    SSTab1->tabButton(0)->setFocus();
 }
 
 void TabbedChecklist::SSTab1_Click(int PreviousTab) {

@@ -465,3 +465,16 @@ TEST_F(Checklists, RhythmWizardOpensWithEveryRhythmForADogAndNoneForACat) {
     EXPECT_EQ(catList, 0);
     EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join('|').toStdString();
 }
+
+// A vet opens a checklist and presses Space to tick what has the focus: that must be a tab or a box, never
+// Done, which would store the findings unseen and close the window.
+TEST_F(Checklists, OpeningFocusesTheFirstStopOfTheTabOrderNotDone) {
+    ASSERT_TRUE(withChecklist<HxForm>(
+        main->HxMenu, [](HxForm& f) { EXPECT_EQ(QApplication::focusWidget(), f.SSTab1->tabButton(0)); }));
+    ASSERT_TRUE(withChecklist<ClinForm>(
+        main->ClinMenu, [](ClinForm& f) { EXPECT_EQ(QApplication::focusWidget(), f.SSTab1->tabButton(0)); }));
+    ASSERT_TRUE(withChecklist<MorphK9Form>(
+        main->Morphology, [](MorphK9Form& f) { EXPECT_EQ(QApplication::focusWidget(), f.K9Morph[1]); }));
+    ASSERT_TRUE(withChecklist<RhythmK9Form>(
+        main->MenuRhythm, [](RhythmK9Form& f) { EXPECT_EQ(QApplication::focusWidget(), f.K9Rhythm[1]); }));
+}
