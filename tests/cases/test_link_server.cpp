@@ -256,6 +256,9 @@ TEST_F(LinkServerTest, ClientProgramRefusesArgumentsHoldingALineBreak) {
 #endif
 
 TEST_F(LinkServerTest, KeepsListeningWhileOutOfDescriptors) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' own checks need free descriptors, and there are none here";
+#endif
     const QString name = server.fullServerName();
     RawPartner partner; // its descriptor is made before they run out
     rlimit limit{};
