@@ -286,7 +286,12 @@ void Generator::Run_Click() {
                 Info->setText(text);
                 Info->repaint();
             };
-            observer.gauge = [this](float value) { Gauge2->setValue(int(value)); };
+            // The bar repaints at once on every change: tenths of the table are enough to see it move.
+            observer.gauge = [this](float value) {
+                const int tenth = int(value) / 10 * 10;
+                if (tenth != Gauge2->value())
+                    Gauge2->setValue(tenth);
+            };
             const Points points = RunTallies(*DiagnosisDb, CurrentSpecies, breed, observer);
             PointsTotal = points.total;
             PointsEcg = points.ecg;

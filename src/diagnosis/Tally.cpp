@@ -183,13 +183,11 @@ Points RunTallies(Database& db, const QString& species, const QString& caseBreed
             observer.info(text);
     };
     const QString tally = tallyTableName(*s);
-    {
-        // The four resets in one commit: the run is the program's main road and each commit costs.
-        Database::Transaction resets(db);
-        for (TallyKind kind : {TallyKind::Full, TallyKind::ECG, TallyKind::Hx, TallyKind::Clin})
-            ZeroColumn(tally, tallyColumn(kind), db);
-        resets.commit();
-    }
+    // The whole run is one commit: each commit costs a disk flush, and a run stopped half-way leaves the
+    // tallies of the run before rather than a mixture. Each table keeps its own transaction inside it.
+    Database::Transaction run(db);
+    for (TallyKind kind : {TallyKind::Full, TallyKind::ECG, TallyKind::Hx, TallyKind::Clin})
+        ZeroColumn(tally, tallyColumn(kind), db);
     for (const Step& step : Steps) {
         if (step.category == Category::Hx) {
             info(QStringLiteral("Checking %1 breed predispositions, please wait.").arg(speciesWord(*s)));
@@ -205,6 +203,7 @@ Points RunTallies(Database& db, const QString& species, const QString& caseBreed
                    featureTableName(step.category, *s), tally, tallyColumn(step.kind), points.total,
                    kindCount, observer.gauge);
     }
+    run.commit();
     info(analysisCompleteText(*s, points.total));
     return points;
 }

@@ -118,7 +118,7 @@ void GraphControl::writeImage() {
         resize(sizeHint().expandedTo(QSize(320, 200)));
     // A hidden graph has had no layout pass yet; give its view the graph's own size.
     view_->resize(size());
-    QImage image = grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const QImage image = grab().toImage();
     if (imageFile_.isEmpty() || !image.save(imageFile_, "BMP"))
         throw AppError(ErrNo::PathFileAccess);
 }
