@@ -414,10 +414,15 @@ TEST_F(DatabaseTest, BadSqlRaisesAnError) {
 }
 
 TEST_F(DatabaseTest, ALargeCaseTableOpensAndListsQuickly) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "timings mean nothing under the sanitizers";
+#endif
+    // Alone it takes some 60 ms optimised; the limit leaves room for the other tests running beside it
+    // (the browser tests start whole engine processes), so it only fails when the listing turns slow.
 #ifdef NDEBUG
-    constexpr qint64 kLimitMs = 100;
+    constexpr qint64 kLimitMs = 400;
 #else
-    constexpr qint64 kLimitMs = 300; // an unoptimised build
+    constexpr qint64 kLimitMs = 1000; // an unoptimised build
 #endif
     // As wide as the program's case table: some 45 fields, long texts among them.
     for (int i = 0; i < 37; ++i)
