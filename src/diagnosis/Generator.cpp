@@ -10,6 +10,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/RowEdit.h"
+#include "reports/frmReportMain.h"
 
 #include <QVBoxLayout>
 
@@ -654,8 +655,11 @@ void Generator::Preview_Click() {
             Dialogs::vbCritical, MsgTitle);
         return;
     }
-    Dialogs::MsgBox(QStringLiteral("The case report is not available yet."), Dialogs::vbInformation,
-                    MsgTitle);
+    try {
+        Forms::get<frmReportMain>().Show();
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+    }
 }
 
 void Generator::PrintSetMenu_Click() {

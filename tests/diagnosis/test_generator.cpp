@@ -3,6 +3,7 @@
 #include "DiagnosisFixture.h"
 
 #include "core/Conversions.h"
+#include "reports/frmReportMain.h"
 
 #include <QChartView>
 #include <QFileInfo>
@@ -243,6 +244,16 @@ TEST_F(GeneratorTest, DoneAndPreviewRefuseUntilThereIsAGraph) {
     EXPECT_EQ(dialogs->last().text,
               "You must first generate a graph before you can leave this Window. Click upon 'Graph'");
     EXPECT_TRUE(Forms::loaded<Generator>());
+}
+
+TEST_F(GeneratorTest, PreviewOpensTheCaseReportOnceThereIsAGraph) {
+    flagDog();
+    Generator& g = openGenerator();
+    runWith(g, 0, "5");
+    g.PreviewRepMenu->trigger();
+    ASSERT_TRUE(Forms::loaded<frmReportMain>()) << dialogs->last().text.toStdString();
+    EXPECT_TRUE(Forms::get<frmReportMain>().isVisible());
+    EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
 }
 
 TEST_F(GeneratorTest, ReturnLeavesWithoutStoringTheGraphValues) {
