@@ -15,6 +15,7 @@
 #include "platform/LinkServer.h"
 #include "platform/Recordset.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
@@ -27,7 +28,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -66,6 +71,19 @@ QGroupBox* groupOfRows(QWidget* parent, const QString& title,
         grid->addWidget(entry, row++, 1);
     }
     return group;
+}
+
+// The drop-down list as wide as its longest entry, so that no breed name is cut short.
+void fitListToLongestEntry(QComboBox* box) {
+    QAbstractItemView* list = box->view();
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(box->itemText(i)));
+    const int margins = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() +
+                        4 * box->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, box) + 12;
+    list->setTextElideMode(Qt::ElideNone);
+    list->setMinimumWidth(widest + margins);
 }
 
 void setComboText(QComboBox* box, const QString& text) {
@@ -306,6 +324,7 @@ void CaseDetails::Breed_GotFocus() {
                     names << name.toString();
             }
             Breed->addItems(names);
+            fitListToLongestEntry(Breed);
         } catch (const AppError& e) {
             Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
         }

@@ -41,6 +41,9 @@ LocCli::LocCli(QWidget* parent) : Form(parent) {
     Narrower->setToolTip(QStringLiteral("Type the first few letters of the surname sought"));
     ClientListing = new QListWidget(this);
     ClientListing->setUniformItemSizes(true);
+    // A long line gives up the middle of its text, never its case number at the end.
+    ClientListing->setTextElideMode(Qt::ElideMiddle);
+    ClientListing->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ClientListing->setMinimumSize(420, 300);
     ItemsFound = new QLabel(this);
     Cancel = new QPushButton(QStringLiteral("&Done"), this);

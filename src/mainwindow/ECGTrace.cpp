@@ -119,6 +119,10 @@ QPixmap aboutPicture(const QSize& size) {
 
 } // namespace
 
+void showTextStart(QLineEdit* box) {
+    box->setCursorPosition(0);
+}
+
 QColor windowTextColour() {
     return QApplication::palette().color(QPalette::WindowText);
 }
@@ -441,6 +445,15 @@ void ECGTrace::buildMeasureColumn(QWidget* client) {
         box->setGeometry(TwipsRect(8100, top, 855, 285));
         box->setAutoFillBackground(true);
         box->installEventFilter(this);
+        // The boxes are narrow: a value shown without the focus (a case loaded, a default or a calculator's
+        // result) shows its start, where the point and the first digits are, not its end.
+        connect(
+            box, &QLineEdit::textChanged, this,
+            [box] {
+                if (!box->hasFocus())
+                    showTextStart(box);
+            },
+            Qt::QueuedConnection);
         Help::setTopic(box, helpTopicFor(static_cast<MeasureBox>(i)));
         boxes_[static_cast<size_t>(i)] = box;
         label(QString::fromLatin1(r.unit), TwipsRect(9000, top + 15, 480, 255));
@@ -929,8 +942,10 @@ void ECGTrace::measureBox_Click(MeasureBox b) {
     }
     const BoxCalculator& calc = calculatorFor(b);
     const QString answer = Dialogs::InputBox(calculatorPrompt(b), calc.title, QString(), helpTopicFor(b));
-    if (const auto text = calculatorAnswerText(b, answer))
+    if (const auto text = calculatorAnswerText(b, answer)) {
         box(b)->setText(*text);
+        showTextStart(box(b));
+    }
 }
 
 void ECGTrace::EAxisTx_Click() {
@@ -947,6 +962,7 @@ void ECGTrace::EAxisTx_Click() {
         if (second.isEmpty())
             return;
         EAxisTx->setText(electricalAxisText(a1, Val(second)));
+        showTextStart(EAxisTx);
     } catch (const AppError& e) {
         Dialogs::MsgBox(AxisErrorPrefix + e.description, Dialogs::vbCritical, MsgTitle);
     }
@@ -976,6 +992,7 @@ void ECGTrace::measureBox_LostFocus(MeasureBox b) {
             e->setText(*def);
     }
     if (NumericValue(e->text())) {
+        showTextStart(e);
         // The box's line goes back to rest; the timer keeps running for the current marker.
         if (MarkerLine* line = markerOf(b)) {
             line->BorderColor = windowTextColour();

@@ -48,6 +48,9 @@ struct CaseToOpen {
     QString details; // the client details text
 };
 
+// Scrolls a narrow box to the start of its text (after it was filled or left).
+void showTextStart(QLineEdit* box);
+
 // The colour the marker lines rest in (the window-text colour).
 QColor windowTextColour();
 // The colour of a line while it blinks, and of an abnormal measurement box.

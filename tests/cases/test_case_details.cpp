@@ -4,6 +4,7 @@
 #include "cases/CaseDetails.h"
 #include "core/Helpers.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -367,6 +368,34 @@ TEST_F(CaseDetailsTest, BreedListComesFromTheSpeciesTableOnFocus) {
     w.Breed_GotFocus();
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(w.Breed->currentText(), "My own breed");
+}
+
+// The breed drop-down is as wide as its longest name: no name is cut short ("Alaska...lamute").
+TEST_F(CaseDetailsTest, TheBreedListIsAsWideAsItsLongestName) {
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    w.SSpecies->setEditText("Canine");
+    w.Breed_GotFocus();
+    ASSERT_GT(w.Breed->count(), 100);
+    const QFontMetrics metrics(w.Breed->view()->font());
+    int widest = 0;
+    QString longest;
+    for (int i = 0; i < w.Breed->count(); ++i)
+        if (metrics.horizontalAdvance(w.Breed->itemText(i)) > widest) {
+            widest = metrics.horizontalAdvance(w.Breed->itemText(i));
+            longest = w.Breed->itemText(i);
+        }
+    ASSERT_GT(widest, w.Breed->width()); // longer than the box itself
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Breed->showPopup();
+    QTest::qWait(50);
+    ASSERT_TRUE(w.Breed->view()->isVisible());
+    const QModelIndex item = w.Breed->model()->index(w.Breed->findText(longest), 0);
+    w.Breed->view()->scrollTo(item);
+    const QRect shown = w.Breed->view()->visualRect(item);
+    EXPECT_GE(w.Breed->view()->viewport()->width() - shown.left(), widest) << longest.toStdString();
+    w.Breed->hidePopup();
 }
 
 TEST_F(CaseDetailsTest, TypedComboTextsStayAsTyped) {

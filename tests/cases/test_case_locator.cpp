@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -179,6 +180,24 @@ TEST_F(LocatorTest, CaseWithoutTelephoneOrSexStillLoads) {
     EXPECT_FALSE(Forms::loaded<LocCli>());
     EXPECT_EQ(main->CliDetails->text(), "Dot Grey\r\nDog, \r\nPug\r\n 2yrs  1mths\r\nTel: ");
     EXPECT_EQ(main->RecentCli[1]->text(), "Case# 10, Dot Grey");
+}
+
+// A line longer than the list gives up its middle: the case number at its end stays in view, with no
+// scroll bar to hide it behind.
+TEST_F(LocatorTest, ALongLineKeepsItsCaseNumberInView) {
+    addCase(12, "Featherstonehaugh-Smythe", "Bartholomew Jr", "Nova Scotia Duck Tolling Retriever");
+    LocCli& w = openLocator();
+    QTest::qWait(20);
+    const auto found = w.ClientListing->findItems("(CASE:12)", Qt::MatchEndsWith);
+    ASSERT_EQ(found.size(), 1);
+    const QString line = found[0]->text();
+    const int room = w.ClientListing->visualItemRect(found[0]).width();
+    const QFontMetrics metrics(w.ClientListing->font());
+    ASSERT_GT(metrics.horizontalAdvance(line), room); // the line does not fit
+    EXPECT_FALSE(w.ClientListing->horizontalScrollBar()->isVisible());
+    const QString shown = metrics.elidedText(line, w.ClientListing->textElideMode(), room);
+    EXPECT_TRUE(shown.endsWith("(CASE:12)")) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Featherstonehaugh-Smythe")) << shown.toStdString();
 }
 
 TEST_F(LocatorTest, SurnameWithACommaIsTakenFromTheCaseNotTheLine) {

@@ -391,6 +391,29 @@ TEST_F(MainWindow, CalculatorsAskAndFillTheBox) {
     EXPECT_EQ(w->QTIntvTx->text(), "?");
 }
 
+// The boxes are narrow: a value that does not fit shows its start (".123456", not "1234568", which reads as
+// another number) once the box is filled or left, and when a case is loaded.
+TEST_F(MainWindow, ALongValueShowsItsStart) {
+    const auto shownFromStart = [](QLineEdit* box) {
+        return box->cursorPosition() == 0 &&
+               box->fontMetrics().horizontalAdvance(box->text()) > box->width() - 8;
+    };
+    dialogs->answerInput("1.234568");
+    QTest::mouseClick(w->PHeight, Qt::LeftButton);
+    settle();
+    ASSERT_EQ(w->PHeight->text(), ".1234568");
+    EXPECT_TRUE(shownFromStart(w->PHeight)) << w->PHeight->cursorPosition();
+    QTest::keyClick(w->PHeight, Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(shownFromStart(w->PHeight)) << w->PHeight->cursorPosition();
+
+    database()->Execute("UPDATE CLIENT SET [P Width] = 41.2345678, Rate = 123.456789012 WHERE CaseNo = 1");
+    openCase(1, "D", "M");
+    settle();
+    EXPECT_TRUE(shownFromStart(w->PWidthTx)) << w->PWidthTx->text().toStdString();
+    EXPECT_TRUE(shownFromStart(w->RateTx)) << w->RateTx->text().toStdString();
+}
+
 TEST_F(MainWindow, AxisCalculator) {
     dialogs->answerInput("-10");
     dialogs->answerInput("10");
