@@ -57,6 +57,9 @@ void ECGTrace::MenuDiffDx_Click() {
         commitRow(row);
         writeRow(row, [](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), false); });
         PhotoIn->click();
+        // A generator left open in review mode offers no run: start it afresh.
+        if (Forms::loaded<Generator>() && !Forms::get<Generator>().Run->isEnabled())
+            Forms::unload<Generator>();
         Generator& g = Forms::get<Generator>();
         pointAtOpenCase(g);
         g.Show();

@@ -118,6 +118,16 @@ TEST_F(DiffDxGateTest, APassingCaseIsGeneratedStoredAndReviewedUntilAMeasurement
     EXPECT_FALSE(Forms::loaded<Generator>());
     EXPECT_TRUE(w->Timer1->isTicking());
 
+    // A generator still open in review mode gives way to a fresh one for a new differential.
+    w->Review->trigger();
+    continueFilterDialog();
+    w->MenuDiffDx->trigger();
+    ASSERT_TRUE(Forms::loaded<Generator>());
+    EXPECT_TRUE(Forms::get<Generator>().Run->isEnabled());
+    EXPECT_TRUE(Forms::get<Generator>().Done->isVisible());
+    EXPECT_EQ(Forms::get<Generator>().AnalysisRun, 1);
+    Forms::get<Generator>().Done->click();
+
     // A changed measurement makes the stored differential stale.
     enter(w->RateTx, "150");
     w->Review->trigger();
