@@ -70,10 +70,18 @@ void ECGTrace::MenuDiffDx_Click() {
 }
 
 void ECGTrace::Review_Click() {
-    Recordset& row = currentRow(*Data1);
-    commitRow(row);
-    PhotoOut->click();
-    if (row.Field(QStringLiteral("Modified")).toBool()) {
+    bool modified = false;
+    try {
+        Recordset& row = currentRow(*Data1);
+        commitRow(row);
+        PhotoOut->click();
+        modified = row.Field(QStringLiteral("Modified")).toBool();
+    } catch (const AppError& e) {
+        // The case row could not be saved or read: say so rather than review a differential unchecked.
+        refuse(e.description);
+        return;
+    }
+    if (modified) {
         refuse(QStringLiteral("Some data has been modified since the last differential was generated. ") +
                QStringLiteral("As a result the store differential does not correspond to the data input. ") +
                QStringLiteral("You must REGENERATE a new differential based upon this modified data."));
