@@ -1049,8 +1049,11 @@ bool ECGTrace::measureBoxEvent(MeasureBox b, QEvent* event) {
     }
     case QEvent::FocusOut: {
         QWidget* w = box(b);
-        if (awayFromTheBoxes(static_cast<QFocusEvent*>(event)->reason())) {
-            if (w != skipLostFocusOf_)
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (awayFromTheBoxes(reason)) {
+            // From the menu bar or a pop-up the vet may go on to another entry directly; another window
+            // (a message, a calculator, the case window) gives the focus back to this box when it closes.
+            if (w != skipLostFocusOf_ && reason != Qt::ActiveWindowFocusReason)
                 heldBox_ = static_cast<int>(b);
             return false;
         }

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QTimer>
 
 namespace {
 
@@ -233,6 +234,27 @@ TEST_F(MainWindow, ABoxLeftByWayOfTheMenuBarIsCheckedWhereTheFocusLands) {
     EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join("|").toStdString();
     EXPECT_EQ(w->PHeight->text(), ".3");
     EXPECT_DOUBLE_EQ(clientField("P Ht").toDouble(), 0.3);
+}
+
+// The refusal's message is a window of its own: the box the Tab went to loses the focus to it, and the window
+// comes back to the refused box. Neither is a second leave to check.
+TEST_F(MainWindow, TheRefusalMessageWindowLeavesNoSecondBoxToCheck) {
+    QWidget message;
+    w->PHeight->setText("");
+    w->PWidthTx->setText(""); // as in a new case
+    focus(w->PHeight);
+    dialogs->holdOpen(100);
+    QTimer::singleShot(10, [&] {
+        message.show();
+        message.activateWindow();
+    });
+    // The main window is active again only once the message has gone.
+    QTimer::singleShot(150, [this] { w->activateWindow(); });
+    QTest::keyClick(w->PHeight, Qt::Key_Tab);
+    QTest::qWait(300);
+    settle();
+    EXPECT_EQ(dialogs->texts(), QStringList({"Your entry is not a number, please check your typing!"}));
+    EXPECT_EQ(QApplication::focusWidget(), w->PHeight);
 }
 
 TEST_F(MainWindow, QuestionMarkTakesTheSpeciesDefault) {
