@@ -215,7 +215,10 @@ ECGTrace::ECGTrace(QWidget* parent) : Form(parent) {
     Help::setTopic(this, 1071);
 }
 
-ECGTrace::~ECGTrace() = default;
+ECGTrace::~ECGTrace() {
+    // The dialog's own destructor still hides the window and moves the focus, after this class is gone.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 void ECGTrace::buildMenus() {
     menuBar = new QMenuBar(this);
