@@ -679,12 +679,23 @@ void Generator::RReturn_Click() {
     backToMainWindow();
 }
 
-// The main window's marker blink starts again and its analysis tab comes forward.
-void Generator::backToMainWindow() {
+// However the window goes (Done, Return or its close box), the main window's marker blink starts again.
+void Generator::Form_Unload(int& cancel) {
+    (void)cancel;
+    restartMainWindowBlink();
+}
+
+void Generator::restartMainWindowBlink() {
     if (!Forms::loaded<ECGTrace>())
         return;
     ECGTrace& main = Forms::get<ECGTrace>();
     main.Timer1->setInterval(200);
     main.Timer1->setEnabled(true);
-    main.selectSummaryTab('A');
+}
+
+// The main window's marker blink starts again and its analysis tab comes forward.
+void Generator::backToMainWindow() {
+    restartMainWindowBlink();
+    if (Forms::loaded<ECGTrace>())
+        Forms::get<ECGTrace>().selectSummaryTab('A');
 }

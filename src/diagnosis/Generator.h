@@ -28,6 +28,7 @@ public:
     explicit Generator(QWidget* parent = nullptr);
     ~Generator() override;
     void Form_Load() override;
+    void Form_Unload(int& cancel) override;
 
     // State of the window.
     std::shared_ptr<Database> DiagnosisDb;
@@ -139,6 +140,7 @@ private:
     void restoreView(Recordset& caseRow, const ViewRow& v);
     Recordset& caseRow();
     void backToMainWindow();
+    static void restartMainWindowBlink();
 
     QWidget* client_ = nullptr;
 };

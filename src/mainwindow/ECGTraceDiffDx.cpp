@@ -58,8 +58,12 @@ void ECGTrace::MenuDiffDx_Click() {
         writeRow(row, [](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), false); });
         PhotoIn->click();
         // A generator left open in review mode offers no run: start it afresh.
-        if (Forms::loaded<Generator>() && !Forms::get<Generator>().Run->isEnabled())
+        if (Forms::loaded<Generator>() && !Forms::get<Generator>().Run->isEnabled()) {
             Forms::unload<Generator>();
+            // Its unload starts the blink again; it rests while the new generator runs.
+            Timer1->setInterval(0);
+            Timer1->setEnabled(false);
+        }
         Generator& g = Forms::get<Generator>();
         pointAtOpenCase(g);
         g.Show();

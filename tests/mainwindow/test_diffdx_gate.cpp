@@ -126,6 +126,7 @@ TEST_F(DiffDxGateTest, APassingCaseIsGeneratedStoredAndReviewedUntilAMeasurement
     EXPECT_TRUE(Forms::get<Generator>().Run->isEnabled());
     EXPECT_TRUE(Forms::get<Generator>().Done->isVisible());
     EXPECT_EQ(Forms::get<Generator>().AnalysisRun, 1);
+    EXPECT_FALSE(w->Timer1->isTicking());
     Forms::get<Generator>().Done->click();
 
     // A changed measurement makes the stored differential stale.
@@ -136,6 +137,25 @@ TEST_F(DiffDxGateTest, APassingCaseIsGeneratedStoredAndReviewedUntilAMeasurement
               "the store differential does not correspond to the data input. You must REGENERATE a "
               "new differential based upon this modified data.");
     EXPECT_FALSE(Forms::loaded<Generator>());
+}
+
+TEST_F(DiffDxGateTest, TheGeneratorsCloseBoxStartsTheBlinkAgainInBothModes) {
+    passEveryCheck();
+    continueFilterDialog();
+    w->MenuDiffDx->trigger();
+    ASSERT_TRUE(Forms::loaded<Generator>());
+    EXPECT_FALSE(w->Timer1->isTicking());
+    Forms::get<Generator>().close();
+    EXPECT_FALSE(Forms::loaded<Generator>());
+    EXPECT_TRUE(w->Timer1->isTicking());
+    EXPECT_EQ(w->Timer1->Interval(), 200);
+
+    w->Review->trigger();
+    ASSERT_TRUE(Forms::loaded<Generator>());
+    EXPECT_FALSE(w->Timer1->isTicking());
+    Forms::get<Generator>().close();
+    EXPECT_FALSE(Forms::loaded<Generator>());
+    EXPECT_TRUE(w->Timer1->isTicking());
 }
 
 } // namespace
