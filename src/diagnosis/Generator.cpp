@@ -252,13 +252,33 @@ void Generator::Form_Load() {
     GraphsMade = 0;
     for (GraphControl* g : {GraphECG, GraphAll, GraphHx, GraphClin})
         g->setAxisRange(0, 100, 6);
-    setCaption(QStringLiteral("Case# ") + QString::number(CurrentCaseNo) + QLatin1Char(' ') +
-               CurrentAnimalName + QLatin1Char(' ') + CurrentSurname);
+    caseNo_ = CurrentCaseNo;
+    caseCaption_ = QStringLiteral("Case# ") + QString::number(CurrentCaseNo) + QLatin1Char(' ') +
+                   CurrentAnimalName + QLatin1Char(' ') + CurrentSurname;
+    setCaption(caseCaption_);
     try {
         DiagnosisDb = db();
     } catch (const AppError&) {
         // Run reports it when it needs the database.
     }
+}
+
+bool Generator::belongsToOpenCase() const {
+    return caseNo_ == CurrentCaseNo;
+}
+
+// The run scores the open case's findings and the graph, storage and report follow the open case: none of
+// them may mix another case with this window's differential. Done and Return stay, since they touch only
+// this window's own case row.
+bool Generator::refuseForAnotherCase() {
+    if (belongsToOpenCase())
+        return false;
+    Dialogs::MsgBox(QStringLiteral("This window holds the differential of ") + caseCaption_ +
+                        QStringLiteral(", which is no longer the open case. Please open that case again, "
+                                       "or close this window and generate the differential of the open "
+                                       "case."),
+                    Dialogs::vbCritical, MsgTitle);
+    return true;
 }
 
 Recordset& Generator::caseRow() {
@@ -271,6 +291,8 @@ Recordset& Generator::caseRow() {
 // --- Run ---------------------------------------------------------------------------------------------
 
 void Generator::Run_Click() {
+    if (refuseForAnotherCase())
+        return;
     ECGList->clear();
     for (DataControl* d : {Data1, Data4, Data5, Data6, Data2})
         d->DatabaseName = DatabasePath;
@@ -320,6 +342,8 @@ void Generator::Graph_Click() {
             Dialogs::vbCritical, MsgTitle);
         return;
     }
+    if (refuseForAnotherCase())
+        return;
     try {
         Forms::get<frmFilters>().Show(1);
         for (QListWidget* l : {ECGList, HxList, ClinList, AllList})
@@ -458,7 +482,7 @@ void Generator::FillDifferential(const ViewRow& v, int16_t N) {
 
 void Generator::StoreDiffDx() {
     Data1->DatabaseName = DatabasePath;
-    Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
+    Data1->RecordSource = CaseRecordSource(caseNo_);
     Data1->Refresh();
     Recordset* rs = Data1->recordset();
     if (!rs || !rs->hasCurrent())
@@ -509,6 +533,8 @@ void Generator::Done_Click() {
 }
 
 void Generator::DrawGraphs_Click() {
+    if (refuseForAnotherCase())
+        return;
     try {
         Recordset& rs = caseRow();
         DiagnosisFilterName = rs.Text(QStringLiteral("FilterName"));
@@ -655,6 +681,8 @@ void Generator::Preview_Click() {
             Dialogs::vbCritical, MsgTitle);
         return;
     }
+    if (refuseForAnotherCase())
+        return;
     try {
         Forms::get<frmReportMain>().Show();
     } catch (const AppError& e) {

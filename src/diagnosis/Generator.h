@@ -125,6 +125,10 @@ public:
     GraphControl* graphOf(int view) const;
     QListWidget* listOf(int view) const;
 
+    // The case the window was opened for; the main window may have opened another one since.
+    int16_t caseNo() const { return caseNo_; }
+    bool belongsToOpenCase() const;
+
 private:
     struct ViewRow; // one view's controls, fields, texts and names
     ViewRow viewRow(int view);
@@ -142,5 +146,9 @@ private:
     void backToMainWindow();
     static void restartMainWindowBlink();
 
+    bool refuseForAnotherCase();
+
     QWidget* client_ = nullptr;
+    int16_t caseNo_ = 0;
+    QString caseCaption_;
 };

@@ -57,8 +57,10 @@ void ECGTrace::MenuDiffDx_Click() {
         commitRow(row);
         writeRow(row, [](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), false); });
         PhotoIn->click();
-        // A generator left open in review mode offers no run: start it afresh.
-        if (Forms::loaded<Generator>() && !Forms::get<Generator>().Run->isEnabled()) {
+        // A generator left open in review mode offers no run, and one of another case holds that case's
+        // differential: start it afresh.
+        if (Forms::loaded<Generator>() &&
+            (!Forms::get<Generator>().Run->isEnabled() || !Forms::get<Generator>().belongsToOpenCase())) {
             Forms::unload<Generator>();
             // Its unload starts the blink again; it rests while the new generator runs.
             Timer1->setInterval(0);
@@ -91,6 +93,9 @@ void ECGTrace::Review_Click() {
                QStringLiteral("You must REGENERATE a new differential based upon this modified data."));
         return;
     }
+    // A generator still open for another case gives way to one of the open case.
+    if (Forms::loaded<Generator>() && !Forms::get<Generator>().belongsToOpenCase())
+        Forms::unload<Generator>();
     Timer1->setInterval(0);
     Timer1->setEnabled(false);
     Generator& g = Forms::get<Generator>();

@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "diagnosis/Generator.h"
 #include "diagnosis/frmFilters.h"
+#include "reports/frmReportMain.h"
 
 #include <QTimer>
 
@@ -156,6 +157,50 @@ TEST_F(DiffDxGateTest, TheGeneratorsCloseBoxStartsTheBlinkAgainInBothModes) {
     Forms::get<Generator>().close();
     EXPECT_FALSE(Forms::loaded<Generator>());
     EXPECT_TRUE(w->Timer1->isTicking());
+}
+
+TEST_F(DiffDxGateTest, AGeneratorLeftOpenWhileAnotherCaseIsOpenedKeepsToItsOwnCase) {
+    database()->Execute("INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Breed, Sex, Age, Morph, "
+                        "Rhythm, Hx, Clin) VALUES (13, 'Moss', 'Tibbles', 'C', 'Persian', 'F/N', "
+                        "' 2yrs  0mths', 'No Data', 'No Data', 'No Data', 'No Data')");
+    passEveryCheck();
+    continueFilterDialog();
+    w->MenuDiffDx->trigger();
+    ASSERT_TRUE(Forms::loaded<Generator>());
+    Generator& dog = Forms::get<Generator>();
+    ASSERT_EQ(dog.GraphsMade, 1);
+    const QString dogCaption = dog.Caption();
+
+    w->RecentCli[3]->setText("Case# 13, Tibbles Moss");
+    w->RecentCli_Click(3);
+    ASSERT_EQ(CurrentCaseNo, 13);
+
+    // The dog's differential is neither stored with the cat, nor scored again from the cat's findings, nor
+    // previewed in the cat's report.
+    dialogs->clear();
+    for (QPushButton* b : {dog.Graph, dog.Run, dog.Preview}) {
+        b->click();
+        ASSERT_EQ(dialogs->records.size(), 1) << b->objectName().toStdString();
+        EXPECT_TRUE(lastMessage().startsWith("This window holds the differential of " + dogCaption + ","));
+        EXPECT_EQ(dialogs->last().icon, Dialogs::vbCritical);
+        dialogs->clear();
+    }
+    EXPECT_TRUE(clientField("Full Diff Dx", 13).toString().isEmpty());
+    EXPECT_FALSE(Forms::loaded<frmReportMain>());
+    EXPECT_EQ(dog.GraphsMade, 1);
+
+    // Generate Diff Dx for the cat opens a generator of the cat's own.
+    passEveryCheck();
+    continueFilterDialog();
+    w->MenuDiffDx->trigger();
+    ASSERT_TRUE(Forms::loaded<Generator>());
+    Generator& cat = Forms::get<Generator>();
+    EXPECT_EQ(cat.caseNo(), 13);
+    EXPECT_TRUE(cat.Caption().startsWith("Case# 13 Tibbles"));
+    EXPECT_EQ(cat.GraphsMade, 1);
+    EXPECT_FALSE(clientField("Full Diff Dx", 13).toString().isEmpty());
+    cat.Done->click();
+    EXPECT_FALSE(clientField("Full Graph Data", 13).toString().isEmpty());
 }
 
 } // namespace
