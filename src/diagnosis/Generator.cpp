@@ -684,6 +684,8 @@ void Generator::Preview_Click() {
     if (refuseForAnotherCase())
         return;
     try {
+        // A report still open from an earlier preview shows what was stored then: it loads again.
+        Forms::unload<frmReportMain>();
         Forms::get<frmReportMain>().Show();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);

@@ -3,6 +3,7 @@
 #include "DiagnosisFixture.h"
 
 #include "core/Conversions.h"
+#include "platform/Report.h"
 #include "reports/frmReportMain.h"
 
 #include <QChartView>
@@ -254,6 +255,24 @@ TEST_F(GeneratorTest, PreviewOpensTheCaseReportOnceThereIsAGraph) {
     ASSERT_TRUE(Forms::loaded<frmReportMain>()) << dialogs->last().text.toStdString();
     EXPECT_TRUE(Forms::get<frmReportMain>().isVisible());
     EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
+}
+
+TEST_F(GeneratorTest, PreviewAgainAfterANewGraphShowsTheNewDifferential) {
+    flagDog();
+    Generator& g = openGenerator();
+    runWith(g, 0, "5");
+    g.Preview->click();
+    ASSERT_TRUE(Forms::loaded<frmReportMain>());
+    EXPECT_TRUE(frmReportMain::report().text("AllKey").contains(" 5) "));
+
+    // The report window is left open while the differential is drawn again with fewer diseases.
+    graphWith(g, 0, "3");
+    g.Preview->click();
+    ASSERT_TRUE(Forms::loaded<frmReportMain>());
+    EXPECT_TRUE(Forms::get<frmReportMain>().isVisible());
+    const QString shown = frmReportMain::report().text("AllKey");
+    EXPECT_TRUE(shown.contains(" 3) ")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(" 4) ")) << shown.toStdString();
 }
 
 TEST_F(GeneratorTest, ReturnLeavesWithoutStoringTheGraphValues) {
