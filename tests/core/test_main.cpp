@@ -181,7 +181,16 @@ void runEventLoopFor(int ms) {
 
 // A start whose message boxes stay open while the user reads them: their event loops run the splash's timer,
 // which must never close the splash under its own load.
-class StartWithSlowAnswers : public StartProcedure, public ::testing::WithParamInterface<const char*> {
+struct SlowStart {
+    const char* mode;
+    bool otherCopyHoldsTheLink;
+};
+
+void PrintTo(const SlowStart& start, std::ostream* out) {
+    *out << start.mode << (start.otherCopyHoldsTheLink ? " with another copy" : "");
+}
+
+class StartWithSlowAnswers : public StartProcedure, public ::testing::WithParamInterface<SlowStart> {
 protected:
     void SetUp() override {
         StartProcedure::SetUp();
@@ -198,14 +207,17 @@ protected:
 };
 
 TEST_P(StartWithSlowAnswers, EveryBoxHeldOpenLeavesTheStartWhole) {
-    const QString mode = GetParam();
+    const QString mode = GetParam().mode;
+    const bool otherCopy = GetParam().otherCopyHoldsTheLink;
     // A database folder without a database gives a box for each step that reads it; another copy holding
     // the link gives one more in the linked modes.
     QTemporaryDir emptyFolder;
     save("Paths", "DBFPath", emptyFolder.path() + "/");
     save("LinkData", "Linked", mode);
-    QLocalServer otherCopy;
-    ASSERT_TRUE(otherCopy.listen(Link::defaultServerName()));
+    QLocalServer otherCopyServer;
+    if (otherCopy) {
+        ASSERT_TRUE(otherCopyServer.listen(Link::defaultServerName()));
+    }
     // Long enough for the first tick, and in a normal start for the splash's three passes (about 3.2 s in
     // all) to end inside the five boxes.
     dialogs.holdOpen(mode == "0" ? 700 : 150);
@@ -216,20 +228,29 @@ TEST_P(StartWithSlowAnswers, EveryBoxHeldOpenLeavesTheStartWhole) {
     EXPECT_TRUE(Forms::get<TitleForm>().isVisible());
     runEventLoopFor(mode == "0" ? 3600 : 300);
     EXPECT_FALSE(Forms::loaded<TitleForm>());
-    if (mode == "1" || mode == "2") {
+    if (otherCopy) {
         // The link is the other copy's: this one says so and ends, showing no window.
         EXPECT_EQ(ended, 1);
         EXPECT_TRUE(dialogs.texts().last().endsWith("This copy of Vantrel Vet will close."))
             << dialogs.texts().join("|").toStdString();
         EXPECT_FALSE(Forms::get<ECGTrace>().isVisible());
         EXPECT_FALSE(Forms::loaded<frmLink>());
+        return;
+    }
+    EXPECT_EQ(ended, 0);
+    if (mode == "2") {
+        EXPECT_TRUE(Forms::loaded<frmLink>() && Forms::get<frmLink>().isVisible());
+    } else if (mode == "1") {
+        EXPECT_TRUE(Forms::get<ECGTrace>().isVisible());
     } else {
-        EXPECT_EQ(ended, 0);
-        EXPECT_TRUE(Forms::get<ECGTrace>().isVisible() ||
-                    (Forms::loaded<Disclaimer>() && Forms::get<Disclaimer>().isVisible()));
+        EXPECT_TRUE(Forms::loaded<Disclaimer>() && Forms::get<Disclaimer>().isVisible());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LinkModes, StartWithSlowAnswers, ::testing::Values("0", "1", "2", "abc", "7"));
+INSTANTIATE_TEST_SUITE_P(LinkModes, StartWithSlowAnswers,
+                         ::testing::Values(SlowStart{"0", false}, SlowStart{"1", false},
+                                           SlowStart{"2", false}, SlowStart{"abc", false},
+                                           SlowStart{"7", false}, SlowStart{"1", true},
+                                           SlowStart{"2", true}));
 
 } // namespace
