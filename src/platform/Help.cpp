@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
@@ -212,47 +213,76 @@ int& lastWhatsThis() {
     return topic;
 }
 
-void setModality(QWidget* w, Qt::WindowModality modality) {
-    if (w->windowModality() == modality)
+// Whether w is owner or one of its children, windows included.
+bool ownedBy(const QWidget* w, const QWidget* owner) {
+    for (; w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
+
+// Gives the help window to an owner (nullptr: none), keeping it a window of its own where it stands.
+void setOwner(QWidget* w, QWidget* owner) {
+    if (w->parentWidget() == owner && w->windowModality() == Qt::NonModal)
         return;
     const bool visible = w->isVisible();
-    w->hide(); // modality changes only while hidden
-    w->setWindowModality(modality);
+    const QRect geometry = w->geometry();
+    w->hide(); // ownership and modality change only while hidden
+    w->setParent(owner, Qt::Window);
+    w->setWindowModality(Qt::NonModal);
+    w->setGeometry(geometry);
     if (visible)
         w->show();
 }
 
-// Shown over a modal box or dialog, the help window must itself be modal to be usable. When that box goes,
-// the help window stays open as an ordinary window, so it never blocks the program's windows.
+// Shown over a modal box or dialog, the help window belongs to it: a window it owns is not blocked by it, so
+// the vet reads the help and goes on ticking beside it (a modal help window would take every key and click
+// from the dialog until closed). When that box goes, the help window stays open, handed on to the modal
+// window below it or standing alone, so it never blocks the program's windows and is not destroyed with the
+// box.
 class ModalOwnerWatch : public QObject {
 public:
     void watch(QWidget* owner) {
+        if (owner_ == owner)
+            return;
         if (owner_)
             owner_->removeEventFilter(this);
         owner_ = owner;
-        owner_->installEventFilter(this);
+        if (owner_)
+            owner_->installEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == owner_ && event->type() == QEvent::Hide) {
-            owner_->removeEventFilter(this);
-            owner_ = nullptr;
-            if (helpWindow())
-                setModality(helpWindow(), Qt::NonModal);
+            watch(nullptr);
+            if (helpWindow()) {
+                setOwner(helpWindow(), nullptr);
+                // The modal window below, once the one going has left the modal stack.
+                QTimer::singleShot(0, helpWindow(), [this] { ownBy(QApplication::activeModalWidget()); });
+            }
         }
         return false;
+    }
+    void ownBy(QWidget* modal) {
+        HelpWindow* w = helpWindow();
+        if (!w)
+            return;
+        // A box opened from the help window itself is its child: owning it would make a loop of parents.
+        const bool overModal = modal && modal->isVisible() && !ownedBy(modal, w);
+        setOwner(w, overModal ? modal : nullptr);
+        watch(overModal ? modal : nullptr);
     }
 
 private:
     QPointer<QWidget> owner_;
 };
 
+ModalOwnerWatch& ownerWatch() {
+    static ModalOwnerWatch watch;
+    return watch;
+}
+
 void showHelpWindow(HelpWindow* w) {
-    static ModalOwnerWatch ownerWatch;
-    QWidget* modal = QApplication::activeModalWidget();
-    const bool overModal = modal && modal != w;
-    setModality(w, overModal ? Qt::ApplicationModal : Qt::NonModal);
-    if (overModal)
-        ownerWatch.watch(modal);
+    ownerWatch().ownBy(QApplication::activeModalWidget());
     w->show();
     w->raise();
     w->activateWindow();

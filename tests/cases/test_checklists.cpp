@@ -478,3 +478,36 @@ TEST_F(Checklists, OpeningFocusesTheFirstStopOfTheTabOrderNotDone) {
     ASSERT_TRUE(withChecklist<RhythmK9Form>(
         main->MenuRhythm, [](RhythmK9Form& f) { EXPECT_EQ(QApplication::focusWidget(), f.K9Rhythm[1]); }));
 }
+
+// F1 on one box after another is how the vet reads the features: the help window shown over the checklist
+// must leave the checklist usable beside it, and must not block the main window once the checklist is gone.
+TEST_F(Checklists, HelpOpenedByF1LeavesTheChecklistUsable) {
+    ASSERT_TRUE(withChecklist<MorphK9Form>(main->Morphology, [](MorphK9Form& f) {
+        f.K9Morph[1]->setFocus();
+        QTest::keyClick(f.K9Morph[1], Qt::Key_F1);
+        ASSERT_TRUE(Help::window());
+        EXPECT_TRUE(Help::window()->isVisible());
+        EXPECT_EQ(Help::lastShownTopic(), 1076);
+        // Not a modal window of its own over the checklist, which would take every key and click from it.
+        EXPECT_EQ(QApplication::activeModalWidget(), &f);
+        // The help window answers, and so does the checklist beside it.
+        auto* contents = Help::window()->findChild<QPushButton*>();
+        ASSERT_TRUE(contents);
+        QTest::mouseClick(contents, Qt::LeftButton);
+        EXPECT_NE(Help::lastShownTopic(), 1076);
+        QTest::mouseClick(f.K9Morph[3], Qt::LeftButton, {}, QPoint(8, f.K9Morph[3]->height() / 2));
+        EXPECT_TRUE(f.K9Morph[3]->isChecked());
+        f.K9Morph[4]->setFocus();
+        QTest::keyClick(f.K9Morph[4], Qt::Key_F1);
+        EXPECT_EQ(Help::lastShownTopic(), 1140);
+        QTest::keyClick(f.K9Morph[4], Qt::Key_Space);
+        EXPECT_TRUE(f.K9Morph[4]->isChecked());
+        f.Done->click();
+    }));
+    EXPECT_EQ(field(1, "Morph").toString(), "Q waves deep\r\nS waves Large\r\n");
+    ASSERT_TRUE(Help::window());
+    EXPECT_TRUE(Help::window()->isVisible()); // still there to read
+    EXPECT_EQ(Help::window()->windowModality(), Qt::NonModal);
+    EXPECT_EQ(Help::window()->parentWidget(), nullptr);
+    Help::window()->close();
+}
