@@ -3,9 +3,11 @@
 #include "reports/frmFeatures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -135,3 +137,27 @@ TEST_F(FeatureLookup, TheToolsCommandsAndTheirToolbarButtonsAreUsable) {
 }
 
 } // namespace
+
+// The lookup worked by keyboard alone: Tab to the feature types, an arrow and Space choose one, Tab to the
+// features and an arrow picks one, which lists its diseases.
+TEST_F(FeatureLookup, WorksByKeyboardAlone) {
+    open([&](frmFeatures& w) {
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_TRUE(at) << "no focus on opening";
+        EXPECT_EQ(at, w.Species[0]);
+        QTest::keyClick(at, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.ECGFeature[0]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        EXPECT_TRUE(w.ECGFeature[1]->isChecked());
+        EXPECT_EQ(items(w.FeatureList), columnsAfterDisease("Morph K9"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), w.FeatureList);
+        QTest::keyClick(w.FeatureList, Qt::Key_Down);
+        ASSERT_TRUE(w.FeatureList->currentItem());
+        EXPECT_EQ(items(w.DiseaseList), diseasesWith("Morph K9", w.FeatureList->currentItem()->text()));
+        EXPECT_GT(w.DiseaseList->count(), 0);
+    });
+}
