@@ -156,6 +156,8 @@ void frmBrowser::Form_Load() {
 }
 
 void frmBrowser::Form_Resize() {
+    // The bar stands across the window's whole width, or the widened address box would be cut off in it.
+    picAddress->resize(width(), picAddress->height());
     const QRect bar = picAddress->geometry();
     const BrowserLayout sizes = browserLayoutFor(width(), height(), bar.top() + bar.height());
     cboAddress->resize(sizes.addressWidth, cboAddress->height());

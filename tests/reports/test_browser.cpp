@@ -64,6 +64,18 @@ TEST_F(BrowserTest, OpensTheLocalPageAndListsTheStartingAddressOnce) {
     EXPECT_EQ(b->cboAddress->count(), 1);
 }
 
+// Widened, the address box grows with the window and its bar grows with it, so the box (with its list
+// button at the right end) is never cut off.
+TEST_F(BrowserTest, TheAddressBarWidensWithTheWindow) {
+    frmBrowser* b = open();
+    for (const QSize size : {QSize(900, 700), QSize(500, 400), QSize(1200, 800)}) {
+        b->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(b->cboAddress->width(), b->width() - TwipsToPixels(100)) << size.width();
+        EXPECT_GE(b->picAddress->width(), b->cboAddress->geometry().right() + 1) << size.width();
+    }
+}
+
 TEST_F(BrowserTest, EnterNavigatesToTheTypedAddressWithoutListingIt) {
     frmBrowser* b = open();
     ASSERT_TRUE(settled(b, "Local Reference"));
