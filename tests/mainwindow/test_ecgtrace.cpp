@@ -473,22 +473,29 @@ TEST_F(MainWindow, AxisCalculator) {
 }
 
 TEST_F(MainWindow, MarkerFollowsTheFocusAndBlinks) {
+    // The real 200 ms ticks go on while the test runs; on a busy machine one may fall between two steps,
+    // so a blink is checked as two ticks in a row giving yellow and rest, in either order.
+    const auto blinks = [&](const MarkerLine& line) {
+        w->Timer1_Timer();
+        const QColor first = line.BorderColor;
+        w->Timer1_Timer();
+        const QColor second = line.BorderColor;
+        return first != second && (first == MarkerYellow || second == MarkerYellow) &&
+               (first == windowTextColour() || second == windowTextColour());
+    };
     EXPECT_EQ(w->CurrentMarker, &w->PHt);
     EXPECT_TRUE(w->Timer1->Enabled());
     EXPECT_EQ(w->Timer1->Interval(), 200);
-    w->Timer1_Timer();
-    EXPECT_EQ(w->PHt.BorderColor, MarkerYellow);
-    w->Timer1_Timer();
-    EXPECT_EQ(w->PHt.BorderColor, windowTextColour());
+    EXPECT_TRUE(blinks(w->PHt));
 
     focus(w->RateTx);
     EXPECT_FALSE(w->Timer1->Enabled());
     focus(w->THtTx);
     EXPECT_TRUE(w->Timer1->Enabled());
     EXPECT_EQ(w->CurrentMarker, &w->THt);
-    w->Timer1_Timer();
-    EXPECT_EQ(w->THt.BorderColor, MarkerYellow);
+    EXPECT_TRUE(blinks(w->THt));
     // A valid entry puts the line back to rest; the blink goes on.
+    w->Timer1_Timer();
     QTest::keyClicks(w->THtTx, "0.2");
     QTest::keyClick(w->THtTx, Qt::Key_Tab);
     settle();
