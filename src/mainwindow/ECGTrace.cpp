@@ -794,12 +794,17 @@ void ECGTrace::markCaseModified() {
 }
 
 void ECGTrace::writeOpenRow(const std::function<void(Recordset&)>& set) {
-    writeRow(currentRow(*Data1), [this, &set](Recordset& rs) {
+    const bool stale = SumMeasure->toPlainText() == StaleAnalysisText;
+    writeRow(currentRow(*Data1), [stale, &set](Recordset& rs) {
         // The analysis box shows the marker while a case is being left or chosen; the case keeps its text.
-        if (SumMeasure->toPlainText() == StaleAnalysisText)
+        if (stale)
             rs.SetField(QStringLiteral("Analysis"), rs.Field(QStringLiteral("Analysis")));
         set(rs);
     });
+    // The row shown again brings the stored text back into the box; the marker stays until the analysis
+    // runs, so the differential's gate still asks for it.
+    if (stale)
+        MarkAnalysisStale(SumMeasure);
 }
 
 void ECGTrace::commitOpenCase() {

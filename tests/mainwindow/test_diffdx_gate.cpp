@@ -1,6 +1,7 @@
 // Generate Diff Dx and Review on the main window: the gate's checks in their order, and a stored
 // differential reviewed until the case changes.
 #include "MainWindowFixture.h"
+#include "cases/Checklist.h"
 #include "diagnosis/Generator.h"
 #include "diagnosis/frmFilters.h"
 #include "reports/frmReportMain.h"
@@ -138,6 +139,33 @@ TEST_F(DiffDxGateTest, APassingCaseIsGeneratedStoredAndReviewedUntilAMeasurement
               "the store differential does not correspond to the data input. You must REGENERATE a "
               "new differential based upon this modified data.");
     EXPECT_FALSE(Forms::loaded<Generator>());
+}
+
+TEST_F(DiffDxGateTest, AnAnalysisLeftStaleStaysStaleThroughTheChecklists) {
+    database()->Execute("UPDATE CLIENT SET Analysis = 'Normal trace.' WHERE CaseNo = 1");
+    w->Data1->Refresh();
+    MarkAnalysisStale(w->SumMeasure);
+    for (QAction* item : {w->MenuRhythm, w->Morphology, w->HxMenu, w->ClinMenu}) {
+        QTimer::singleShot(0, [] {
+            if (auto* form = qobject_cast<Checklist*>(QApplication::activeModalWidget()))
+                form->CCancel->click();
+        });
+        item->trigger();
+        settle();
+        ASSERT_TRUE(item->isChecked());
+        EXPECT_EQ(w->SumMeasure->toPlainText(), StaleAnalysisText);
+    }
+    // Should the gate let the case through, the filter dialog is not left waiting.
+    QTimer::singleShot(0, [] {
+        if (Forms::loaded<frmFilters>() && Forms::get<frmFilters>().isVisible())
+            Forms::get<frmFilters>().CContinue->click();
+    });
+    w->MenuDiffDx->trigger();
+    EXPECT_EQ(lastMessage(),
+              "You must first generate a current analysis before you can generate the differential");
+    EXPECT_FALSE(Forms::loaded<Generator>());
+    // The case keeps the analysis stored with it.
+    EXPECT_EQ(clientField("Analysis").toString(), "Normal trace.");
 }
 
 TEST_F(DiffDxGateTest, TheGeneratorsCloseBoxStartsTheBlinkAgainInBothModes) {
