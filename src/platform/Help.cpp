@@ -303,10 +303,15 @@ void popUpWhatsThis(QWidget* w, const QPoint& globalPos, int context) {
 class HelpFilter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        // Every event of the program passes here, many for objects of the browser engine that are being
+        // destroyed: only the few events of help look at the object at all.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::QueryWhatsThis && type != QEvent::WhatsThis)
+            return false;
         if (!watched->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(watched);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)

@@ -121,6 +121,20 @@ TEST_F(BrowserTest, CloseButtonRemindsButTheCloseBoxDoesNot) {
     EXPECT_TRUE(second.isNull());
 }
 
+// A page shown, then the window closed while the program's help (which sees every event) is in use: the
+// browser engine's objects go without the help looking into them as they are destroyed.
+TEST_F(BrowserTest, ClosingAShownPageWithHelpInUse) {
+    QWidget withTopic;
+    Help::setTopic(&withTopic, 2028);
+    QPointer<frmBrowser> b = open();
+    ASSERT_TRUE(settled(b, "Local Reference"));
+    b->brwWebBrowser->setFocus();
+    QTest::keyClick(b->brwWebBrowser, Qt::Key_Down);
+    b->tbToolBar_ButtonClick("Close");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return b.isNull(); }, 5000));
+    QTest::qWait(300); // the engine's own objects go a moment later
+}
+
 TEST_F(BrowserTest, AnUnreachableAddressEndsTheBusyCaptionWithoutHanging) {
     frmBrowser* b = open();
     ASSERT_TRUE(settled(b, "Local Reference"));
