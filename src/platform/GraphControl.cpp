@@ -7,6 +7,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -20,6 +21,7 @@ GraphControl::GraphControl(QWidget* parent) : QWidget(parent) {
     series_ = new QBarSeries();
     set_ = new QBarSet(QString());
     set_->setColor(QColor(30, 90, 170));
+    set_->setLabelColor(Qt::black); // the theme's white would vanish on the white above the bars
     series_->append(set_);
     series_->setLabelsFormat(QStringLiteral("@value"));
     series_->setLabelsPrecision(3);
@@ -107,10 +109,21 @@ void GraphControl::draw() {
     QFont labels = font();
     labels.setPointSizeF(manyPoints_ ? labels.pointSizeF() * 0.6 : labels.pointSizeF() * 0.85);
     xAxis_->setLabelsFont(labels);
-    series_->setLabelsVisible(!manyPoints_);
+    drawnLabels_ = !manyPoints_ && valueLabelsFit();
+    series_->setLabelsVisible(drawnLabels_);
     yAxis_->setRange(yMin_, yMax_);
     yAxis_->setTickCount(ticks_);
     view_->update();
+}
+
+// A value over a bar is shown only where it has room beside its neighbours' values; crowded values would
+// run into one another and read as other numbers.
+bool GraphControl::valueLabelsFit() const {
+    if (values_.isEmpty())
+        return true;
+    const int axisRoom = QFontMetrics(yAxis_->labelsFont()).horizontalAdvance(QStringLiteral("100")) + 24;
+    const double slot = double(std::max(0, width() - axisRoom)) / double(values_.size());
+    return QFontMetrics(set_->labelFont()).horizontalAdvance(QStringLiteral("66.7")) + 4 <= slot;
 }
 
 void GraphControl::writeImage() {

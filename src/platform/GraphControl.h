@@ -46,7 +46,8 @@ public:
     double axisMinimum() const { return yMin_; }
     double axisMaximum() const { return yMax_; }
 
-    // Many points: smaller category labels and no value labels on the bars.
+    // Many points: smaller category labels and no value labels on the bars. Value labels also give way
+    // when the bars are too narrow for them.
     void setManyPoints(bool on) { manyPoints_ = on; }
     bool manyPoints() const { return manyPoints_; }
 
@@ -64,6 +65,7 @@ public:
     QString drawnTitle() const { return drawnTitle_; }
     QString drawnSubtitle() const { return drawnSubtitle_; }
     bool drawnWithManyPoints() const { return drawnMany_; }
+    bool drawnWithValueLabels() const { return drawnLabels_; }
 
 signals:
     void Click();
@@ -75,6 +77,7 @@ protected:
 private:
     void draw();
     void writeImage();
+    bool valueLabelsFit() const;
 
     QString title_, subtitle_, imageFile_;
     QList<double> values_;
@@ -86,6 +89,7 @@ private:
 
     QList<double> drawn_;
     QString drawnTitle_, drawnSubtitle_;
+    bool drawnLabels_ = false;
     bool drawnMany_ = false;
 
     QChart* chart_ = nullptr;

@@ -76,4 +76,38 @@ TEST(GraphControl, WritesTheGraphAsAWindowsBitmap) {
     EXPECT_THROW(g.setDrawMode(GraphControl::DrawActionWriteImage), AppError);
 }
 
+// Near-black pixels of the graph as drawn: the value labels over the bars are among them, the bars are not.
+int darkPixels(GraphControl& g, const QList<double>& values, bool many) {
+    g.setManyPoints(many);
+    g.setNumPoints(int(values.size()));
+    for (double v : values)
+        g.setGraphData(v);
+    g.setDrawMode(GraphControl::DrawActionDraw);
+    const QImage image = g.grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            dark += c.red() < 60 && c.green() < 60 && c.blue() < 60;
+        }
+    return dark;
+}
+
+TEST(GraphControl, ValuesOverTheBarsAreReadableAndGiveWayWhenCrowded) {
+    GraphControl g;
+    g.resize(609, 265);
+    g.show();
+    const QList<double> few = {100, 66.666664, 33.333332, 4.1666665, 0};
+    const int withValues = darkPixels(g, few, false);
+    EXPECT_TRUE(g.drawnWithValueLabels());
+    const int without = darkPixels(g, few, true);
+    EXPECT_FALSE(g.drawnWithValueLabels());
+    EXPECT_GT(withValues, without + 40) << "the values stand out from the white behind them";
+
+    // Thirty-four bars leave no room for a value beside the next one's.
+    const QList<double> crowded(34, 33.333332);
+    darkPixels(g, crowded, false);
+    EXPECT_FALSE(g.drawnWithValueLabels());
+}
+
 } // namespace
