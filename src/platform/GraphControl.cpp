@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QFontMetrics>
+#include <QGraphicsLayout>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -131,6 +132,8 @@ void GraphControl::writeImage() {
         resize(sizeHint().expandedTo(QSize(320, 200)));
     // A hidden graph has had no layout pass yet; give its view the graph's own size.
     view_->resize(size());
+    // The chart lays out new titles later, in the event loop; the bitmap is taken before that.
+    chart_->layout()->activate();
     const QImage image = grab().toImage();
     if (imageFile_.isEmpty() || !image.save(imageFile_, "BMP"))
         throw AppError(ErrNo::PathFileAccess);

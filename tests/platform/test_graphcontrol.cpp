@@ -93,6 +93,32 @@ int darkPixels(GraphControl& g, const QList<double>& values, bool many) {
     return dark;
 }
 
+TEST(GraphControl, TheBitmapWrittenRightAfterADrawCarriesItsTitles) {
+    // The generator shows each view and writes its bitmap for the case report at once, with no event
+    // processed in between.
+    QTemporaryDir dir;
+    GraphControl g;
+    g.resize(609, 265);
+    g.show();
+    g.setTitle("Your Diff. Diagnosis for 3 diseases.");
+    g.setSubtitle("History Data Differential. Filter = No Filtering Applied");
+    g.setNumPoints(3);
+    for (double v : {80.0, 50.0, 20.0})
+        g.setGraphData(v);
+    g.setDrawMode(GraphControl::DrawActionDraw);
+    g.setImageFile(dir.filePath("Hx.BMP"));
+    g.setDrawMode(GraphControl::DrawActionWriteImage);
+    const QImage image(dir.filePath("Hx.BMP"), "BMP");
+    ASSERT_FALSE(image.isNull());
+    int dark = 0;
+    for (int y = 0; y < image.height() / 6; ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            dark += c.red() < 120 && c.green() < 120 && c.blue() < 120;
+        }
+    EXPECT_GT(dark, 100) << "the title band above the plot is empty";
+}
+
 TEST(GraphControl, ValuesOverTheBarsAreReadableAndGiveWayWhenCrowded) {
     GraphControl g;
     g.resize(609, 265);
