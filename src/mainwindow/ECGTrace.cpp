@@ -1019,6 +1019,23 @@ void ECGTrace::measureBox_LostFocus(MeasureBox b) {
     SelectAllText(e);
 }
 
+bool ECGTrace::settleMeasurementBox() {
+    int index = heldBox_;
+    if (index < 0)
+        index = boxIndexOf(QApplication::focusWidget());
+    if (index < 0)
+        return true;
+    const auto b = static_cast<MeasureBox>(index);
+    const QString text = box(b)->text();
+    // An empty box stores nothing and a number is stored as it stands; anything else ("?" included) is
+    // settled as leaving the box settles it.
+    if (text.isEmpty() || NumericValue(text))
+        return true;
+    heldBox_ = -1;
+    measureBox_LostFocus(b);
+    return NumericValue(box(b)->text()).has_value();
+}
+
 int ECGTrace::boxIndexOf(QObject* o) const {
     for (size_t i = 0; i < boxes_.size(); ++i)
         if (boxes_[i] == o)

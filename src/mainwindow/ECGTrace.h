@@ -215,6 +215,9 @@ public:
     void measureBox_GotFocus(MeasureBox box);
     void measureBox_KeyPress(MeasureBox box, int16_t& KeyAscii);
     void measureBox_LostFocus(MeasureBox box);
+    // The box still holding the focus (or left for the menus) checked as on leaving it, when it holds text
+    // the case row would refuse: false when it was refused, so a command that writes the row stops there.
+    bool settleMeasurementBox();
     void EAxisTx_Click();
 
     void PHeight_Click() { measureBox_Click(MeasureBox::PHeight); }

@@ -57,6 +57,9 @@ void ECGTrace::showFindingsScreen(QAction* item, bool hourglass, Checklist* (*wi
             Dialogs::vbExclamation, MsgTitle);
         return;
     }
+    // Opening writes the case row, which would refuse a measurement typed but not yet checked.
+    if (!settleMeasurementBox())
+        return;
     // For the two long checklists the hourglass stays over this window while they are open.
     if (hourglass)
         setCursor(Qt::WaitCursor);

@@ -511,3 +511,31 @@ TEST_F(Checklists, HelpOpenedByF1LeavesTheChecklistUsable) {
     EXPECT_EQ(Help::window()->parentWidget(), nullptr);
     Help::window()->close();
 }
+
+// A measurement typed and not yet checked (the vet went from the box straight to the menu or a toolbar
+// button) is checked as the box would be on leaving it: refused with the box's own message, which keeps the
+// checklist shut, or a "?" given the species' value, after which the checklist opens.
+TEST_F(Checklists, AMeasurementLeftUncheckedIsCheckedBeforeAChecklistOpens) {
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    main->PWidthTx->setFocus();
+    QCoreApplication::processEvents();
+    main->PWidthTx->setText("12abc");
+    EXPECT_FALSE(withChecklist<MorphK9Form>(main->Morphology, [](MorphK9Form& f) { f.CCancel->click(); }));
+    EXPECT_EQ(dialogs.texts(), QStringList({"Your entry is not a number, please check your typing!"}));
+    EXPECT_EQ(QApplication::focusWidget(), main->PWidthTx);
+    EXPECT_FALSE(main->Morphology->isChecked());
+
+    dialogs.clear();
+    main->PWidthTx->setText("?");
+    ASSERT_TRUE(withChecklist<MorphK9Form>(main->Morphology, [](MorphK9Form& f) { f.Done->click(); }));
+    EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join('|').toStdString();
+    EXPECT_NE(main->PWidthTx->text(), "?");
+    EXPECT_DOUBLE_EQ(field(1, "P Width").toDouble(), main->PWidthTx->text().toDouble());
+
+    // An empty box (a new case not yet measured) is no reason to keep a checklist shut.
+    main->PWidthTx->setFocus();
+    main->PWidthTx->clear();
+    ASSERT_TRUE(withChecklist<MorphK9Form>(main->Morphology, [](MorphK9Form& f) { f.CCancel->click(); }));
+    EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join('|').toStdString();
+}

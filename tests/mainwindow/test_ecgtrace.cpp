@@ -257,6 +257,19 @@ TEST_F(MainWindow, TheRefusalMessageWindowLeavesNoSecondBoxToCheck) {
     EXPECT_EQ(QApplication::focusWidget(), w->PHeight);
 }
 
+// The refusal's message is open for a while, as a real one is while the vet reads it: the calculator of the
+// box clicked meanwhile must not open over it.
+TEST_F(MainWindow, ClickingAnotherBoxOpensNoCalculatorWhileTheRefusalIsRead) {
+    dialogs->holdOpen(200);
+    focus(w->PRIntvTx);
+    w->PRIntvTx->setText("12abc");
+    QTest::mouseClick(w->RHtTx, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(dialogs->recordsOf("MsgBox").size(), 1);
+    EXPECT_EQ(dialogs->recordsOf("InputBox").size(), 0) << dialogs->texts().join('|').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), w->PRIntvTx);
+}
+
 TEST_F(MainWindow, QuestionMarkTakesTheSpeciesDefault) {
     enter(w->RHtTx, "2.2");
     enter(w->PHeight, "?");
