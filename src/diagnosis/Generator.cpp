@@ -487,11 +487,17 @@ void Generator::StoreDiffDx() {
     Recordset* rs = Data1->recordset();
     if (!rs || !rs->hasCurrent())
         throw AppError(ErrNo::NoCurrentRecord);
+    // The graph values go with the lists they belong to: a window left without Done would otherwise leave
+    // the new lists stored beside the values of an earlier differential, and Review would draw them together.
     writeRow(*rs, [this](Recordset& r) {
         r.SetField(QStringLiteral("ECG Diff Dx"), DiffDxEcg);
         r.SetField(QStringLiteral("Full Diff Dx"), DiffDxFull);
         r.SetField(QStringLiteral("Hx Diff Dx"), DiffDxHx);
         r.SetField(QStringLiteral("Clin Diff Dx"), DiffDxClin);
+        r.SetField(QStringLiteral("ECG Graph Data"), GraphDataEcg);
+        r.SetField(QStringLiteral("Full Graph Data"), GraphDataFull);
+        r.SetField(QStringLiteral("Hx Graph Data"), GraphDataHx);
+        r.SetField(QStringLiteral("Clin Graph Data"), GraphDataClin);
     });
 }
 

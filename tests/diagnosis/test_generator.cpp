@@ -68,13 +68,13 @@ TEST_F(GeneratorTest, RunGraphAndDoneStoreTheFourDifferentialsWithTheCase) {
     EXPECT_EQ(g.GraphHx->drawnSubtitle(), "History Data Differential. Filter = No Filtering Applied");
     EXPECT_EQ(g.GraphAll->drawnValues().size(), 25);
 
-    // The list texts and the filter are stored at once, the graph values at Done.
+    // The list texts, their graph values and the filter are stored at once.
     const QString full = clientField("Full Diff Dx").toString();
     EXPECT_EQ(full.count("\r\n"), 25);
     EXPECT_TRUE(full.startsWith(" 1) "));
     EXPECT_EQ(full, g.DiffDxFull);
     EXPECT_EQ(clientField("FilterName").toString(), "No Filtering Applied");
-    EXPECT_TRUE(clientField("Full Graph Data").isNull());
+    EXPECT_EQ(clientField("Full Graph Data").toString(), g.GraphDataFull);
     for (const char* bitmap : {"All.BMP", "ECG.BMP", "Hx.BMP", "Clin.BMP"})
         EXPECT_GT(QFileInfo(AppFolder + bitmap).size(), 1000) << bitmap;
 
@@ -275,13 +275,19 @@ TEST_F(GeneratorTest, PreviewAgainAfterANewGraphShowsTheNewDifferential) {
     EXPECT_FALSE(shown.contains(" 4) ")) << shown.toStdString();
 }
 
-TEST_F(GeneratorTest, ReturnLeavesWithoutStoringTheGraphValues) {
+TEST_F(GeneratorTest, AWindowLeftWithoutDoneKeepsTheStoredListsAndGraphValuesTogether) {
     flagDog();
+    setClientField("Full Diff Dx", " 1) Earlier disease\r\n 2) Another\r\n");
+    setClientField("Full Graph Data", "90;80;");
     Generator& g = openGenerator();
     runWith(g, 0, "5");
+    const QString lists = g.DiffDxFull;
+    const QString values = g.GraphDataFull;
     g.RReturn->click();
     EXPECT_FALSE(Forms::loaded<Generator>());
-    EXPECT_TRUE(clientField("Full Graph Data").isNull());
+    EXPECT_EQ(clientField("Full Diff Dx").toString(), lists);
+    EXPECT_EQ(clientField("Full Graph Data").toString(), values);
+    EXPECT_EQ(values.count(';'), 5);
 }
 
 TEST_F(GeneratorTest, TheViewMenuShowsOneViewAtATime) {
