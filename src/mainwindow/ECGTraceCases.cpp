@@ -89,6 +89,9 @@ static void untickFindings(ECGTrace& w) {
 }
 
 void ECGTrace::NewCase_Click() {
+    // A measurement typed but not yet checked is checked first, as leaving its box would.
+    if (!settleMeasurementBox())
+        return;
     try {
         untickFindings(*this);
         // The case being left is written first, so that the marker below stays on the screen and never
@@ -133,6 +136,9 @@ void ECGTrace::Hidden1_Click() {
 }
 
 void ECGTrace::OpenRec_Click() {
+    // A measurement typed but not yet checked is checked first, as leaving its box would.
+    if (!settleMeasurementBox())
+        return;
     QList<bool> ticks;
     for (QAction* a : {MenuRhythm, Morphology, HxMenu, ClinMenu})
         ticks << a->isChecked();
@@ -159,6 +165,9 @@ void ECGTrace::OpenRec_Click() {
 }
 
 void ECGTrace::EditAnCli_Click() {
+    // A measurement typed but not yet checked is checked first, as leaving its box would.
+    if (!settleMeasurementBox())
+        return;
     try {
         // As for New Case: a half-entered case is given up, and the case number is the open case's again.
         Forms::unload<CaseDetails>();
@@ -187,6 +196,9 @@ void ECGTrace::EditAnCli_Click() {
 }
 
 void ECGTrace::RecentCli_Click(int index) {
+    // A measurement typed but not yet checked is checked first, as leaving its box would.
+    if (!settleMeasurementBox())
+        return;
     try {
         commitOpenCase();
         PhotoOut->click();

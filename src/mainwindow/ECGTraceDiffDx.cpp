@@ -23,6 +23,9 @@ void pointAtOpenCase(Generator& g) {
 } // namespace
 
 void ECGTrace::MenuDiffDx_Click() {
+    // A measurement typed but not yet checked is checked first, as leaving its box would.
+    if (!settleMeasurementBox())
+        return;
     // Stopped before the checks: after a refusal the blink waits for a measurement box's focus.
     Timer1->setInterval(0);
     Timer1->setEnabled(false);
@@ -76,6 +79,9 @@ void ECGTrace::MenuDiffDx_Click() {
 }
 
 void ECGTrace::Review_Click() {
+    // A measurement typed but not yet checked is checked first, as leaving its box would.
+    if (!settleMeasurementBox())
+        return;
     bool modified = false;
     try {
         Recordset& row = currentRow(*Data1);

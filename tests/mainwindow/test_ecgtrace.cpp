@@ -270,6 +270,24 @@ TEST_F(MainWindow, ClickingAnotherBoxOpensNoCalculatorWhileTheRefusalIsRead) {
     EXPECT_EQ(QApplication::focusWidget(), w->PRIntvTx);
 }
 
+// A measurement typed and not yet checked (the vet went from the box straight to a command) is checked as
+// leaving the box would check it: the box's own refusal, the command not run, the focus back in the box;
+// never a bare "Type mismatch" from writing the row.
+TEST_F(MainWindow, ACommandFirstChecksAMeasurementLeftUnchecked) {
+    for (QAction* command : {w->NewCase, w->OpenRec, w->EditAnCli, w->RecentCli[1], w->MenuDiffDx, w->Review}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        dialogs->clear();
+        focus(w->PWidthTx);
+        w->PWidthTx->setText("12abc");
+        command->setEnabled(true);
+        command->trigger();
+        settle();
+        EXPECT_EQ(dialogs->texts(), QStringList({"Your entry is not a number, please check your typing!"}));
+        EXPECT_EQ(QApplication::focusWidget(), w->PWidthTx);
+        EXPECT_EQ(w->PWidthTx->text(), "12abc");
+    }
+}
+
 TEST_F(MainWindow, QuestionMarkTakesTheSpeciesDefault) {
     enter(w->RHtTx, "2.2");
     enter(w->PHeight, "?");
