@@ -111,15 +111,8 @@ Generator::Generator(QWidget* parent) : Form(parent) {
     Data5 = dataControl();
     Data6 = dataControl();
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     buildMenus();
-    layout->setMenuBar(menuBar);
-    client_ = new QWidget(this);
-    client_->setFixedSize(TwipsToPixels(ClientWidth), TwipsToPixels(ClientHeight));
-    layout->addWidget(client_);
+    client_ = MenuBarAndClientArea(this, menuBar, ClientWidth, ClientHeight);
     buildControls(client_);
     Help::setTopic(this, 3003);
 }

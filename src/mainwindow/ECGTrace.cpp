@@ -192,15 +192,8 @@ ECGTrace::ECGTrace(QWidget* parent) : Form(parent) {
     Timer1->setInterval(200);
     connect(Timer1, &Timer::Timer_, this, &ECGTrace::Timer1_Timer);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
     buildMenus();
-    layout->setMenuBar(menuBar);
-    client_ = new QWidget(this);
-    client_->setFixedSize(TwipsToPixels(9480), TwipsToPixels(6510));
-    layout->addWidget(client_);
+    client_ = MenuBarAndClientArea(this, menuBar, 9480, 6510);
 
     buildToolbar();
     buildPicture(client_);

@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <map>
 
 namespace {
@@ -121,6 +123,18 @@ void Form::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+QWidget* MenuBarAndClientArea(QWidget* window, QMenuBar* menuBar, int widthTwips, int heightTwips) {
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setMenuBar(menuBar);
+    auto* client = new QWidget(window);
+    client->setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+    layout->addWidget(client);
+    return client;
 }
 
 namespace Forms {

@@ -7,6 +7,7 @@
 #include <typeindex>
 
 class QAbstractButton;
+class QMenuBar;
 
 // The windows were laid out in twips; 15 twips make a pixel.
 constexpr int TwipsToPixels(int twips) {
@@ -51,6 +52,10 @@ private:
     bool unloading_ = false;
     QAbstractButton* cancelButton_ = nullptr;
 };
+
+// Lays a window out as a menu bar over a client area of a fixed size in twips, the window sized to fit them;
+// returns the client area, where the controls are placed at their twips positions.
+QWidget* MenuBarAndClientArea(QWidget* window, QMenuBar* menuBar, int widthTwips, int heightTwips);
 
 namespace Forms {
 
