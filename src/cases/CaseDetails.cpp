@@ -86,9 +86,16 @@ void fitListToLongestEntry(QComboBox* box) {
     list->setMinimumWidth(widest + margins);
 }
 
+// A name longer than the box shows its start, not its end: the cursor goes back to the first character.
+void showTextStart(QComboBox* box) {
+    if (box->lineEdit())
+        box->lineEdit()->setCursorPosition(0);
+}
+
 void setComboText(QComboBox* box, const QString& text) {
     box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
     box->setEditText(text);
+    showTextStart(box);
 }
 
 // The ten link boxes and the fields they fill, in the order they are written.
@@ -205,6 +212,7 @@ void CaseDetails::buildControls() {
                        static_cast<QObject*>(AnName), static_cast<QObject*>(Breed)})
         o->installEventFilter(this);
 
+    connect(Breed, &QComboBox::activated, this, [this] { showTextStart(Breed); });
     connect(AddNewRec, &QPushButton::clicked, this, &CaseDetails::AddNewRec_Click);
     connect(Done, &QPushButton::clicked, this, &CaseDetails::Done_Click);
     connect(UUpdate, &QPushButton::clicked, this, &CaseDetails::UUpdate_Click);
@@ -289,6 +297,9 @@ bool CaseDetails::eventFilter(QObject* watched, QEvent* event) {
             Breed_GotFocus();
         else
             SelectAllText(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::FocusOut && watched == Breed &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+        showTextStart(Breed);
     }
     return Form::eventFilter(watched, event);
 }
@@ -331,8 +342,9 @@ void CaseDetails::Breed_GotFocus() {
     }
     Breed->setCurrentIndex(Breed->findText(typed, Qt::MatchExactly));
     Breed->setEditText(typed);
+    // All selected, so typing replaces it, with the cursor at the start so the start shows.
     if (Breed->lineEdit())
-        Breed->lineEdit()->selectAll();
+        Breed->lineEdit()->setSelection(typed.size(), -typed.size());
 }
 
 void CaseDetails::AddNewRec_Click() {

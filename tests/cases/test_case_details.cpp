@@ -423,6 +423,51 @@ TEST_F(CaseDetailsTest, TypedComboTextsStayAsTyped) {
     }
 }
 
+// A breed name longer than the box shows its start ("Domestic Sh..."), not its end ("estic Short Hair"), once
+// it is chosen, filled in or left; while typing, the cursor stays where the typing is.
+TEST_F(CaseDetailsTest, TheBreedBoxShowsTheStartOfALongName) {
+    CaseDetails& w = openForNewCase();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.AddNewRec_Click();
+    QLineEdit* edit = w.Breed->lineEdit();
+    EXPECT_EQ(edit->cursorPosition(), 0) << "filled in by Add New Record";
+
+    w.SSpecies->setEditText("Feline");
+    w.Breed->setFocus(Qt::TabFocusReason);
+    const QString longName = "Domestic Short Hair";
+    const int row = w.Breed->findText(longName);
+    ASSERT_GE(row, 0);
+
+    // Chosen from the drop-down list.
+    w.Breed->showPopup();
+    QTest::qWait(50);
+    ASSERT_TRUE(w.Breed->view()->isVisible());
+    w.Breed->view()->setCurrentIndex(w.Breed->model()->index(row, 0));
+    QTest::keyClick(w.Breed->view(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_EQ(w.Breed->currentText(), longName);
+    EXPECT_EQ(edit->cursorPosition(), 0) << "chosen from the list";
+
+    // Typed: the cursor follows the typing, then goes back to the start when the box is left.
+    edit->selectAll();
+    QTest::keyClicks(w.Breed, "Domestic Long Hair x");
+    EXPECT_EQ(edit->cursorPosition(), 20);
+    QTest::keyClick(w.Breed, Qt::Key_Backspace);
+    QTest::keyClicks(w.Breed, "y");
+    EXPECT_EQ(w.Breed->currentText(), "Domestic Long Hair y");
+    QTest::keyClick(w.Breed, Qt::Key_Tab);
+    EXPECT_FALSE(w.Breed->hasFocus());
+    EXPECT_EQ(edit->cursorPosition(), 0) << "left";
+
+    // Coming back selects it all for retyping, still showing the start.
+    w.Breed->setFocus(Qt::BacktabFocusReason);
+    EXPECT_EQ(edit->selectedText(), "Domestic Long Hair y");
+    EXPECT_EQ(edit->cursorPosition(), 0) << "entered";
+    QTest::keyClicks(w.Breed, "Siamese");
+    EXPECT_EQ(w.Breed->currentText(), "Siamese");
+}
+
 class EditTest : public CaseDetailsTest {
 protected:
     CaseDetails& openForEdit(int caseNo) {
@@ -452,6 +497,7 @@ TEST_F(EditTest, EditFillsFromTheCaseAndUpdateRewritesIt) {
     EXPECT_EQ(w.SSurname->text(), "Brown");
     EXPECT_EQ(w.SSpecies->currentText(), "Canine");
     EXPECT_EQ(w.Breed->currentText(), "Collie");
+    EXPECT_EQ(w.Breed->lineEdit()->cursorPosition(), 0); // a long name shows its start
     EXPECT_EQ(w.DogSize->currentText(), "Adult: Large");
     EXPECT_EQ(w.AAge->text(), " 2yrs  1mths");
 
