@@ -1,45 +1,22 @@
 #pragma once
-// A real database in a temporary folder that is also the program folder, the main window loaded, and
-// scripted dialogs: the ground the report and reference windows are driven on.
+// The main window's ground with the temporary folder as the program folder: the ground the report and
+// reference windows are driven on.
 #include "common/CaseRows.h"
-#include "core/Globals.h"
-#include "core/Schema.h"
-#include "mainwindow/ECGTrace.h"
-#include "platform/Clock.h"
+#include "common/MainWindowGround.h"
 #include "platform/Database.h"
-#include "platform/FakeDialogs.h"
-#include "platform/Forms.h"
-#include "platform/ProgramEnd.h"
 #include "platform/Recordset.h"
 #include "platform/Timer.h"
 
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-class ReportsFixture : public ::testing::Test {
+class ReportsFixture : public MainWindowGround {
 protected:
-    void SetUp() override {
-        savedEnd = endProgramAction();
-        endProgramAction() = [] {};
-        resetSharedState();
-        ASSERT_TRUE(dir.isValid());
+    // The temporary folder is also the program folder.
+    void placeFolders() override {
         AppFolder = dir.path() + "/";
         DbFolder = AppFolder;
-        DatabasePath = dir.filePath("Tavrin.db");
         HelpFilePath = AppFolder + HelpFileName;
-        createDatabase(DatabasePath);
-        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(10, 30)));
-        main = &Forms::get<ECGTrace>();
-        CurrentCaseNo = 1;
-        CurrentSpecies = "D";
-    }
-    void TearDown() override {
-        Forms::unloadAll();
-        Clock::reset();
-        resetSharedState();
-        endProgramAction() = savedEnd;
     }
 
     // The diseases of a feature table flagged 1 for a feature, in table order, without the case row.
@@ -59,9 +36,4 @@ protected:
             return QStringLiteral("<pdftotext failed>");
         return QString::fromUtf8(p.readAllStandardOutput());
     }
-
-    std::function<void()> savedEnd;
-    QTemporaryDir dir;
-    FakeDialogs dialogs;
-    ECGTrace* main = nullptr;
 };
