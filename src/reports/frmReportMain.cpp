@@ -4,7 +4,6 @@
 #include "core/Globals.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
-#include "platform/Help.h"
 #include "platform/Recordset.h"
 #include "platform/Report.h"
 #include "platform/ReportViewer.h"
@@ -12,8 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPushButton>
-#include <QResizeEvent>
 
 namespace {
 
@@ -138,20 +135,9 @@ void AttachGraphPictures(Report& report) {
     }
 }
 
-frmReportMain::frmReportMain(QWidget* parent) : Form(parent) {
-    setCaption(QStringLiteral("Your report....."));
-    HHelp = new QPushButton(QStringLiteral("&Help"), this);
-    HHelp->setGeometry(TwipsRect(120, 0, 1095, 375));
-    CClose = new QPushButton(QStringLiteral("&Close"), this);
-    CClose->setGeometry(TwipsRect(1320, 0, 1095, 375));
-    for (QPushButton* b : {HHelp, CClose})
-        b->setAutoDefault(false);
-    setCancelButton(CClose);
-    CRViewer1 = new ReportViewer(this);
+frmReportMain::frmReportMain(QWidget* parent)
+    : ReportViewerWindow(parent, QStringLiteral("Your report....."), 120, 1320) {
     resize(TwipsToPixels(11400), TwipsToPixels(10500));
-    Help::setTopic(this, 1129);
-    connect(HHelp, &QPushButton::clicked, this, &frmReportMain::HHelp_Click);
-    connect(CClose, &QPushButton::clicked, this, &frmReportMain::CClose_Click);
 }
 
 Report& frmReportMain::report() {
@@ -192,23 +178,4 @@ void frmReportMain::loadReport() {
     identity->Close();
     caseRow->Close();
     practice->Close();
-}
-
-void frmReportMain::resizeEvent(QResizeEvent* event) {
-    Form::resizeEvent(event);
-    Form_Resize();
-}
-
-void frmReportMain::Form_Resize() {
-    const int top = TwipsToPixels(380);
-    CRViewer1->setGeometry(0, top, width(), std::max(0, height() - top));
-}
-
-void frmReportMain::HHelp_Click() {
-    Help::setHelpFile(HelpFilePath);
-    Help::showTopic(1129);
-}
-
-void frmReportMain::CClose_Click() {
-    Unload();
 }

@@ -1,16 +1,14 @@
 #pragma once
 // The case report window: the open case's report (patient, measurements, analysis, findings, the four
 // stored differentials with their graphs, the practice's details) in the report viewer.
-#include "platform/Forms.h"
+#include "reports/ReportViewerWindow.h"
 
 #include <QImage>
 #include <QString>
 #include <QVariant>
 
-class QPushButton;
 class Recordset;
 class Report;
-class ReportViewer;
 
 // The size line: a dog's size class in words (another stored value as it is), for a cat a fixed text.
 QString SizeOfText(const QString& species, const QVariant& size);
@@ -29,7 +27,7 @@ QImage LoadGraphBitmap(const QString& folder, const QString& fileName);
 // sections are formatted.
 void AttachGraphPictures(Report& report);
 
-class frmReportMain : public Form {
+class frmReportMain : public ReportViewerWindow {
     Q_OBJECT
 public:
     explicit frmReportMain(QWidget* parent = nullptr);
@@ -37,19 +35,8 @@ public:
     // database) unloads the window again and reaches the caller.
     void Form_Load() override;
 
-    QPushButton* HHelp;
-    QPushButton* CClose;
-    ReportViewer* CRViewer1;
-
-    void HHelp_Click();
-    void CClose_Click();
-    void Form_Resize();
-
     // The report object: made at the first load and kept for the later ones, after an unload too.
     static Report& report();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void loadReport();

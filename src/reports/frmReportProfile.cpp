@@ -4,14 +4,10 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
-#include "platform/Help.h"
 #include "platform/Recordset.h"
 #include "platform/Report.h"
 #include "platform/ReportViewer.h"
 #include "reports/ReportDesigns.h"
-
-#include <QPushButton>
-#include <QResizeEvent>
 
 #include <functional>
 
@@ -45,21 +41,10 @@ void attempt(const std::function<void()>& step) {
 
 } // namespace
 
-frmReportProfile::frmReportProfile(QWidget* parent) : Form(parent) {
-    setCaption(QStringLiteral("Disease Profiler...."));
-    HHelp = new QPushButton(QStringLiteral("&Help"), this);
-    HHelp->setGeometry(TwipsRect(0, 0, 1095, 375));
-    CClose = new QPushButton(QStringLiteral("&Close"), this);
-    CClose->setGeometry(TwipsRect(1200, 0, 1095, 375));
-    for (QPushButton* b : {HHelp, CClose})
-        b->setAutoDefault(false);
-    setCancelButton(CClose);
-    CRViewer1 = new ReportViewer(this);
+frmReportProfile::frmReportProfile(QWidget* parent)
+    : ReportViewerWindow(parent, QStringLiteral("Disease Profiler...."), 0, 1200) {
     CRViewer1->setGeometry(TwipsRect(0, 360, 11000, 9000));
     resize(TwipsToPixels(11000), TwipsToPixels(10000));
-    Help::setTopic(this, 1129);
-    connect(HHelp, &QPushButton::clicked, this, &frmReportProfile::HHelp_Click);
-    connect(CClose, &QPushButton::clicked, this, &frmReportProfile::CClose_Click);
 }
 
 Report& frmReportProfile::report() {
@@ -119,23 +104,4 @@ void frmReportProfile::Form_Load() {
         CRViewer1->setReportSource(&r);
         CRViewer1->ViewReport();
     });
-}
-
-void frmReportProfile::resizeEvent(QResizeEvent* event) {
-    Form::resizeEvent(event);
-    Form_Resize();
-}
-
-void frmReportProfile::Form_Resize() {
-    const int top = TwipsToPixels(380);
-    CRViewer1->setGeometry(0, top, width(), std::max(0, height() - top));
-}
-
-void frmReportProfile::HHelp_Click() {
-    Help::setHelpFile(HelpFilePath);
-    Help::showTopic(1129);
-}
-
-void frmReportProfile::CClose_Click() {
-    Unload();
 }
