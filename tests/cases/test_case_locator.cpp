@@ -1,6 +1,7 @@
 // The case locator: the sorted listing, the surname search as the user types, loading and deleting cases.
 #include "CaseFixture.h"
 #include "cases/LocCli.h"
+#include "common/ListItems.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,12 +35,7 @@ protected:
         w.Show();
         return w;
     }
-    static QStringList lines(LocCli& w) {
-        QStringList out;
-        for (int i = 0; i < w.ClientListing->count(); ++i)
-            out << w.ClientListing->item(i)->text();
-        return out;
-    }
+    static QStringList lines(LocCli& w) { return items(w.ClientListing); }
     // Types text key by key; a letter with no key of its own arrives as a key event carrying just its text.
     static void type(QWidget* box, const QString& text) {
         for (QChar c : text) {

@@ -2,6 +2,7 @@
 // not fit the window.
 #include "CaseFixture.h"
 #include "cases/RhythmWiz.h"
+#include "common/ListItems.h"
 #include "platform/Help.h"
 
 #include <QApplication>
@@ -22,10 +23,7 @@ public:
     QListWidget* list = nullptr;
     QList<QStringList> listAtBox;
     int msgBox(const QString& prompt, int style, const QString& title, int helpTopic) override {
-        QStringList shown;
-        for (int i = 0; list && i < list->count(); ++i)
-            shown << list->item(i)->text();
-        listAtBox.append(shown);
+        listAtBox.append(list ? items(list) : QStringList());
         return FakeDialogs::msgBox(prompt, style, title, helpTopic);
     }
 };
@@ -84,12 +82,7 @@ protected:
         w.Show();
         return w;
     }
-    static QStringList listed(const RhythmWiz& w) {
-        QStringList out;
-        for (int i = 0; i < w.List1->count(); ++i)
-            out << w.List1->item(i)->text();
-        return out;
-    }
+    static QStringList listed(const RhythmWiz& w) { return items(w.List1); }
 
     QStringList columns;
 };

@@ -2,6 +2,7 @@
 // A database in a temporary folder (the full reference content, or the small test set) whose case working
 // rows are set straight through SQL, with scripted dialogs and the program folder in the same place.
 #include "common/CaseRows.h"
+#include "common/ListItems.h"
 #include "core/Globals.h"
 #include "core/ReferenceData.h"
 #include "core/Schema.h"
@@ -161,13 +162,6 @@ protected:
         chooseFilter(filter);
         dialogs->answerInput(answer);
         g.Graph->click();
-    }
-
-    static QStringList items(QListWidget* list) {
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
     }
 
     QStringList msgTexts() const {

@@ -1,5 +1,6 @@
 // The ECG feature lookup, opened from the Tools menu as the vet does.
 #include "ReportsFixture.h"
+#include "common/ListItems.h"
 #include "reports/frmFeatures.h"
 
 #include <QAction>
@@ -25,12 +26,6 @@ protected:
         });
         main->mnuFeatureLookup->trigger();
         ASSERT_TRUE(ran);
-    }
-    static QStringList items(QListWidget* list) {
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
     }
     QStringList columnsAfterDisease(const QString& table) {
         QStringList names = db()->fieldNames(table);

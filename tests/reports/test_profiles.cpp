@@ -1,5 +1,6 @@
 // Disease profiles from the Tools menu and the disease-profile report they show.
 #include "ReportsFixture.h"
+#include "common/ListItems.h"
 #include "platform/Report.h"
 #include "platform/ReportViewer.h"
 #include "reports/Profile.h"
@@ -44,12 +45,6 @@ protected:
         });
         w.ViewReport->click();
         EXPECT_TRUE(shown);
-    }
-    static QStringList items(QListWidget* list) {
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i)
-            out << list->item(i)->text();
-        return out;
     }
     QStringList listedDiseases(const QString& table) {
         auto rs = db()->OpenRecordset("SELECT [Disease] FROM " + quoteName(table) +
