@@ -7,8 +7,12 @@
 #include "platform/Recordset.h"
 #include "platform/Timer.h"
 
+#include <QAction>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <functional>
 
 class ReportsFixture : public MainWindowGround {
 protected:
@@ -17,6 +21,19 @@ protected:
         AppFolder = dir.path() + "/";
         DbFolder = AppFolder;
         HelpFilePath = AppFolder + HelpFileName;
+    }
+
+    // Opens a window from a menu command; `inside` runs while the window is shown, then its Done closes it.
+    template <class Window> void openFromMenu(QAction* command, const std::function<void(Window&)>& inside) {
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto& w = Forms::get<Window>();
+            inside(w);
+            ran = true;
+            w.Done->click();
+        });
+        command->trigger();
+        ASSERT_TRUE(ran);
     }
 
     // The diseases of a feature table flagged 1 for a feature, in table order, without the case row.

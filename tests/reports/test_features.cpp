@@ -15,17 +15,9 @@ namespace {
 
 class FeatureLookup : public ReportsFixture {
 protected:
-    // Opens the lookup from the menu; `inside` runs while it is shown modally, then Done closes it.
+    // Opens the lookup from the menu.
     void open(const std::function<void(frmFeatures&)>& inside) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto& w = Forms::get<frmFeatures>();
-            inside(w);
-            ran = true;
-            w.Done->click();
-        });
-        main->mnuFeatureLookup->trigger();
-        ASSERT_TRUE(ran);
+        openFromMenu<frmFeatures>(main->mnuFeatureLookup, inside);
     }
     QStringList columnsAfterDisease(const QString& table) {
         QStringList names = db()->fieldNames(table);

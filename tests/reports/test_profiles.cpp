@@ -18,17 +18,9 @@ namespace {
 
 class Profiles : public ReportsFixture {
 protected:
-    // Opens the profiles from the menu; `inside` runs while the window is shown, then Done closes it.
+    // Opens the profiles from the menu.
     void open(const std::function<void(Profile&)>& inside) {
-        bool ran = false;
-        QTimer::singleShot(0, [&] {
-            auto& w = Forms::get<Profile>();
-            inside(w);
-            ran = true;
-            w.Done->click();
-        });
-        main->Disprofile->trigger();
-        ASSERT_TRUE(ran);
+        openFromMenu<Profile>(main->Disprofile, inside);
     }
     // Views the profile of a listed disease; `report` runs while the report window is shown.
     void view(Profile& w, const QString& disease, const std::function<void(frmReportProfile&)>& report) {
