@@ -35,6 +35,16 @@ protected:
         w.AddNewRec_Click();
         return w;
     }
+    // Types the owner's and the cat's details by hand and presses Done.
+    static void storeCat(CaseDetails& w) {
+        w.SSurname->setText("Smith");
+        w.AnName->setText("Rex");
+        w.TelNo->setText("555");
+        w.SSpecies->setEditText("Feline");
+        w.Breed->setEditText("Persian");
+        w.Sex->setEditText("F");
+        w.Done_Click();
+    }
     LinkServer server;
 };
 
@@ -152,13 +162,7 @@ TEST_F(LinkWindowTest, LinkedNewCaseStoresThePokedMeasurementsAndRecordNumber) {
 
 TEST_F(LinkWindowTest, LinkedNewCaseWithoutAnAgeOffersTheAgeButton) {
     CaseDetails& w = openLinkedNewCase();
-    w.SSurname->setText("Smith");
-    w.AnName->setText("Rex");
-    w.TelNo->setText("555");
-    w.SSpecies->setEditText("Feline");
-    w.Breed->setEditText("Persian");
-    w.Sex->setEditText("F");
-    w.Done_Click();
+    storeCat(w);
     EXPECT_EQ(dialogs.texts(), QStringList("Data incomplete. Please re-enter age data."));
     EXPECT_TRUE(w.CalcAge->isVisible());
     EXPECT_EQ(caseCount(), 1);
@@ -183,13 +187,7 @@ TEST_F(LinkWindowTest, PokesOfAnotherAnimalNeverReachTheLinkedCase) {
     EXPECT_EQ(w.PHt->text(), "Text1");
     EXPECT_EQ(w.SSurname->text(), "Surname?");
 
-    w.SSurname->setText("Smith");
-    w.AnName->setText("Rex");
-    w.TelNo->setText("555");
-    w.SSpecies->setEditText("Feline");
-    w.Breed->setEditText("Persian");
-    w.Sex->setEditText("F");
-    w.Done_Click();
+    storeCat(w);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
     EXPECT_EQ(field(2, "LinkedRecNo").toInt(), 1234);
     EXPECT_DOUBLE_EQ(field(2, "Rate").toDouble(), 150);
