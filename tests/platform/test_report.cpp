@@ -1,5 +1,6 @@
 // The report engine: growing texts, page breaks between lines, texts drawn as typed, missing pictures, the
 // page header on every page, the printer's paper size and the PDF a reader extracts.
+#include "common/PdfText.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/FakeDialogs.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -43,14 +43,6 @@ QStringList allTexts(const QList<ReportPage>& pages) {
     for (const ReportPage& p : pages)
         out += Report::pageTexts(p);
     return out;
-}
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 TEST(Report, LongTextFlowsOntoFurtherPagesWithoutCuttingALine) {
@@ -177,7 +169,7 @@ TEST(Report, SavedPdfHoldsTheTextsAsTyped) {
     r.SetText("Body", "<b>Smith</b> %1\rSecond line");
     const QString path = dir.filePath("report.pdf");
     r.exportPdf(path, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, {}));
-    const QString text = pdfText(path);
+    const QString text = pdfText(path, PdfLayout::Kept);
     for (const char* expected : {"Report Title", "Page: 1", "<b>Smith</b> %1", "Second line", "No graph",
                                  "This Report has been prepared by:", "footer line"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();

@@ -3,12 +3,12 @@
 // reference windows are driven on.
 #include "common/CaseRows.h"
 #include "common/MainWindowGround.h"
+#include "common/PdfText.h"
 #include "platform/Database.h"
 #include "platform/Recordset.h"
 #include "platform/Timer.h"
 
 #include <QAction>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -44,13 +44,5 @@ protected:
             if (rs->Field(feature).toInt() == 1 && rs->Field("Disease").toString() != "AAUnknown")
                 out << rs->Field("Disease").toString();
         return out;
-    }
-
-    static QString pdfText(const QString& path) {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0)
-            return QStringLiteral("<pdftotext failed>");
-        return QString::fromUtf8(p.readAllStandardOutput());
     }
 };
