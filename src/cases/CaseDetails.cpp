@@ -405,6 +405,8 @@ void CaseDetails::AddNewRec_Click() {
     } catch (const AppError&) {
     }
     TelNo->setText(practiceTel);
+    // The focus arrived before the placeholder was written: select it now so that typing replaces it.
+    SelectAllText(SSurname);
 }
 
 bool CaseDetails::RequireText(QWidget* box, const QString& text) {

@@ -423,6 +423,18 @@ TEST_F(CaseDetailsTest, TypedComboTextsStayAsTyped) {
     }
 }
 
+// Add New Record leaves the cursor in the surname box with its placeholder selected: typing replaces it.
+TEST_F(CaseDetailsTest, TypingAfterAddNewRecordReplacesTheSurnamePlaceholder) {
+    CaseDetails& w = openForNewCase();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.AddNewRec_Click();
+    ASSERT_TRUE(w.SSurname->hasFocus());
+    EXPECT_EQ(w.SSurname->selectedText(), "Surname?");
+    QTest::keyClicks(w.SSurname, "Smith");
+    EXPECT_EQ(w.SSurname->text(), "Smith");
+}
+
 // A breed name longer than the box shows its start ("Domestic Sh..."), not its end ("estic Short Hair"), once
 // it is chosen, filled in or left; while typing, the cursor stays where the typing is.
 TEST_F(CaseDetailsTest, TheBreedBoxShowsTheStartOfALongName) {
