@@ -115,6 +115,7 @@ void TitleForm::fillRecentCases() {
         main.RecentCli[n]->setText(Settings::GetSetting(SettingsApp, QStringLiteral("Recent"),
                                                         QStringLiteral("Case ") + Trim(Str(n)),
                                                         QStringLiteral("?")));
+    main.RecentCasesLoaded();
 }
 
 void TitleForm::openFirstCase() {

@@ -576,17 +576,34 @@ void ECGTrace::Form_Unload(int& cancel) {
             Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
         }
     };
-    for (int i = 1; i <= 10; ++i)
-        step([this, i] {
-            Settings::SaveSetting(SettingsApp, QStringLiteral("Recent"), QStringLiteral("Case %1").arg(i),
-                                  RecentCli[static_cast<size_t>(i)]->text());
-        });
+    if (recentCasesChanged())
+        for (int i = 1; i <= 10; ++i)
+            step([this, i] {
+                Settings::SaveSetting(SettingsApp, QStringLiteral("Recent"), QStringLiteral("Case %1").arg(i),
+                                      RecentCli[static_cast<size_t>(i)]->text());
+            });
     step([this] { PhotoOut->click(); });
     if (Val(LinkedMode) != 0)
         step([] {
             Settings::SaveSetting(SettingsApp, QStringLiteral("LinkData"), QStringLiteral("Linked"), "0");
         });
     EndProgram();
+}
+
+void ECGTrace::RecentCasesLoaded() {
+    std::array<QString, 11> texts;
+    for (size_t i = 1; i <= 10; ++i)
+        texts[i] = RecentCli[i]->text();
+    recentAtStart_ = texts;
+}
+
+bool ECGTrace::recentCasesChanged() const {
+    if (!recentAtStart_)
+        return true; // never read from the settings: what the menu shows is all there is
+    for (size_t i = 1; i <= 10; ++i)
+        if (RecentCli[i]->text() != (*recentAtStart_)[i])
+            return true;
+    return false;
 }
 
 void ECGTrace::Exit_Click() {

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Checklist;
@@ -201,6 +202,9 @@ public:
     void OpenRec_Click();
     void EditAnCli_Click();
     void RecentCli_Click(int index);
+    // Notes the recent cases as read at start. A copy whose list has not changed since then leaves the stored
+    // list alone at exit, so that a second copy left idle does not write back a list another copy changed.
+    void RecentCasesLoaded();
     void Hidden1_Click();
     void Hidden2_Click();
 
@@ -251,6 +255,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool recentCasesChanged() const;
     void buildMenus();
     void buildToolbar();
     void buildPicture(QWidget* client);
@@ -283,6 +288,7 @@ private:
 
     std::array<QLineEdit*, MeasureBoxCount> boxes_{};
     MeasureSnapshot snapshot_;
+    std::optional<std::array<QString, 11>> recentAtStart_;
     QWidget* client_ = nullptr;
     bool centred_ = false;
     int casesShown_ = 0; // counts showCase, so that a command can tell whether it put a case in the window

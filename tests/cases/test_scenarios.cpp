@@ -621,6 +621,28 @@ TEST_F(Scenario, CaseOpenedWhileANewCaseIsHalfEntered) {
 
 // The locator closed by its close box after a click opens nothing, so the case the main window shows stays
 // the current one; and with a new case half entered, that shown case still may not be deleted.
+// Two copies on one computer: the copy whose recent cases did not change leaves the stored list alone at
+// exit, whichever copy ends last, so the cases the other copy opened are still listed at the next start.
+TEST_F(Scenario, AnIdleSecondCopyKeepsTheRecentCasesAnotherCopyStored) {
+    Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
+    startProgram();
+    ASSERT_EQ(main().RecentCli[1]->text(), "?");
+    // Meanwhile the other copy opened a case and ended.
+    Settings::SaveSetting("Vantrel", "Recent", "Case 1", "Case# 1, Rex Example");
+    exitProgram();
+    EXPECT_EQ(Settings::GetSetting("Vantrel", "Recent", "Case 1"), "Case# 1, Rex Example");
+    startProgram();
+    EXPECT_EQ(main().RecentCli[1]->text(), "Case# 1, Rex Example");
+
+    // A copy whose list changed stores it as it stands.
+    createCase(Dog);
+    const QString newest = main().RecentCli[1]->text();
+    ASSERT_NE(newest, "Case# 1, Rex Example");
+    exitProgram();
+    EXPECT_EQ(Settings::GetSetting("Vantrel", "Recent", "Case 1"), newest);
+    EXPECT_EQ(Settings::GetSetting("Vantrel", "Recent", "Case 2"), "Case# 1, Rex Example");
+}
+
 TEST_F(Scenario, LocatorLeftWithoutLoadingKeepsTheOpenCase) {
     Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
     startProgram();
