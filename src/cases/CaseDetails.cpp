@@ -212,7 +212,9 @@ void CaseDetails::buildControls() {
                        static_cast<QObject*>(AnName), static_cast<QObject*>(Breed)})
         o->installEventFilter(this);
 
-    connect(Breed, &QComboBox::activated, this, [this] { showTextStart(Breed); });
+    // Tied to the box, not the window: the box still reports a choice when the focus leaves it while the
+    // window is being destroyed.
+    connect(Breed, &QComboBox::activated, Breed, [box = Breed] { showTextStart(box); });
     connect(AddNewRec, &QPushButton::clicked, this, &CaseDetails::AddNewRec_Click);
     connect(Done, &QPushButton::clicked, this, &CaseDetails::Done_Click);
     connect(UUpdate, &QPushButton::clicked, this, &CaseDetails::UUpdate_Click);
