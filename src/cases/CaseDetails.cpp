@@ -359,7 +359,8 @@ void CaseDetails::AddNewRec_Click() {
         if (!empty)
             Data1->MoveLast();
         const QString refusal =
-            NextCaseNumber(empty, empty ? QVariant() : rs->Field(QStringLiteral("CaseNo")), number);
+            NextCaseNumber(empty, empty ? QVariant() : rs->Field(QStringLiteral("CaseNo")),
+                           CaseNumbersInUse(*Data1->database()), number);
         if (!refusal.isEmpty()) {
             Dialogs::MsgBox(refusal, Dialogs::vbExclamation, MsgTitle);
             return;
@@ -585,7 +586,7 @@ QString CaseDetails::nextFreeCaseNumber(int16_t& number) const {
     std::unique_ptr<Recordset> last =
         Data1->database()->OpenRecordset(QStringLiteral("SELECT MAX([CaseNo]) FROM [CLIENT]"));
     const QVariant highest = last->Field(0);
-    return NextCaseNumber(highest.isNull(), highest, number);
+    return NextCaseNumber(highest.isNull(), highest, CaseNumbersInUse(*Data1->database()), number);
 }
 
 void CaseDetails::renumberPendingRow(int16_t number) {

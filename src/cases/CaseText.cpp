@@ -3,10 +3,13 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "platform/Database.h"
 #include "platform/Recordset.h"
 
 #include <QAction>
+#include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -124,7 +127,22 @@ void PushRecentCaseMenu(const std::array<QAction*, 11>& items, const QString& ca
         items[n]->setText(captions[qsizetype(n) - 1]);
 }
 
-QString NextCaseNumber(bool tableEmpty, const QVariant& lastCaseNo, int16_t& number) {
+QSet<int> CaseNumbersInUse(Database& db) {
+    QSet<int> numbers;
+    QSqlQuery q = db.run(QStringLiteral("SELECT [CaseNo] FROM [CLIENT] WHERE [CaseNo] IS NOT NULL"), {});
+    while (q.next())
+        numbers.insert(q.value(0).toInt());
+    return numbers;
+}
+
+int LowestFreeCaseNumber(const QSet<int>& inUse, int from) {
+    for (int n = std::max(from, 1); n <= MaxCaseNo; ++n)
+        if (!inUse.contains(n))
+            return n;
+    return 0;
+}
+
+QString NextCaseNumber(bool tableEmpty, const QVariant& lastCaseNo, const QSet<int>& inUse, int16_t& number) {
     if (tableEmpty)
         return QStringLiteral("There is no case on record to number a new case from, so no new case can be "
                               "added to this database.");
@@ -133,10 +151,13 @@ QString NextCaseNumber(bool tableEmpty, const QVariant& lastCaseNo, int16_t& num
     if (!ok || last != std::floor(last) || last < 0)
         return QStringLiteral("The last case on record has no valid case number, so no new case can be "
                               "numbered.");
-    if (last + 1 > MaxCaseNo)
-        return QStringLiteral("The highest case number (32767) has been reached: no new case can be added "
-                              "to this database.");
-    number = int16_t(last + 1);
+    // Past the highest number the numbers below it that are free (an imported case may take the highest)
+    // are used, lowest first.
+    const int next = last + 1 <= MaxCaseNo ? int(last) + 1 : LowestFreeCaseNumber(inUse);
+    if (next == 0)
+        return QStringLiteral("Every case number from 1 to 32767 is in use: no new case can be added to this "
+                              "database.");
+    number = int16_t(next);
     return {};
 }
 

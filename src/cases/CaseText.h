@@ -1,12 +1,14 @@
 #pragma once
 // Texts and codes of a case that several windows write the same way: species and size codes, the client
 // details text of the main window, the recent-case captions and the number of a new case.
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <array>
 #include <cstdint>
 
+class Database;
 class QAction;
 class Recordset;
 
@@ -54,10 +56,17 @@ QStringList PushRecentCaption(const QStringList& captions, const QString& captio
 // The same on the main window's recent-case menu items 1 to 10 (item 0 unused).
 void PushRecentCaseMenu(const std::array<QAction*, 11>& items, const QString& caption);
 
-// The number of a new case: the case number of the last row in table order plus one. An empty text when
-// number holds it, else the message that refuses the new case (empty table, no number, limit reached).
-QString NextCaseNumber(bool tableEmpty, const QVariant& lastCaseNo, int16_t& number);
 inline constexpr int MaxCaseNo = 32767;
+
+// The case numbers of the rows of CLIENT.
+QSet<int> CaseNumbersInUse(Database& db);
+// The lowest case number from `from` up to MaxCaseNo that inUse does not hold; 0 when every one is taken.
+int LowestFreeCaseNumber(const QSet<int>& inUse, int from = 1);
+
+// The number of a new case: the case number of the last row in table order plus one, or, once that would
+// pass MaxCaseNo, the lowest free number. An empty text when number holds it, else the message that refuses
+// the new case (empty table, no number, every number taken).
+QString NextCaseNumber(bool tableEmpty, const QVariant& lastCaseNo, const QSet<int>& inUse, int16_t& number);
 
 // A text the link partner sent for a number field: the number, or Null when the text is not a number.
 QVariant LinkNumber(const QString& text);

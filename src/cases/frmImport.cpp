@@ -19,6 +19,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QSqlError>
@@ -29,6 +30,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -140,36 +143,6 @@ OldCases readOldCases(const QString& oldPath, const QStringList& clientColumns) 
     return cases;
 }
 
-// Temporary files beside the database, removed unless they were put in its place.
-class WorkFiles {
-public:
-    explicit WorkFiles(const QString& databasePath) {
-        const QFileInfo info(databasePath);
-        const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                             QStringLiteral(".import-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        copy = stem + QStringLiteral("-copy");
-        compacted = stem + QStringLiteral("-compacted");
-    }
-    ~WorkFiles() {
-        for (const QString& f : {copy, compacted})
-            for (const QString& suffix : {QString(), QStringLiteral("-journal")})
-                QFile::remove(f + suffix);
-    }
-    WorkFiles(const WorkFiles&) = delete;
-    WorkFiles& operator=(const WorkFiles&) = delete;
-    QString copy;
-    QString compacted;
-};
-
-QList<int> caseNumbers(Database& db) {
-    QList<int> numbers;
-    QSqlQuery q =
-        db.run(QStringLiteral("SELECT %1 FROM %2").arg(quoteName(CaseNoField), quoteName(ClientTable)), {});
-    while (q.next())
-        numbers << q.value(0).toInt();
-    return numbers;
-}
-
 void appendCases(Database& db, const OldCases& cases, const QList<int>& numbers) {
     QStringList names;
     QStringList marks;
@@ -185,7 +158,6 @@ void appendCases(Database& db, const OldCases& cases, const QList<int>& numbers)
     const QString sql =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(quoteName(ClientTable), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    Database::Transaction transaction(db);
     for (int r = 0; r < cases.rows.size(); ++r) {
         QVariantList values = cases.rows[r];
         if (hasCaseNo)
@@ -194,7 +166,24 @@ void appendCases(Database& db, const OldCases& cases, const QList<int>& numbers)
             values << numbers[r];
         db.Execute(sql, values);
     }
-    transaction.commit();
+}
+
+QVariant valueOf(const OldCases& cases, const QVariantList& row, const QString& column) {
+    const qsizetype i = cases.columns.indexOf(column);
+    return i < 0 ? QVariant() : row[i];
+}
+
+// A whole number from 1 to MaxCaseNo, or 0.
+int usableCaseNumber(const QVariant& value) {
+    if (value.isNull())
+        return 0;
+    bool ok = false;
+    const double n = value.toDouble(&ok);
+    return ok && n >= 1 && n <= MaxCaseNo && n == std::floor(n) ? int(n) : 0;
+}
+
+QString caseCount(qsizetype n) {
+    return n == 1 ? QStringLiteral("1 case") : QStringLiteral("%1 cases").arg(n);
 }
 
 } // namespace
@@ -203,37 +192,37 @@ bool IsDatabaseFileName(const QString& path) {
     return path.contains(DatabaseFileName, Qt::CaseInsensitive);
 }
 
-QList<int> ImportedCaseNumbers(const QList<int>& existing, const QList<QVariant>& imported, int& renumbered) {
-    QSet<int> taken(existing.begin(), existing.end());
-    QList<int> numbers;
-    QList<int> needNew;
+CaseNumbering ImportedCaseNumbers(const QSet<int>& inUse, const QList<QVariant>& imported) {
+    QSet<int> taken = inUse;
+    CaseNumbering result;
     for (int i = 0; i < imported.size(); ++i) {
-        bool ok = false;
-        const qlonglong n = imported[i].toLongLong(&ok);
-        const bool usable =
-            ok && !imported[i].isNull() && n >= 1 && n <= MaxCaseNo && !taken.contains(int(n));
-        numbers << (usable ? int(n) : 0);
-        if (usable)
-            taken.insert(int(n));
+        const int n = usableCaseNumber(imported[i]);
+        const bool keeps = n != 0 && !taken.contains(n);
+        result.numbers << (keeps ? n : 0);
+        if (keeps)
+            taken.insert(n);
         else
-            needNew << i;
+            result.renumbered << i;
     }
-    int highest = 0;
-    for (int n : std::as_const(taken))
-        highest = std::max(highest, n);
-    if (highest + needNew.size() > MaxCaseNo)
-        throw AppError(
-            ErrNo::Overflow,
-            QStringLiteral("%1 of the cases to import have case numbers already in use, and the next free "
-                           "numbers after the last case (%2) would pass %3, the highest a case can "
-                           "have. Nothing was imported.")
-                .arg(needNew.size())
-                .arg(highest)
-                .arg(MaxCaseNo));
-    for (int i : needNew)
-        numbers[i] = ++highest;
-    renumbered = int(needNew.size());
-    return numbers;
+    // The cases that keep their numbers are placed first, so that none of theirs is handed out.
+    int free = 0;
+    QList<int> given;
+    for (qsizetype k = 0; k < result.renumbered.size(); ++k) {
+        free = LowestFreeCaseNumber(taken, free + 1);
+        if (free == 0)
+            throw AppError(
+                ErrNo::Overflow,
+                QStringLiteral("%1 to import need a new case number, as theirs is already in use or "
+                               "cannot be used, but only %2 of the numbers from 1 to %3 are free. Nothing "
+                               "was imported.")
+                    .arg(caseCount(result.renumbered.size()))
+                    .arg(k)
+                    .arg(MaxCaseNo));
+        given << free;
+    }
+    for (qsizetype k = 0; k < given.size(); ++k)
+        result.numbers[result.renumbered[k]] = given[k];
+    return result;
 }
 
 ImportResult ImportOldDatabase(const QString& currentPath, const QString& oldPath,
@@ -246,35 +235,92 @@ ImportResult ImportOldDatabase(const QString& currentPath, const QString& oldPat
                 .arg(shown(oldPath), DatabaseFileName));
     const std::shared_ptr<Database> current = Database::open(currentPath, DatabaseConnect());
     const OldCases cases = readOldCases(oldPath, current->fieldNames(ClientTable));
-
-    const QList<int> existing = caseNumbers(*current);
     QList<QVariant> oldNumbers;
     for (const QVariantList& row : cases.rows)
-        oldNumbers << (cases.caseNoColumn >= 0 ? row[cases.caseNoColumn] : QVariant());
-    ImportResult result;
-    const QList<int> numbers = ImportedCaseNumbers(existing, oldNumbers, result.renumbered);
-    result.imported = int(cases.rows.size());
+        oldNumbers << valueOf(cases, row, CaseNoField);
 
+    const auto failed = [](const AppError& e) {
+        if (e.number == DbErrNo::Locked)
+            return AppError(e.number,
+                            QStringLiteral("Another computer is using the database right now, so the "
+                                           "import could not be done. Try again in a moment. Nothing "
+                                           "was imported."));
+        return AppError(e.number,
+                        QStringLiteral("The import did not complete, and the database was left as it was. ") +
+                            e.description);
+    };
+    // Held from reading the numbers in use to the commit: another computer's new case waits for it (or is
+    // refused, saying so) instead of being lost or clashing with an imported one.
+    std::optional<Database::Transaction> transaction;
     try {
-        WorkFiles work(currentPath);
+        transaction.emplace(*current, Database::Transaction::HoldWrites);
+    } catch (const AppError& e) {
+        throw failed(e);
+    }
+    const CaseNumbering numbering = ImportedCaseNumbers(CaseNumbersInUse(*current), oldNumbers);
+    try {
         if (stage)
             stage(ImportStage::Importing);
-        current->Execute(QStringLiteral("VACUUM INTO ?"), {work.copy});
-        {
-            const std::shared_ptr<Database> copy = Database::open(work.copy, DatabaseConnect());
-            appendCases(*copy, cases, numbers);
-            if (stage)
-                stage(ImportStage::Compacting);
-            copy->Execute(QStringLiteral("VACUUM INTO ?"), {work.compacted});
-        }
-        // The one step that changes the database: the finished file takes its place.
-        Database::replaceFile(currentPath, work.compacted);
+        appendCases(*current, cases, numbering.numbers);
+        transaction->commit();
     } catch (const AppError& e) {
-        throw AppError(e.number,
-                       QStringLiteral("The import did not complete, and the database was left as it was. ") +
-                           e.description);
+        throw failed(e);
+    }
+
+    ImportResult result;
+    result.imported = int(cases.rows.size());
+    for (int r : numbering.renumbered)
+        result.renumbered << RenumberedCase{
+            oldNumbers[r], numbering.numbers[r],
+            valueOf(cases, cases.rows[r], QStringLiteral("Surname")).toString(),
+            valueOf(cases, cases.rows[r], QStringLiteral("AnimalName")).toString()};
+
+    // In place, in a transaction of the engine's own: the file stays the one every computer has open.
+    try {
+        if (stage)
+            stage(ImportStage::Compacting);
+        current->Execute(QStringLiteral("VACUUM"));
+    } catch (const AppError& e) {
+        result.compactionFault = e.description;
     }
     return result;
+}
+
+QString ImportSummary(const ImportResult& result) {
+    if (result.imported == 0)
+        return QStringLiteral("The old database holds no cases, so none were imported.");
+    QString text = result.imported == 1
+                       ? QStringLiteral("1 case was added to this database.")
+                       : QStringLiteral("%1 cases were added to this database.").arg(result.imported);
+    const qsizetype renumbered = result.renumbered.size();
+    if (renumbered == 0)
+        text += QStringLiteral(" Each kept its case number.");
+    else
+        text +=
+            QStringLiteral(" %1 given a new case number, as the old one was already in use or could not be "
+                           "used. The import window lists the old and the new number of each, with the "
+                           "surname and the animal, so that paper files can be matched.")
+                .arg(renumbered == 1 ? QStringLiteral("1 case was")
+                                     : QStringLiteral("%1 cases were").arg(renumbered));
+    if (!result.compactionFault.isEmpty())
+        text += QStringLiteral("\r\n\r\nThe database could not be compacted afterwards; the cases are stored "
+                               "all the same. ") +
+                result.compactionFault;
+    return text;
+}
+
+QStringList RenumberedCaseLines(const QList<RenumberedCase>& cases) {
+    QStringList lines;
+    for (const RenumberedCase& c : cases) {
+        const QString old = c.oldNumber.isNull() || c.oldNumber.toString().trimmed().isEmpty()
+                                ? QStringLiteral("(none)")
+                                : c.oldNumber.toString();
+        lines << QStringLiteral("Old number %1, now case %2: %3, %4")
+                     .arg(old)
+                     .arg(c.newNumber)
+                     .arg(c.surname, c.animalName);
+    }
+    return lines;
 }
 
 QString ImportReturnAgeText(const Recordset& rs) {
@@ -320,6 +366,10 @@ frmImport::frmImport(QWidget* parent) : Form(parent) {
     Command1 = new QPushButton(QStringLiteral("Begin &Importing"), this);
     Info = new QLabel(this);
     RReturn = new QPushButton(QStringLiteral("&Return"), this);
+    Renumbered = new QPlainTextEdit(this);
+    Renumbered->setReadOnly(true);
+    Renumbered->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Renumbered->hide();
 
     auto* steps = new QGridLayout;
     steps->addWidget(Label2, 0, 0);
@@ -337,6 +387,7 @@ frmImport::frmImport(QWidget* parent) : Form(parent) {
     layout->addWidget(Label5);
     layout->addWidget(Label4);
     layout->addLayout(steps);
+    layout->addWidget(Renumbered, 1);
     layout->addStretch();
     layout->addLayout(bottom);
     resize(480, 280);
@@ -353,9 +404,12 @@ void frmImport::LocateOld_Click() {
     } catch (const AppError&) {
         return; // cancelled: nothing changes
     }
-    if (IsDatabaseFileName(chosen))
+    if (IsDatabaseFileName(chosen)) {
         LocationOfOld->setText(chosen);
-    else
+        // A file already imported stays refused: its cases would be added a second time.
+        Command1->setEnabled(importedFrom_.isEmpty() ||
+                             QFileInfo(chosen).absoluteFilePath() != importedFrom_);
+    } else
         Dialogs::MsgBox(QStringLiteral("you have not specified the location of ") + DatabaseFileName,
                         Dialogs::vbCritical, MsgTitle);
 }
@@ -365,35 +419,48 @@ void frmImport::showProgress(const QString& text) {
     repaint();
 }
 
+void frmImport::setImportEnabled(bool enabled) {
+    for (QPushButton* button : {LocateOld, Command1, RReturn})
+        button->setEnabled(enabled);
+}
+
 void frmImport::Command1_Click() {
+    if (!Command1->isEnabled())
+        return; // an import is running or this file was imported
     if (LocationOfOld->text().isEmpty()) {
         Dialogs::MsgBox(QStringLiteral("You must first locate the old database! Read the directions above."),
                         Dialogs::vbInformation, MsgTitle);
         return;
     }
-    RReturn->setEnabled(false);
+    // Nothing can start a second import while this one runs, nor repeat it once it is done.
+    setImportEnabled(false);
+    Renumbered->clear();
+    Renumbered->hide();
     showProgress(QStringLiteral("Importing...."));
+    const QString oldPath = LocationOfOld->text();
     try {
-        const ImportResult result =
-            ImportOldDatabase(DatabasePath, LocationOfOld->text(), [this](ImportStage stage) {
-                if (stage == ImportStage::Compacting)
-                    showProgress(QStringLiteral("Compacting...."));
-                if (stageHook)
-                    stageHook(stage);
-            });
+        const ImportResult result = ImportOldDatabase(DatabasePath, oldPath, [this](ImportStage stage) {
+            if (stage == ImportStage::Compacting)
+                showProgress(QStringLiteral("Compacting...."));
+            if (stageHook)
+                stageHook(stage);
+        });
+        importedFrom_ = QFileInfo(oldPath).absoluteFilePath();
         showProgress(QStringLiteral("Finished"));
-        if (result.renumbered > 0)
-            Dialogs::MsgBox(
-                QStringLiteral("%1 of the %2 imported cases had a case number already in use; they "
-                               "were given the next free numbers after the last case.")
-                    .arg(result.renumbered)
-                    .arg(result.imported),
-                Dialogs::vbInformation, MsgTitle);
+        if (!result.renumbered.isEmpty()) {
+            Renumbered->setPlainText(RenumberedCaseLines(result.renumbered).join(QLatin1Char('\n')));
+            Renumbered->show();
+        }
+        LocateOld->setEnabled(true);
+        RReturn->setEnabled(true);
+        Dialogs::MsgBox(ImportSummary(result),
+                        result.compactionFault.isEmpty() ? Dialogs::vbInformation : Dialogs::vbExclamation,
+                        MsgTitle);
     } catch (const AppError& e) {
         showProgress(QString());
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        setImportEnabled(true);
     }
-    RReturn->setEnabled(true);
 }
 
 void frmImport::RReturn_Click() {

@@ -1,42 +1,66 @@
 #pragma once
 // The import of the cases of an older database: the Client table of the Tavrin.db of an earlier
-// installation is appended to the case table, and the database is then compacted. Both happen on a copy
-// beside the database that replaces it in one rename, so the import either happens whole or not at all.
+// installation is appended to the case table in one transaction, and the database is then compacted in
+// place. The database file is never replaced, so the other computers sharing it keep working on it, and
+// the write lock is held from reading the case numbers in use to the commit, so none of them stores a case
+// in between.
 #include "platform/Forms.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class Recordset;
 
 // Whether a chosen path names the program's database file, whatever its capitals.
 bool IsDatabaseFileName(const QString& path);
 
-// The numbers the imported cases are stored under, in the order given: a case keeps its own number while
-// that is free; a number already in use (or none that a case can carry) is replaced by the next number
-// after the highest in use, and counted in `renumbered`. AppError, with nothing assigned, when a number
-// would pass the highest case number.
-QList<int> ImportedCaseNumbers(const QList<int>& existing, const QList<QVariant>& imported, int& renumbered);
+struct CaseNumbering {
+    QList<int> numbers;    // one for each imported case, in the order given
+    QList<int> renumbered; // the positions of the cases that did not keep their own number
+};
+
+// The numbers the imported cases are stored under: a case keeps its own number while that is free; a
+// number already in use, or one a case cannot carry (none, 0, negative, fractional, past MaxCaseNo), is
+// replaced by the lowest free number. AppError, with nothing assigned, when too few numbers are free.
+CaseNumbering ImportedCaseNumbers(const QSet<int>& inUse, const QList<QVariant>& imported);
 
 enum class ImportStage { Importing, Compacting };
 
+// A case that was given another number than the one it had in the old database.
+struct RenumberedCase {
+    QVariant oldNumber;
+    int newNumber = 0;
+    QString surname;
+    QString animalName;
+};
+
 struct ImportResult {
     int imported = 0;
-    int renumbered = 0;
+    QList<RenumberedCase> renumbered;
+    QString compactionFault; // why the database could not be compacted after the cases were stored
 };
 
 // Appends every row of the old database's Client table to CLIENT of the database at currentPath and
 // compacts it. AppError with a message for the user when the old file is the current database, is not a
 // database of this program, was made by a newer version, has no Client table or has columns CLIENT lacks,
-// or when any step fails; the database is then exactly as it was. The old file is only read. `stage` is
-// told as each stage begins (and may throw to stop the import there).
+// when the numbers run out, or when the append fails; the database then holds no imported case. A failed
+// compaction after the append is told in the result. The old file is only read. `stage` is told as each
+// stage begins (and may throw to stop the import there): Importing inside the transaction, Compacting
+// after its commit.
 ImportResult ImportOldDatabase(const QString& currentPath, const QString& oldPath,
                                const std::function<void(ImportStage)>& stage = {});
+
+// What the user is told after an import: how many cases were added and which were renumbered.
+QString ImportSummary(const ImportResult& result);
+// One line for each renumbered case: old number, new number, surname and animal.
+QStringList RenumberedCaseLines(const QList<RenumberedCase>& cases);
 
 // The main window's client label after the import: name and surname, sex, breed, age, street and town;
 // a street or town without a value is left out, so a case that never had them still shows.
@@ -60,6 +84,8 @@ public:
     QPushButton* LocateOld;
     QPushButton* Command1;
     QPushButton* RReturn;
+    // The cases the last import renumbered, so that paper files can be matched; hidden when none.
+    QPlainTextEdit* Renumbered;
 
     void LocateOld_Click();
     void Command1_Click();
@@ -70,4 +96,6 @@ public:
 
 private:
     void showProgress(const QString& text);
+    void setImportEnabled(bool enabled);
+    QString importedFrom_; // the file of the last import that succeeded
 };

@@ -242,8 +242,15 @@ std::unique_ptr<Recordset> Database::OpenRecordset(const QString& source, const 
 }
 
 void Database::BeginTrans() {
+    begin(false);
+}
+
+void Database::begin(bool holdWrites) {
     const int depth = conn_->depth;
-    Execute(depth == 0 ? QStringLiteral("BEGIN") : QStringLiteral("SAVEPOINT vt_%1").arg(depth));
+    if (depth > 0)
+        Execute(QStringLiteral("SAVEPOINT vt_%1").arg(depth));
+    else
+        Execute(holdWrites ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     conn_->depth = depth + 1;
 }
 
@@ -286,8 +293,8 @@ bool Database::inEngineTransaction() const {
     return sqlite && sqlite3_get_autocommit(sqlite) == 0;
 }
 
-Database::Transaction::Transaction(Database& db) : db_(db) {
-    db_.BeginTrans();
+Database::Transaction::Transaction(Database& db, Lock lock) : db_(db) {
+    db_.begin(lock == HoldWrites);
 }
 
 Database::Transaction::~Transaction() {

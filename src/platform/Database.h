@@ -72,10 +72,15 @@ public:
 
     // A transaction for one block of work: begun on construction, committed by commit(), rolled back by
     // the destructor when commit() was not reached (an exception left the block).
+    // HoldWrites takes the file's write lock at once, so that what the block reads cannot be changed by
+    // another connection before it commits: other writers wait (the busy time-out) and are then refused
+    // with 3260, and so is the block itself when another writer holds the lock. Nested, it is a savepoint.
     class Transaction {
     public:
-        explicit Transaction(Database& db);
-        explicit Transaction(const std::shared_ptr<Database>& db) : Transaction(*db) {}
+        enum Lock { OnFirstWrite, HoldWrites };
+        explicit Transaction(Database& db, Lock lock = OnFirstWrite);
+        explicit Transaction(const std::shared_ptr<Database>& db, Lock lock = OnFirstWrite)
+            : Transaction(*db, lock) {}
         ~Transaction();
         Transaction(const Transaction&) = delete;
         Transaction& operator=(const Transaction&) = delete;
@@ -106,6 +111,7 @@ public:
 
 private:
     Database(const QString& path, const QString& connect, std::shared_ptr<Connection> conn);
+    void begin(bool holdWrites);
     int innermostTransaction() const;
     bool inEngineTransaction() const;
     QString path_;

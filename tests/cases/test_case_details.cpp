@@ -170,17 +170,30 @@ TEST_F(CaseDetailsTest, NewCatIsStoredWithoutASize) {
     EXPECT_EQ(CurrentSpecies, "C");
 }
 
-TEST_F(CaseDetailsTest, CaseNumberLimitAndEmptyTableAreRefusedClearly) {
+TEST_F(CaseDetailsTest, PastTheHighestCaseNumberTheLowestFreeIsUsedAndAFullOrEmptyTableIsRefused) {
     addCase(32767, "Last", "One", "Beagle");
     CaseDetails& w = openForNewCase();
     w.AddNewRec_Click();
-    ASSERT_EQ(dialogs.texts().size(), 1);
-    EXPECT_TRUE(dialogs.texts()[0].contains("32767"));
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(w.Caption(), "New Case Details (To be Stored as Case number  2)");
+    fill(w, "Canine", "Pup");
+    w.Done_Click();
+    EXPECT_EQ(field(2, "Surname").toString(), "Smith");
+    Forms::unloadAll();
+
+    // Every number taken.
+    main = &Forms::get<ECGTrace>();
+    db()->Execute("WITH RECURSIVE n(x) AS (SELECT 3 UNION ALL SELECT x + 1 FROM n WHERE x < 32766) "
+                  "INSERT INTO CLIENT (CaseNo, Surname) SELECT x, 'Filler' FROM n");
+    CurrentCaseNo = 1;
+    CaseDetails& full = openForNewCase();
+    full.AddNewRec_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList({"Every case number from 1 to 32767 is in use: no new case can be "
+                                            "added to this database."}));
     EXPECT_EQ(CurrentCaseNo, 1);
-    EXPECT_FALSE(w.AddNewRec->isHidden());
-    w.Done_Click(); // nothing pending: nothing happens
-    EXPECT_EQ(caseCount(), 2);
-    EXPECT_EQ(dialogs.texts().size(), 1);
+    EXPECT_FALSE(full.AddNewRec->isHidden());
+    full.Done_Click(); // nothing pending: nothing happens
+    EXPECT_EQ(caseCount(), 32767);
     Forms::unloadAll();
 
     main = &Forms::get<ECGTrace>();

@@ -44,18 +44,33 @@ TEST(CaseCaptions, ClientDetailsAndRecentCases) {
               QStringList({"Case# 42, Rex Smith", "Case# 42, Rex Smith"}));
 }
 
-TEST(NewCaseNumber, LastRowPlusOneWithClearRefusals) {
-    int16_t n = 0;
-    EXPECT_EQ(NextCaseNumber(false, 41, n), "");
-    EXPECT_EQ(n, 42);
-    EXPECT_EQ(NextCaseNumber(false, 32766, n), "");
-    EXPECT_EQ(n, 32767);
+TEST(NewCaseNumber, LastRowPlusOneThenTheLowestFreeWithClearRefusals) {
+    QSet<int> full;
+    for (int i = 1; i <= MaxCaseNo; ++i)
+        full.insert(i);
+    const struct {
+        QVariant last;
+        QSet<int> inUse;
+        int expected;
+    } numbered[] = {
+        {41, {1, 41}, 42},
+        {32766, {1, 32766}, 32767},
+        // Once the highest number is taken, the lowest free one.
+        {32767, {1, 2, 4, 32767}, 3},
+        {32767, full - QSet<int>{32000}, 32000},
+    };
+    for (const auto& c : numbered) {
+        int16_t n = 0;
+        EXPECT_EQ(NextCaseNumber(false, c.last, c.inUse, n), "") << c.last.toInt();
+        EXPECT_EQ(n, c.expected) << c.last.toInt();
+    }
 
-    n = 7;
-    EXPECT_TRUE(NextCaseNumber(false, 32767, n).contains("32767"));
-    EXPECT_TRUE(NextCaseNumber(true, QVariant(), n).contains("no case on record"));
-    EXPECT_FALSE(NextCaseNumber(false, QVariant(QMetaType::fromType<int>()), n).isEmpty());
-    EXPECT_FALSE(NextCaseNumber(false, -3, n).isEmpty());
+    int16_t n = 7;
+    EXPECT_EQ(NextCaseNumber(false, 32767, full, n),
+              "Every case number from 1 to 32767 is in use: no new case can be added to this database.");
+    EXPECT_TRUE(NextCaseNumber(true, QVariant(), {}, n).contains("no case on record"));
+    EXPECT_FALSE(NextCaseNumber(false, QVariant(QMetaType::fromType<int>()), {1}, n).isEmpty());
+    EXPECT_FALSE(NextCaseNumber(false, -3, {-3}, n).isEmpty());
     EXPECT_EQ(n, 7); // a refusal leaves the number alone
 }
 

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
@@ -74,37 +75,45 @@ protected:
     QByteArray oldHash;
 };
 
-TEST(ImportedCaseNumbers, KeepFreeNumbersAndGiveClashesTheNextAfterTheLast) {
+TEST(ImportedCaseNumbers, KeepFreeNumbersAndGiveTheOthersTheLowestFree) {
     struct Case {
         const char* what;
-        QList<int> existing;
+        QSet<int> inUse;
         QList<QVariant> imported;
         QList<int> expected;
-        int renumbered;
+        QList<int> renumbered;
     };
     const Case cases[] = {
-        {"no clash", {1, 2}, {5, 3}, {5, 3}, 0},
-        {"clashes after the highest in use", {1, 2, 3}, {2, 9, 3}, {10, 9, 11}, 2},
-        {"no usable number", {1}, {QVariant(), 0, 40000, "x"}, {2, 3, 4, 5}, 4},
-        {"nothing to import", {1}, {}, {}, 0},
-        {"up to the highest number", {32766}, {1, 32766}, {1, 32767}, 1},
+        {"no clash", {1, 2}, {5, 3}, {5, 3}, {}},
+        {"clashes take the gaps", {1, 2, 3, 9}, {2, 9, 3}, {4, 5, 6}, {0, 1, 2}},
+        // A number kept further on is never handed to an earlier clash.
+        {"kept numbers first", {1}, {1, 2}, {3, 2}, {0}},
+        {"no usable number",
+         {1},
+         {QVariant(), 0, -4, 2.5, 40000, "x", ""},
+         {2, 3, 4, 5, 6, 7, 8},
+         {0, 1, 2, 3, 4, 5, 6}},
+        {"a number as text", {1}, {"12"}, {12}, {}},
+        {"the highest number taken", {1, 32767}, {32767, 5}, {2, 5}, {0}},
+        {"nothing to import", {1}, {}, {}, {}},
     };
     for (const Case& c : cases) {
-        int renumbered = -1;
-        EXPECT_EQ(ImportedCaseNumbers(c.existing, c.imported, renumbered), c.expected) << c.what;
-        EXPECT_EQ(renumbered, c.renumbered) << c.what;
+        const CaseNumbering n = ImportedCaseNumbers(c.inUse, c.imported);
+        EXPECT_EQ(n.numbers, c.expected) << c.what;
+        EXPECT_EQ(n.renumbered, c.renumbered) << c.what;
     }
-    int renumbered = -1;
+    QSet<int> full;
+    for (int n = 1; n <= 32766; ++n)
+        full.insert(n);
+    EXPECT_EQ(ImportedCaseNumbers(full, {7}).numbers, QList<int>({32767}));
     try {
-        ImportedCaseNumbers({1, 32767}, {1, 5}, renumbered);
-        ADD_FAILURE() << "no refusal past 32767";
+        ImportedCaseNumbers(full, {7, 8});
+        ADD_FAILURE() << "no refusal with one number free for two cases";
     } catch (const AppError& e) {
         EXPECT_EQ(e.description,
-                  "1 of the cases to import have case numbers already in use, and the next free "
-                  "numbers after the last case (32767) would pass 32767, the highest a case can "
-                  "have. Nothing was imported.");
+                  "2 cases to import need a new case number, as theirs is already in use or cannot be used, "
+                  "but only 1 of the numbers from 1 to 32767 are free. Nothing was imported.");
     }
-    EXPECT_EQ(renumbered, -1);
 }
 
 TEST_F(ImportTest, ChoosingTheFileChecksItsNameWhateverTheCapitals) {
@@ -158,11 +167,16 @@ TEST_F(ImportTest, AppendsTheOldCasesRenumbersClashesAndCompactsInPlace) {
     EXPECT_FALSE(returnEnabled);
     EXPECT_EQ(w.Info->text(), "Finished");
     EXPECT_TRUE(w.RReturn->isEnabled());
-    // The old example case 1 met the current case 1 and took the next number after the last case.
+    // The old example case 1 met the current case 1 and took the lowest free number.
     EXPECT_EQ(dialogs.texts(),
-              QStringList({"1 of the 3 imported cases had a case number already in use; they "
-                           "were given the next free numbers after the last case."}));
-    EXPECT_EQ(casesOf(), QStringList({"1 Example", "2 Smith", "7 Jones", "8 Price", "9 Example"}));
+              QStringList({"3 cases were added to this database. 1 case was given a new case number, as the "
+                           "old one was already in use or could not be used. The import window lists the old "
+                           "and the new number of each, with the surname and the animal, so that paper files "
+                           "can be matched."}));
+    EXPECT_EQ(dialogs.last().icon, Dialogs::vbInformation);
+    EXPECT_EQ(w.Renumbered->toPlainText(), "Old number 1, now case 3: Example, Rex");
+    EXPECT_TRUE(w.Renumbered->isVisibleTo(&w));
+    EXPECT_EQ(casesOf(), QStringList({"1 Example", "2 Smith", "3 Example", "7 Jones", "8 Price"}));
     EXPECT_EQ(field(7, "Street").toString(), "1 High St");
     EXPECT_EQ(field(7, "Rate").toDouble(), 120);
     // Same file name, the old file untouched, no work files left, and the main window still reads and writes.
@@ -235,24 +249,159 @@ TEST_F(ImportTest, RefusalsSayWhyAndChangeNothing) {
     EXPECT_EQ(caseCount(), 2);
 }
 
-TEST_F(ImportTest, AFailurePartWayLeavesTheDatabaseExactlyAsItWas) {
+TEST_F(ImportTest, AFailureWhileAppendingLeavesTheDatabaseAsItWasAndOneWhileCompactingKeepsTheCases) {
     const QByteArray before = fileHash(DatabasePath);
-    for (ImportStage failAt : {ImportStage::Importing, ImportStage::Compacting}) {
-        dialogs.clear();
-        frmImport& w = chooseOld(oldPath);
-        w.stageHook = [failAt](ImportStage stage) {
-            if (stage == failAt)
-                throw AppError(ErrNo::PathFileAccess, "Disk full.");
-        };
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
-        EXPECT_EQ(
-            dialogs.texts(),
-            QStringList({"The import did not complete, and the database was left as it was. Disk full."}));
-        EXPECT_TRUE(w.RReturn->isEnabled());
-        EXPECT_EQ(fileHash(DatabasePath), before);
-        EXPECT_EQ(casesOf(), QStringList({"1 Example", "2 Smith"}));
-        EXPECT_TRUE(leftoverFiles().isEmpty());
+    frmImport& w = chooseOld(oldPath);
+    w.stageHook = [](ImportStage stage) {
+        if (stage == ImportStage::Importing)
+            throw AppError(ErrNo::PathFileAccess, "Disk full.");
+    };
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(),
+              QStringList({"The import did not complete, and the database was left as it was. Disk full."}));
+    EXPECT_EQ(fileHash(DatabasePath), before);
+    EXPECT_EQ(casesOf(), QStringList({"1 Example", "2 Smith"}));
+    // Nothing was imported, so the same file may be tried again.
+    for (QPushButton* b : {w.LocateOld, w.Command1, w.RReturn})
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+
+    dialogs.clear();
+    w.stageHook = [](ImportStage stage) {
+        if (stage == ImportStage::Compacting)
+            throw AppError(ErrNo::PathFileAccess, "Disk full.");
+    };
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("3 cases were added to this database."));
+    EXPECT_TRUE(dialogs.texts()[0].endsWith("The database could not be compacted afterwards; the cases are "
+                                            "stored all the same. Disk full."));
+    EXPECT_EQ(dialogs.last().icon, Dialogs::vbExclamation);
+    EXPECT_EQ(casesOf(), QStringList({"1 Example", "2 Smith", "3 Example", "7 Jones", "8 Price"}));
+    EXPECT_TRUE(leftoverFiles().isEmpty());
+}
+
+// A second computer sharing the database: a connection of its own, opened before the import, that stores a
+// case while the import runs or after it. The store either lands in the database or is refused, and the
+// writer is told which; what it was told was stored is never lost.
+TEST_F(ImportTest, AnotherComputersCaseIsKeptOrRefusedNeverLost) {
+    enum When { WhileAppending, WhileCompacting, AfterTheImport };
+    for (When when : {WhileAppending, WhileCompacting, AfterTheImport}) {
+        SCOPED_TRACE(int(when));
+        db()->Execute("DELETE FROM CLIENT WHERE CaseNo > 2");
+        const QString name = QString("other-computer-%1").arg(int(when));
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
+            other.setDatabaseName(DatabasePath);
+            other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=100");
+            ASSERT_TRUE(other.open());
+            bool stored = false;
+            QString refusal;
+            const auto storeCase = [&] {
+                QSqlQuery q(other);
+                stored = q.exec("INSERT INTO CLIENT (CaseNo, Surname) VALUES (500, 'Other')");
+                refusal = q.lastError().databaseText();
+            };
+            frmImport& w = chooseOld(oldPath);
+            w.stageHook = [&](ImportStage stage) {
+                if ((stage == ImportStage::Importing && when == WhileAppending) ||
+                    (stage == ImportStage::Compacting && when == WhileCompacting))
+                    storeCase();
+            };
+            QTest::mouseClick(w.Command1, Qt::LeftButton);
+            if (when == AfterTheImport)
+                storeCase();
+            EXPECT_EQ(w.Info->text(), "Finished");
+            EXPECT_EQ(caseCount(), stored ? 6 : 5);
+            if (stored)
+                EXPECT_EQ(field(500, "Surname").toString(), "Other");
+            else
+                EXPECT_TRUE(refusal.contains("locked")) << refusal.toStdString();
+            // Read back the way a third computer would, from the file.
+            QSqlQuery q(other);
+            ASSERT_TRUE(q.exec("SELECT count(*) FROM CLIENT"));
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toInt(), stored ? 6 : 5);
+            Forms::unload<frmImport>();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
+}
+
+TEST_F(ImportTest, BeginImportingImportsOnceWhateverIsClicked) {
+    frmImport& w = chooseOld(oldPath);
+    QStringList enabledWhileImporting;
+    w.stageHook = [&](ImportStage) {
+        for (QPushButton* b : {w.LocateOld, w.Command1, w.RReturn})
+            if (b->isEnabled())
+                enabledWhileImporting << b->text();
+    };
+    // A double click as the window system delivers it: press, release, double-click press, release.
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    QTest::mouseDClick(w.Command1, Qt::LeftButton);
+    QTest::mouseRelease(w.Command1, Qt::LeftButton);
+    EXPECT_TRUE(enabledWhileImporting.isEmpty()) << enabledWhileImporting.join(", ").toStdString();
+    EXPECT_EQ(caseCount(), 5);
+    EXPECT_EQ(dialogs.texts().size(), 1);
+
+    // Once done, only another file can be imported.
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    w.Command1_Click();
+    EXPECT_FALSE(w.Command1->isEnabled());
+    EXPECT_TRUE(w.LocateOld->isEnabled());
+    EXPECT_TRUE(w.RReturn->isEnabled());
+    dialogs.answerOpenFile(oldPath);
+    w.LocateOld_Click();
+    EXPECT_FALSE(w.Command1->isEnabled());
+    EXPECT_EQ(caseCount(), 5);
+
+    const QString another = dir.filePath("second/Tavrin.db");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("second"));
+    ASSERT_TRUE(QFile::copy(oldPath, another));
+    dialogs.answerOpenFile(another);
+    w.LocateOld_Click();
+    EXPECT_TRUE(w.Command1->isEnabled());
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_EQ(caseCount(), 8);
+}
+
+// Numbers that clash or cannot be carried take the lowest free ones, also once the highest number is taken,
+// and a new case is then numbered from the free ones too.
+TEST_F(ImportTest, TheHighestNumberTakenLeavesTheFreeNumbersInUse) {
+    {
+        auto old = Database::open(oldPath);
+        addOldCase(*old, 32767, "Top", "Max", QVariant(), QVariant(), QVariant());
+    }
+    frmImport& w = chooseOld(oldPath);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_EQ(casesOf(),
+              QStringList({"1 Example", "2 Smith", "3 Example", "7 Jones", "8 Price", "32767 Top"}));
+
+    // A second older database whose numbers all clash.
+    const QString another = dir.filePath("second/Tavrin.db");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("second"));
+    ASSERT_TRUE(QFile::copy(oldPath, another));
+    dialogs.clear();
+    chooseOld(another);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("4 cases were added to this database. 4 cases were given a new "
+                                              "case number"))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(w.Renumbered->toPlainText(), "Old number 1, now case 4: Example, Rex\n"
+                                           "Old number 7, now case 5: Jones, Bella\n"
+                                           "Old number 8, now case 6: Price, Sooty\n"
+                                           "Old number 32767, now case 9: Top, Max");
+    EXPECT_EQ(field(9, "Surname").toString(), "Top");
+}
+
+TEST_F(ImportTest, AnOldDatabaseWithoutCasesSaysSo) {
+    Database::open(oldPath)->Execute("DELETE FROM CLIENT");
+    frmImport& w = chooseOld(oldPath);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList({"The old database holds no cases, so none were imported."}));
+    EXPECT_EQ(caseCount(), 2);
+    EXPECT_FALSE(w.Renumbered->isVisibleTo(&w));
 }
 
 TEST_F(ImportTest, ReturnShowsTheCaseWithWhatHasAValueAndRestartsTheTimer) {

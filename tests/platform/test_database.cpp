@@ -408,6 +408,36 @@ TEST_F(DatabaseTest, ReplacingTheFileMovesEveryOpenerToTheNewFile) {
     EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 12").toString(), "Written");
 }
 
+// Another computer sharing the file: a connection of its own.
+TEST_F(DatabaseTest, ATransactionHoldingWritesKeepsOtherWritersOutUntilItEnds) {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-computer");
+    other.setDatabaseName(path);
+    other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=100");
+    ASSERT_TRUE(other.open());
+    const auto otherWrites = [&](int caseNo) {
+        QSqlQuery q(other);
+        return q.exec(QString("INSERT INTO CLIENT (CaseNo, Surname) VALUES (%1, 'Other')").arg(caseNo));
+    };
+    for (auto lock : {Database::Transaction::OnFirstWrite, Database::Transaction::HoldWrites}) {
+        Database::Transaction transaction(*db, lock);
+        // Before the first statement only a transaction holding writes keeps the other computer out.
+        EXPECT_EQ(otherWrites(lock == Database::Transaction::HoldWrites ? 30 : 20),
+                  lock == Database::Transaction::OnFirstWrite);
+        db->Execute("INSERT INTO CLIENT (CaseNo, Surname) VALUES (?, 'Ours')", {int(lock) + 40});
+        transaction.commit();
+    }
+    EXPECT_TRUE(otherWrites(31));
+    QSqlQuery q(other);
+    ASSERT_TRUE(q.exec("SELECT group_concat(CaseNo) FROM (SELECT CaseNo FROM CLIENT WHERE CaseNo > 13 "
+                       "ORDER BY CaseNo)"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "20,31,40,41");
+    q.finish();
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-computer");
+}
+
 TEST_F(DatabaseTest, BadSqlRaisesAnError) {
     EXPECT_EQ(errorOf([&] { db->Execute("UPDATE NoSuchTable SET a = 1"); }), 3078);
     EXPECT_NE(errorOf([&] { db->Execute("UPDATE CLIENT SET"); }), 0);
