@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QWebEngineHistory>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace {
@@ -25,10 +26,41 @@ const QString ReminderText =
     QStringLiteral("If you have connected to the Internet do not forget to disconnect after you have finshed "
                    "with the connection!");
 
+// The engine refuses a web page whose load was begun by a page on this computer as soon as it is reloaded or
+// revisited. A link from the program's own local pages to the web is therefore opened as the user's own
+// navigation, as if typed, so the page it leads to can be reloaded and gone back to.
+class LocalLinkPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (isMainFrame && leavesLocalPage(this->url(), url, type)) {
+            QMetaObject::invokeMethod(
+                this, [this, url] { setUrl(url); }, Qt::QueuedConnection);
+            return false;
+        }
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+
+private:
+    static bool leavesLocalPage(const QUrl& from, const QUrl& to, NavigationType type) {
+        const bool pageAsks = type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted ||
+                              type == NavigationTypeOther;
+        return pageAsks && from.isLocalFile() && !to.isLocalFile();
+    }
+};
+
 } // namespace
 
 QUrl browserUrlFor(const QString& text, const QString& folder) {
     return QUrl::fromUserInput(text.trimmed(), folder, QUrl::AssumeLocalFile);
+}
+
+QString browserAddressOf(const QUrl& url) {
+    if (url.isLocalFile() && !url.hasQuery() && !url.hasFragment())
+        return url.toLocalFile();
+    return url.toString();
 }
 
 QUrl browserHomeUrl() {
@@ -55,11 +87,13 @@ frmBrowser::frmBrowser(QWidget* parent) : Form(parent) {
 
     brwWebBrowser = new QWebEngineView(this);
     brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
+    brwWebBrowser->setPage(new LocalLinkPage(brwWebBrowser));
     brwWebBrowser->setGeometry(TwipsRect(0, 1320, 5400, 3735));
     connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] { busy_ = true; });
     connect(brwWebBrowser, &QWebEngineView::loadFinished, this, [this] {
         busy_ = false;
         brwWebBrowser_DownloadComplete();
+        UpdateAddressHistory(LocationURL());
     });
 
     timTimer = new Timer(this);
@@ -110,7 +144,8 @@ void frmBrowser::buildAddressBar() {
     cboAddress->setCompleter(nullptr);
     cboAddress->setGeometry(TwipsRect(45, 300, 3795, 315));
     lblAddress->setBuddy(cboAddress);
-    cboAddress->lineEdit()->installEventFilter(this);
+    // The box keeps the focus and hands keys to its line edit itself, so Enter is caught on the box.
+    cboAddress->installEventFilter(this);
     connect(cboAddress, &QComboBox::activated, this, [this] { cboAddress_Click(); });
 }
 
@@ -133,7 +168,7 @@ QString frmBrowser::LocationName() const {
 }
 
 QString frmBrowser::LocationURL() const {
-    return brwWebBrowser->url().toString();
+    return browserAddressOf(brwWebBrowser->url());
 }
 
 void frmBrowser::Navigate(const QString& address) {
@@ -186,7 +221,7 @@ void frmBrowser::cboAddress_KeyPress(int16_t& KeyAscii) {
 }
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == cboAddress && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             int16_t KeyAscii = 13;
@@ -248,6 +283,7 @@ void frmBrowser::UpdateAddressHistory(const QString& address) {
         cboAddress->removeItem(found);
     cboAddress->insertItem(0, url);
     cboAddress->setCurrentIndex(0);
+    cboAddress->setEditText(url); // also when the first entry was already the current one
     cboAddress_Click();
     SuppressNavigate = false;
 }

@@ -64,6 +64,9 @@ private:
 // The address a typed text stands for: a web address as typed, or a local file (a relative name is taken
 // from the given folder).
 QUrl browserUrlFor(const QString& text, const QString& folder);
+// The address the address box shows for a page: a local file as its path (as the starting address is
+// given), anything else as its full address. browserUrlFor turns it back into the same page.
+QString browserAddressOf(const QUrl& url);
 // The browser's home page (the local web page) and search page.
 QUrl browserHomeUrl();
 QUrl browserSearchUrl();

@@ -6,11 +6,14 @@
 #include "reports/frmBrowser.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -18,6 +21,40 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A web server on this computer that answers every request with a page titled by its path.
+class LocalWebServer : public QObject {
+public:
+    LocalWebServer() {
+        server.listen(QHostAddress::LocalHost);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [this, s] { answer(s); });
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            }
+        });
+    }
+    QString url(const QString& path) const {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(path);
+    }
+    int requests(const QByteArray& path) const { return int(served.count(path)); }
+
+private:
+    void answer(QTcpSocket* s) {
+        const QByteArray request = s->readAll();
+        if (!request.endsWith("\r\n\r\n"))
+            return;
+        const QByteArray path = request.split(' ').value(1).mid(1);
+        served.append(path);
+        const QByteArray body =
+            "<html><head><title>Web " + path + "</title></head><body>" + path + "</body></html>";
+        s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                 QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        s->disconnectFromHost();
+    }
+    QTcpServer server;
+    QByteArrayList served;
+};
 
 class BrowserTest : public ::testing::Test {
 protected:
@@ -50,6 +87,20 @@ protected:
         return QTest::qWaitFor([&] { return !b->timTimer->Enabled() && b->Caption() == title; }, 20000);
     }
 
+    // Runs an action that loads a page and waits until that load has ended and the caption shows the page.
+    template <typename Action> static bool loaded(frmBrowser* b, Action action) {
+        QSignalSpy finished(b->brwWebBrowser, &QWebEngineView::loadFinished);
+        action();
+        return finished.wait(20000) && finished.first().first().toBool() && settled(b, b->LocationName());
+    }
+
+    static QStringList listed(frmBrowser* b) {
+        QStringList texts;
+        for (int i = 0; i < b->cboAddress->count(); ++i)
+            texts.append(b->cboAddress->itemText(i));
+        return texts;
+    }
+
     QTemporaryDir folder;
     FakeDialogs dialogs;
     QList<QPointer<frmBrowser>> opened;
@@ -76,21 +127,63 @@ TEST_F(BrowserTest, TheAddressBarWidensWithTheWindow) {
     }
 }
 
-TEST_F(BrowserTest, EnterNavigatesToTheTypedAddressWithoutListingIt) {
+// Typed as a keyboard types: the keys go to whatever has the focus once the address box is given it. The box
+// then shows, and lists first, the page each load ends on; the typed text itself is not listed.
+TEST_F(BrowserTest, EnterNavigatesToTheTypedAddressAndTheBoxFollowsThePageShown) {
     frmBrowser* b = open();
     ASSERT_TRUE(settled(b, "Local Reference"));
-    b->cboAddress->lineEdit()->selectAll();
-    QTest::keyClicks(b->cboAddress->lineEdit(), "second.htm");
-    QTest::keyClick(b->cboAddress->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(settled(b, "Second Page"));
-    EXPECT_EQ(b->cboAddress->count(), 1);
+    b->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(b));
+    b->cboAddress->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused, "second.htm");
+    ASSERT_TRUE(loaded(b, [focused] { QTest::keyClick(focused, Qt::Key_Return); }));
+    const QString local = AppFolder + LocalWebPageName, second = AppFolder + "second.htm";
+    EXPECT_EQ(b->Caption(), "Second Page");
+    EXPECT_EQ(listed(b), QStringList({second, local}));
+    EXPECT_EQ(b->cboAddress->currentText(), second);
 
-    b->tbToolBar_ButtonClick("Back");
+    const struct {
+        const char* key;
+        QString caption, address;
+    } steps[] = {{"Back", "Local Reference", local},
+                 {"Forward", "Second Page", second},
+                 {"Home", "Local Reference", local}};
+    for (const auto& step : steps) {
+        ASSERT_TRUE(loaded(b, [b, &step] { b->tbToolBar_ButtonClick(step.key); })) << step.key;
+        EXPECT_EQ(b->Caption(), step.caption) << step.key;
+        EXPECT_EQ(b->cboAddress->currentText(), step.address) << step.key;
+        EXPECT_EQ(listed(b).value(0), step.address) << step.key;
+        EXPECT_EQ(listed(b).size(), 2) << step.key;
+    }
+}
+
+// A web page reached by a link on the local page can be reloaded, left with Back and returned to.
+TEST_F(BrowserTest, AWebPageOpenedFromTheLocalPageReloadsAndGoesBack) {
+    LocalWebServer web;
+    QFile f(AppFolder + LocalWebPageName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<html><head><title>Local Reference</title></head><body><a id=go href='%1'>go</a>"
+                           "</body></html>")
+                .arg(web.url("news"))
+                .toUtf8());
+    f.close();
+    frmBrowser* b = open();
     ASSERT_TRUE(settled(b, "Local Reference"));
-    b->tbToolBar_ButtonClick("Forward");
-    ASSERT_TRUE(settled(b, "Second Page"));
-    b->tbToolBar_ButtonClick("Home");
-    ASSERT_TRUE(settled(b, "Local Reference"));
+    ASSERT_TRUE(
+        loaded(b, [b] { b->brwWebBrowser->page()->runJavaScript("document.getElementById('go').click()"); }));
+    ASSERT_EQ(b->Caption(), "Web news");
+    EXPECT_EQ(b->cboAddress->currentText(), web.url("news")); // the box follows the link
+    ASSERT_TRUE(loaded(b, [b] { b->tbToolBar_ButtonClick("Refresh"); }));
+    EXPECT_EQ(b->Caption(), "Web news");
+    EXPECT_EQ(web.requests("news"), 2);
+    ASSERT_TRUE(loaded(b, [b] { b->tbToolBar_ButtonClick("Back"); }));
+    EXPECT_EQ(b->Caption(), "Local Reference");
+    EXPECT_EQ(b->cboAddress->currentText(), AppFolder + LocalWebPageName);
+    ASSERT_TRUE(loaded(b, [b] { b->tbToolBar_ButtonClick("Forward"); }));
+    EXPECT_EQ(b->Caption(), "Web news");
 }
 
 TEST_F(BrowserTest, StopEndsTheBusyCaptionAtOnce) {
@@ -180,6 +273,23 @@ TEST(BrowserLayout, SizesFollowTheWindowAndNeverGoBelowZero) {
     const BrowserLayout minimised = browserLayoutFor(0, 20, 81);
     EXPECT_EQ(minimised.addressWidth, 0);
     EXPECT_EQ(minimised.browserHeight, 0);
+}
+
+// The address shown for a page leads back to that same page when it is chosen or typed again.
+TEST(BrowserAddress, TheAddressShownForAPageOpensThatPage) {
+    const struct {
+        QUrl page;
+        QString shown;
+    } cases[] = {
+        {QUrl::fromLocalFile("/srv/app/Zelvar Local Web.htm"), "/srv/app/Zelvar Local Web.htm"},
+        {QUrl("file:///srv/app/Tavrin.html#topic-1095"), "file:///srv/app/Tavrin.html#topic-1095"},
+        {QUrl("file:///srv/my%20app/page.htm?x=1"), "file:///srv/my app/page.htm?x=1"},
+        {QUrl("https://example.org/a/b?q=ecg#top"), "https://example.org/a/b?q=ecg#top"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(browserAddressOf(c.page).toStdString(), c.shown.toStdString());
+        EXPECT_EQ(browserUrlFor(c.shown, "/elsewhere/"), c.page) << c.shown.toStdString();
+    }
 }
 
 TEST(BrowserAddress, TypedTextsBecomeLocalFilesOrWebAddresses) {
