@@ -16,28 +16,25 @@
 
 namespace {
 
-using ReferenceData::Category;
-
-// A dilated-heart picture: signs in every table, 25 in all.
-void tickFindings(Database& db) {
-    const std::pair<Category, QStringList> findings[] = {
-        {Category::Measure, {"R Ht >", "Rate >", "P width >"}},
-        {Category::Morph, {"P wave notched"}},
-        {Category::Rhythm, {"Atrial Fibrillation", "Ventricular Premature Complexes", "Sinus Tachycardia"}},
-        {Category::Hx,
+// A dilated-heart picture recorded with case 1: signs in every table, 25 in all (three measurements beyond
+// a medium-sized dog's limits, the rest ticked in the checklists).
+void recordFindings(Database& db) {
+    db.Execute(QStringLiteral("UPDATE CLIENT SET [R Ht] = 3.5, [Rate] = 300, [P Width] = 50, [Breed] = ? "
+                              "WHERE CaseNo = 1"),
+               {QStringLiteral("Dobermann")});
+    const std::pair<const char*, QStringList> findings[] = {
+        {"Morph", {"P wave notched"}},
+        {"Rhythm", {"Atrial Fibrillation", "Ventricular Premature Complexes", "Sinus Tachycardia"}},
+        {"Hx",
          {"Age: Middle", "Sex: Male", "Intolerance: Exercise", "Syncope", "Cough", "Dyspnoea", "Weakness",
           "Lethargy / Depression", "Abdominal Enlargement"}},
-        {Category::Clin,
+        {"Clin",
          {"Gallop Rhythm", "Murmur: Systolic Soft", "Pulse: Femoral Weak", "Ascites", "Jugular Distension",
           "Pulmonary Oedema", "Cardiomegally", "Atrial L Enlargement", "Ventricle: L >"}},
     };
-    for (const auto& [category, names] : findings) {
-        const QString table =
-            quoteName(ReferenceData::featureTableName(category, ReferenceData::Species::Dog));
-        for (const QString& name : names)
-            db.Execute(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE rowid = (SELECT MIN(rowid) FROM %1)")
-                           .arg(table, quoteName(name)));
-    }
+    for (const auto& [field, captions] : findings)
+        db.Execute(QStringLiteral("UPDATE CLIENT SET %1 = ? WHERE CaseNo = 1").arg(quoteName(field)),
+                   {captions.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")});
 }
 
 struct Setup {
@@ -48,8 +45,11 @@ struct Setup {
         AppFolder = dir.path() + "/";
         CurrentCaseNo = 1;
         CurrentSpecies = QStringLiteral("D");
+        RateLimit = 160;
+        QrsLimit = 55;
+        RHeightLimit = 2.75f;
         db = Database::open(path);
-        tickFindings(*db);
+        recordFindings(*db);
     }
     QTemporaryDir dir;
     QString path;
@@ -60,7 +60,8 @@ void BM_GeneratorRun(benchmark::State& state) {
     Setup s;
     Diagnosis::Points points;
     for (auto _ : state)
-        points = Diagnosis::RunTallies(*s.db, QStringLiteral("D"), QStringLiteral("Dobermann"));
+        points = Diagnosis::RunTallies(*s.db, QStringLiteral("D"), 1,
+                                       DogLimits{RateLimit, QrsLimit, RHeightLimit});
     if (points.total != 25)
         state.SkipWithError("the case's findings were not all counted");
 }

@@ -129,6 +129,13 @@ QList<int> ChecklistFlagsOf(const Recordset& rs, int first, int last) {
     return set;
 }
 
+void WriteWorkingRowFromText(Recordset& rs, const ChecklistDesign& design, const QString& findingText) {
+    RequireChecklistRow(rs, design.lastIndex());
+    const QList<int> ticked = TickedByFindingText(design, findingText);
+    if (ChecklistFlagsOf(rs, design.firstIndex, design.lastIndex()) != ticked)
+        WriteChecklistFlags(rs, design.firstIndex, design.lastIndex(), ticked);
+}
+
 // --- The family -------------------------------------------------------------------------------------
 
 Checklist::Checklist(const ChecklistDesign& design, QWidget* parent) : Form(parent), design_(design) {
@@ -246,12 +253,8 @@ void Checklist::restoreWorkingRow() {
     if (!rs)
         return; // never connected to a table: the opener has already said why
     try {
-        RequireChecklistRow(*rs, design_.lastIndex());
-        const QList<int> ticked = TickedByFindingText(design_, caseFindingText());
-        if (ChecklistFlagsOf(*rs, design_.firstIndex, design_.lastIndex()) == ticked)
-            return;
         Database::Transaction transaction(Data1->database());
-        WriteChecklistFlags(*rs, design_.firstIndex, design_.lastIndex(), ticked);
+        WriteWorkingRowFromText(*rs, design_, caseFindingText());
         transaction.commit();
     } catch (const AppError& e) {
         Dialogs::MsgBox(QStringLiteral("The findings of this case could not be set back in the table used by "

@@ -128,6 +128,10 @@ void ZeroColumn(const QString& tableName, const QString& fieldName, Database& db
         db.Execute(QStringLiteral("Update [") + tableName + QStringLiteral("] Set [") + fieldName +
                    QStringLiteral("] = 0 WHERE [") + fieldName + QStringLiteral("] <> 0"));
     } catch (const AppError& e) {
+        // A failure of the engine may have ended the caller's transaction: the caller must stop, not go on
+        // outside it.
+        if (!isMissingTableOrColumn(e))
+            throw;
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
 }

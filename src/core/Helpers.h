@@ -30,7 +30,8 @@ double TruncateTo2Places(double x);
 // ";".
 void SplitList(QString& text, QStringList& parts, int16_t& count);
 void CountChar(const QString& text, QChar ch, int16_t& count);
-// Sets FieldName to 0 wherever it is not 0 in TableName.
+// Sets FieldName to 0 wherever it is not 0 in TableName. A missing table or column is reported in a message
+// and passed over; any other failure is raised.
 void ZeroColumn(const QString& tableName, const QString& fieldName, Database& db);
 // Ok = 1 when Text holds digits alone (an empty text too); otherwise a message and Ok = 0.
 void CheckIntegerText(const QString& text, int16_t& ok);

@@ -294,9 +294,6 @@ void Generator::Run_Click() {
         try {
             if (!DiagnosisDb)
                 DiagnosisDb = db();
-            QString breed;
-            if (Data3->recordset() && Data3->recordset()->hasCurrent())
-                breed = Data3->recordset()->Field(QStringLiteral("Breed")).toString();
             RunObserver observer;
             observer.info = [this](const QString& text) {
                 Info->setText(text);
@@ -308,7 +305,8 @@ void Generator::Run_Click() {
                 if (tenth != Gauge2->value())
                     Gauge2->setValue(tenth);
             };
-            const Points points = RunTallies(*DiagnosisDb, CurrentSpecies, breed, observer);
+            const Points points = RunTallies(*DiagnosisDb, CurrentSpecies, caseNo_,
+                                             DogLimits{RateLimit, QrsLimit, RHeightLimit}, observer);
             PointsTotal = points.total;
             PointsEcg = points.ecg;
             PointsHx = points.hx;
@@ -316,8 +314,11 @@ void Generator::Run_Click() {
             Data2->RecordSource = ReferenceData::tallyTableName(*speciesOf(CurrentSpecies));
             Data2->Refresh();
         } catch (const AppError& e) {
-            // The run is left unfinished: no graph from half-scored tallies.
-            Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+            // Nothing of the run was kept: no graph from half-scored tallies, and no state line that still
+            // asks the vet to wait.
+            Info->setText(RunStoppedText);
+            Gauge2->setValue(0);
+            Dialogs::MsgBox(RunStoppedText + QLatin1Char(' ') + e.description, Dialogs::vbCritical, MsgTitle);
             return;
         }
     }
@@ -384,8 +385,6 @@ void Generator::Graph_Click() {
         Info->setText(QStringLiteral("% correlations for ") + Str(PointsTotal) +
                       QStringLiteral(" datapoint input"));
         GraphsMade = 1;
-        writeRow(caseRow(),
-                 [](Recordset& rs) { rs.SetField(QStringLiteral("FilterName"), DiagnosisFilterName); });
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
@@ -480,8 +479,9 @@ void Generator::StoreDiffDx() {
     Recordset* rs = Data1->recordset();
     if (!rs || !rs->hasCurrent())
         throw AppError(ErrNo::NoCurrentRecord);
-    // The graph values go with the lists they belong to: a window left without Done would otherwise leave
-    // the new lists stored beside the values of an earlier differential, and Review would draw them together.
+    // The graph values and the filter go with the lists they belong to, in one write: a window left without
+    // Done, or a write that fails half-way, would otherwise leave the new lists beside the values or filter
+    // of an earlier differential (or none), and Review would draw them together or call them never made.
     writeRow(*rs, [this](Recordset& r) {
         r.SetField(QStringLiteral("ECG Diff Dx"), DiffDxEcg);
         r.SetField(QStringLiteral("Full Diff Dx"), DiffDxFull);
@@ -491,6 +491,7 @@ void Generator::StoreDiffDx() {
         r.SetField(QStringLiteral("Full Graph Data"), GraphDataFull);
         r.SetField(QStringLiteral("Hx Graph Data"), GraphDataHx);
         r.SetField(QStringLiteral("Clin Graph Data"), GraphDataClin);
+        r.SetField(QStringLiteral("FilterName"), DiagnosisFilterName);
     });
 }
 

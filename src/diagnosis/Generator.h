@@ -22,6 +22,10 @@
 
 class Database;
 
+// The state line and the start of the message when a run stops on an error.
+inline const QString RunStoppedText =
+    QStringLiteral("The differential analysis was stopped, and the results of the last analysis are kept.");
+
 class Generator : public Form {
     Q_OBJECT
 public:

@@ -1,8 +1,16 @@
 #include "diagnosis/Tally.h"
 
+#include "cases/ClinForm.h"
+#include "cases/HxForm.h"
+#include "cases/MorphFelForm.h"
+#include "cases/MorphK9Form.h"
+#include "cases/RhythmFelForm.h"
+#include "cases/RhythmK9Form.h"
 #include "core/Conversions.h"
 #include "core/Helpers.h"
+#include "mainwindow/CaseFeatureRow.h"
 #include "platform/Database.h"
+#include "platform/Recordset.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -56,6 +64,35 @@ void addPoints(Database& db, const QString& tallyTable, const QString& kindField
                {points, points, rowid});
 }
 
+QString speciesCode(Species s) {
+    return s == Species::Dog ? QStringLiteral("D") : QStringLiteral("C");
+}
+
+// The checklist that writes a category's working row.
+const ChecklistDesign& checklistOf(Category category, Species s) {
+    switch (category) {
+    case Category::Morph:
+        return s == Species::Dog ? MorphK9Form::Design() : MorphFelForm::Design();
+    case Category::Rhythm:
+        return s == Species::Dog ? RhythmK9Form::Design() : RhythmFelForm::Design();
+    case Category::Hx:
+        return HxForm::Design();
+    default:
+        return ClinForm::Design();
+    }
+}
+
+// The working row of a feature table, or nothing when the table is missing.
+std::unique_ptr<Recordset> workingRowOf(Database& db, const QString& table) {
+    try {
+        return db.OpenRecordset(table);
+    } catch (const AppError& e) {
+        if (!isMissingTableOrColumn(e))
+            throw;
+        return nullptr;
+    }
+}
+
 struct Step {
     Category category;
     const char* infoText; // "%1" is the species word
@@ -94,6 +131,33 @@ std::optional<Species> speciesOf(const QString& code) {
     if (code == QLatin1String("C"))
         return Species::Cat;
     return std::nullopt;
+}
+
+StoredCase ReadStoredCase(Database& db, int16_t caseNo) {
+    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [CLIENT] WHERE [CaseNo] = ?"), {caseNo});
+    if (rs->EOF_())
+        throw AppError(ErrNo::NoCurrentRecord);
+    StoredCase stored;
+    stored.breed = rs->Field(QStringLiteral("Breed")).toString();
+    for (size_t i = 0; i < stored.measurements.size(); ++i)
+        stored.measurements[i] = boundText(rs->Field(measureClientFields()[i]));
+    for (const char* field : {"Morph", "Rhythm", "Hx", "Clin"})
+        stored.findings[QString::fromLatin1(field)] = rs->Field(QString::fromLatin1(field)).toString();
+    return stored;
+}
+
+void WriteWorkingRows(Database& db, Species species, const StoredCase& stored, const DogLimits& limits) {
+    const QString measureTable = featureTableName(Category::Measure, species);
+    if (auto rs = workingRowOf(db, measureTable)) {
+        const AnalysisResult analysis =
+            analyseMeasurements(speciesCode(species), stored.measurements, limits);
+        writeMeasureFlags(*rs, measureTable, analysis.flagColumns);
+    }
+    for (Category category : {Category::Morph, Category::Rhythm, Category::Hx, Category::Clin}) {
+        const ChecklistDesign& design = checklistOf(category, species);
+        if (auto rs = workingRowOf(db, featureTableName(category, species)))
+            WriteWorkingRowFromText(*rs, design, stored.findings.value(design.clientField));
+    }
 }
 
 void TallyTable(int16_t Count, int16_t First, Database& db, const QString& featureTable,
@@ -136,8 +200,11 @@ void TallyTable(int16_t Count, int16_t First, Database& db, const QString& featu
                     addPoints(db, tallyTable, KindField, tallyRows[row], hits);
             }
         }
-    } catch (const AppError&) {
-        // A missing table or column scores nothing; the points made so far are kept.
+    } catch (const AppError& e) {
+        // A missing table or column scores nothing; the points made so far are kept. Anything else (a full
+        // disk, a lock) may have ended the transaction: the run stops and nothing of it is kept.
+        if (!isMissingTableOrColumn(e))
+            throw;
     }
     transaction.commit();
 }
@@ -166,13 +233,15 @@ void BreedChecker(Database& db, const QString& hxTable, const QString& tallyTabl
             if (!rows.value(0).isNull() && breeds != QLatin1String("0") && breeds.contains(key))
                 addPoints(db, tallyTable, tallyColumn(TallyKind::Hx), tallyRows[row], 1);
         }
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         // The breed step ends here; its points so far are kept and the run goes on.
+        if (!isMissingTableOrColumn(e))
+            throw;
     }
     transaction.commit();
 }
 
-Points RunTallies(Database& db, const QString& species, const QString& caseBreed,
+Points RunTallies(Database& db, const QString& species, int16_t caseNo, const DogLimits& limits,
                   const RunObserver& observer) {
     Points points;
     const std::optional<Species> s = speciesOf(species);
@@ -188,11 +257,15 @@ Points RunTallies(Database& db, const QString& species, const QString& caseBreed
     Database::Transaction run(db);
     for (TallyKind kind : {TallyKind::Full, TallyKind::ECG, TallyKind::Hx, TallyKind::Clin})
         ZeroColumn(tally, tallyColumn(kind), db);
+    // The working rows are shared by every case and every computer on the database: they get this case's
+    // stored record inside the run, so the run scores this case whoever pressed Done last.
+    const StoredCase stored = ReadStoredCase(db, caseNo);
+    WriteWorkingRows(db, *s, stored, limits);
     for (const Step& step : Steps) {
         if (step.category == Category::Hx) {
             info(QStringLiteral("Checking %1 breed predispositions, please wait.").arg(speciesWord(*s)));
             QString breedNo;
-            FindBreedNumber(db, breedTableName(*s), caseBreed, breedNo);
+            FindBreedNumber(db, breedTableName(*s), stored.breed, breedNo);
             BreedChecker(db, featureTableName(Category::Hx, *s), tally, breedNo);
         }
         info(QString::fromLatin1(step.infoText).arg(speciesWord(*s)));

@@ -2,7 +2,9 @@
 // The scoring run of the differential generator, without widgets: the tally resets, the five feature tables
 // scored against the case's working row, and the breed step. The window shows the progress it reports.
 #include "core/ReferenceData.h"
+#include "mainwindow/Analysis.h"
 
+#include <QMap>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -38,10 +40,25 @@ struct RunObserver {
     std::function<void(float)> gauge;
 };
 
+// What the run scores of a case: its CLIENT row as stored.
+struct StoredCase {
+    QString breed;
+    MeasureTexts measurements;       // as the measurement boxes show them
+    QMap<QString, QString> findings; // finding text by CLIENT field ("Morph", "Rhythm", "Hx", "Clin")
+};
+// AppError 3021 when the case has no row.
+StoredCase ReadStoredCase(Database& db, int16_t caseNo);
+
+// Puts a stored case into the species' five working rows: the measurement flags as the analysis finds them
+// under the given limits, and the flags of each checklist as the case's finding text ticks them. A missing
+// table is passed over (it is not scored either); a working row that is not the case row is refused.
+void WriteWorkingRows(Database& db, Species species, const StoredCase& stored, const DogLimits& limits);
+
 // Scores the flag columns at ordinals First .. Count - 1 of a feature table. For every column the case row
 // (the first row) holds as 1, Total and KindCount grow by one, and every row that holds 1 in that column,
 // the case row included, gains a point in "Full Tally" and in KindField of the tally row at the same
-// position. One transaction; a fault in a column or row is passed over.
+// position. One transaction. A missing table or column ends the table's scoring quietly, keeping its points
+// so far; any other error is raised with the transaction rolled back.
 void TallyTable(int16_t Count, int16_t First, Database& db, const QString& featureTable,
                 const QString& tallyTable, const QString& KindField, int16_t& Total, int16_t& KindCount,
                 const std::function<void(float)>& gauge = {});
@@ -51,13 +68,15 @@ void TallyTable(int16_t Count, int16_t First, Database& db, const QString& featu
 void FindBreedNumber(Database& db, const QString& breedTable, const QString& Breed, QString& BreedNo);
 
 // One point in "Hx Tally" and "Full Tally" for every history row whose breed list holds BreedNo. Adds no
-// datapoint. One transaction.
+// datapoint. One transaction; errors as in TallyTable.
 void BreedChecker(Database& db, const QString& hxTable, const QString& tallyTable, const QString& BreedNo);
 
-// The whole run for a species code: resets the species' tally columns and scores the measurement,
-// morphology and rhythm tables, the breed, the history and the clinical table, in that order. Another
-// species code scores nothing and returns empty points.
-Points RunTallies(Database& db, const QString& species, const QString& caseBreed,
+// The whole run of a case for a species code, in one transaction: resets the species' tally columns, puts
+// the case's stored record into the working rows, and scores the measurement, morphology and rhythm tables,
+// the case's breed, the history and the clinical table, in that order. Another species code scores nothing
+// and returns empty points. An error that is not a missing table or column is raised, and then nothing of
+// the run is kept: the tallies and working rows are those of before.
+Points RunTallies(Database& db, const QString& species, int16_t caseNo, const DogLimits& limits,
                   const RunObserver& observer = {});
 
 // The line shown when a run has finished: "K9 analysis complete for  12 datapoints. ..."

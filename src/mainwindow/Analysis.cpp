@@ -4,6 +4,15 @@
 
 #include <cmath>
 
+const std::array<QString, MeasureBoxCount>& measureClientFields() {
+    static const std::array<QString, MeasureBoxCount> fields = {
+        QStringLiteral("P Ht"),    QStringLiteral("P Width"),   QStringLiteral("P-R Intv"),
+        QStringLiteral("R Ht"),    QStringLiteral("QRS Width"), QStringLiteral("T Ht"),
+        QStringLiteral("S-T Dep"), QStringLiteral("Q-T Intv"),  QStringLiteral("Rate"),
+        QStringLiteral("E Axis")};
+    return fields;
+}
+
 const std::array<QString, MeasureFlagCount>& measureFlagColumns() {
     static const std::array<QString, MeasureFlagCount> columns = {
         QStringLiteral("P Ht >"),    QStringLiteral("P width >"),        QStringLiteral("P-R Int >"),

@@ -11,6 +11,9 @@ enum class MeasureBox { PHeight, PWidth, PRIntv, RHt, QRSWidth, THt, STDep, QTIn
 inline constexpr int MeasureBoxCount = 10;
 using MeasureTexts = std::array<QString, MeasureBoxCount>;
 
+// The CLIENT fields that keep the ten measurements, in box order.
+const std::array<QString, MeasureBoxCount>& measureClientFields();
+
 inline constexpr int MeasureFlagCount = 15;
 // Flag columns of [Measure K9] / [Measure Fel], in ordinal order (ordinal = index + 1).
 const std::array<QString, MeasureFlagCount>& measureFlagColumns();

@@ -1,7 +1,9 @@
 #include "mainwindow/CaseFeatureRow.h"
 
+#include "mainwindow/Analysis.h"
 #include "platform/AppError.h"
 #include "platform/Recordset.h"
+#include "platform/RowEdit.h"
 
 bool isCaseFeatureRow(const Recordset& rs) {
     // The name is compared as stored: the reference rows are spelled exactly, and a disease row that only
@@ -21,4 +23,12 @@ void requireCaseFeatureRow(const Recordset& rs, const QString& tableName) {
                                   "data, so nothing has been written. The database may be damaged or may "
                                   "not be a Vantrel Vet database.")
                        .arg(tableName, CaseFeatureRowName, found));
+}
+
+void writeMeasureFlags(Recordset& rs, const QString& tableName, const QStringList& flagColumns) {
+    requireCaseFeatureRow(rs, tableName);
+    writeRow(rs, [&flagColumns](Recordset& row) {
+        for (const QString& column : measureFlagColumns())
+            row.SetField(column, flagColumns.contains(column) ? 1 : 0);
+    });
 }

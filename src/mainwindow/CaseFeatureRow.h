@@ -3,6 +3,7 @@
 // other row is a disease's reference signs. Whoever writes a case's flags checks first that the row it
 // stands on is that case row, so that a damaged or foreign database never has a disease's signs overwritten.
 #include <QString>
+#include <QStringList>
 
 class Recordset;
 
@@ -14,3 +15,7 @@ bool isCaseFeatureRow(const Recordset& rs);
 // Refuses, before anything is written, a flag table whose current row (the first row in table order) is
 // not the case row: AppError 3049 with a message naming the table and what stands there instead.
 void requireCaseFeatureRow(const Recordset& rs, const QString& tableName);
+
+// Puts the measurement flags of an analysis into the working row of a measurement table (the current row of
+// rs, checked as above): 1 in the named columns, 0 in the other flag columns, in one write.
+void writeMeasureFlags(Recordset& rs, const QString& tableName, const QStringList& flagColumns);

@@ -204,7 +204,7 @@ AppError Database::errorFor(const QSqlError& error, const QString& sql) {
     if (detail.contains(QLatin1String("no such table")))
         return withDetail(DbErrNo::NoSuchTable);
     if (detail.contains(QLatin1String("no such column")))
-        return withDetail(3061);
+        return withDetail(DbErrNo::UnknownColumn);
     if (detail.contains(QLatin1String("syntax error")) || detail.contains(QLatin1String("incomplete input")))
         return withDetail(3075);
     if (detail.contains(QLatin1String("UNIQUE constraint")))
@@ -218,6 +218,11 @@ AppError Database::errorFor(const QSqlError& error, const QString& sql) {
     return AppError(
         DbErrNo::EngineError,
         QStringLiteral("The database engine could not carry out the statement (%1): %2").arg(detail, sql));
+}
+
+bool isMissingTableOrColumn(const AppError& e) {
+    return e.number == DbErrNo::NoSuchTable || e.number == DbErrNo::UnknownColumn ||
+           e.number == DbErrNo::ItemNotFound;
 }
 
 QSqlQuery Database::run(const QString& sql, const QVariantList& params, bool forwardOnly) const {

@@ -21,6 +21,7 @@ namespace DbErrNo {
 constexpr int NoEditInProgress = 3020;   // Update, CancelUpdate or SetField without Edit or AddNew
 constexpr int ReadOnly = 3027;           // Edit, AddNew or Delete on a recordset that cannot be updated
 constexpr int NoTransaction = 3034;      // CommitTrans or Rollback without BeginTrans
+constexpr int UnknownColumn = 3061;      // a statement naming a column its table does not have
 constexpr int CannotOpen = 3051;         // a file the user may not read
 constexpr int NoSuchTable = 3078;        // unknown table or query
 constexpr int InvalidBookmark = 3159;    // setBookmark to a row the recordset does not hold
@@ -119,6 +120,10 @@ private:
     std::shared_ptr<Connection> conn_;
     int recordsAffected_ = 0;
 };
+
+// Whether an error says only that a table or a column is not there (nothing was changed), as opposed to a
+// failure of the engine (a full disk, a lock) that may have ended the open transaction.
+bool isMissingTableOrColumn(const AppError& e);
 
 // A table or field name quoted for SQL text: [name], or "name" when the name holds a closing bracket.
 QString quoteName(const QString& name);

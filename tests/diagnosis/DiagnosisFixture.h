@@ -8,6 +8,7 @@
 #include "core/Schema.h"
 #include "diagnosis/Generator.h"
 #include "diagnosis/frmFilters.h"
+#include "mainwindow/Analysis.h"
 #include "platform/Database.h"
 #include "platform/FakeDialogs.h"
 
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 inline const QString SmallRefData = QStringLiteral(VANTREL_TEST_DATA "/refdata");
@@ -50,8 +52,15 @@ protected:
         CurrentSpecies = "D";
         CurrentAnimalName = "Rex";
         CurrentSurname = "Example";
+        // A medium-sized dog's limits, as the main window sets them.
+        RateLimit = 160;
+        QrsLimit = 55;
+        RHeightLimit = 2.75f;
         database.reset();
         database = Database::open(path);
+        // The case records nothing but what a test flags.
+        for (const QString& field : measureClientFields())
+            setClientField(field, QVariant());
         dialogs.reset();
         dialogs = std::make_unique<FakeDialogs>();
         Generator::GraphZoomed = {};
@@ -88,15 +97,49 @@ protected:
                                                                  : ReferenceData::Species::Dog);
     }
 
-    // Ticks findings by column name in a working row, as the checklists and the analysis do.
+    // Records findings with the case as the program keeps them, by the name of their flag column: a
+    // checklist's caption (its column's name) joins the case's finding text; a measurement flag gets a
+    // measurement that the analysis finds abnormal in a dog and in a cat.
     void flagCase(ReferenceData::Category c, const QStringList& names, const QString& species = "D") {
-        const QString table = speciesTable(c, species);
-        for (const QString& name : names) {
-            database->Execute(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE rowid = (SELECT MIN(rowid) FROM %1)")
-                                  .arg(quoteName(table), quoteName(name)));
-            ASSERT_EQ(database->RecordsAffected(), 1) << name.toStdString();
+        const QStringList columns = database->fieldNames(speciesTable(c, species));
+        for (const QString& name : names)
+            ASSERT_TRUE(columns.contains(name)) << name.toStdString();
+        if (c == ReferenceData::Category::Measure) {
+            for (const QString& name : names) {
+                const auto m = AbnormalMeasurements.find(name);
+                ASSERT_NE(m, AbnormalMeasurements.end()) << name.toStdString();
+                setClientField(m->second.first, m->second.second);
+            }
+            return;
         }
+        const QString field = c == ReferenceData::Category::Morph    ? "Morph"
+                              : c == ReferenceData::Category::Rhythm ? "Rhythm"
+                              : c == ReferenceData::Category::Hx     ? "Hx"
+                                                                     : "Clin";
+        QString text = clientField(field).toString();
+        if (text == "No Data")
+            text.clear();
+        for (const QString& name : names)
+            text += name + "\r\n";
+        setClientField(field, text);
     }
+    inline static const std::map<QString, std::pair<QString, double>> AbnormalMeasurements = {
+        {"P Ht >", {"P Ht", 0.5}},
+        {"P width >", {"P Width", 50}},
+        {"P-R Int >", {"P-R Intv", 150}},
+        {"P-R Int <", {"P-R Intv", 40}},
+        {"R Ht >", {"R Ht", 3.5}},
+        {"QRS width >", {"QRS Width", 70}},
+        {"T Ht >", {"T Ht", 2}},
+        {"S-T depression", {"S-T Dep", 0.3}},
+        {"S-T elevation", {"S-T Dep", -0.3}},
+        {"Q-T Int >", {"Q-T Intv", 300}},
+        {"Q-T Int <", {"Q-T Intv", 100}},
+        {"Rate >", {"Rate", 300}},
+        {"Rate <", {"Rate", 50}},
+        {"E axis dev right", {"E Axis", 170}},
+        {"E axis dev left", {"E Axis", -50}},
+    };
 
     void setClientField(const QString& field, const QVariant& value, int caseNo = 1) {
         database->Execute(QStringLiteral("UPDATE CLIENT SET %1 = ? WHERE CaseNo = ?").arg(quoteName(field)),

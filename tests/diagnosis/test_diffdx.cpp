@@ -27,7 +27,7 @@ protected:
 
 TEST_F(RankingTest, TheCaseRowIsNeverRankedWhateverTheFilter) {
     flagCase(Category::Rhythm, {"Ventricular Premature Complexes"});
-    RunTallies(*database, "D", "");
+    RunTallies(*database, "D", 1, DogLimits{RateLimit, QrsLimit, RHeightLimit});
     // The working row's class is cardiac in the shipped tables.
     EXPECT_EQ(ranked("ECG", 0), QStringList({"Otitis externa", "Dilated cardiomyopathy", "Hypokalaemia"}));
     EXPECT_EQ(ranked("ECG", 1), QStringList({"Dilated cardiomyopathy"}));

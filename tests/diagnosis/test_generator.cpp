@@ -1,6 +1,7 @@
 // The generator window on the full reference content: run, filter, number prompt, the four views, storage
 // with the case, review, zoom and the commands that leave the window.
 #include "DiagnosisFixture.h"
+#include "common/OtherComputer.h"
 
 #include "core/Conversions.h"
 #include "platform/Report.h"
@@ -288,6 +289,108 @@ TEST_F(GeneratorTest, AWindowLeftWithoutDoneKeepsTheStoredListsAndGraphValuesTog
     EXPECT_EQ(clientField("Full Diff Dx").toString(), lists);
     EXPECT_EQ(clientField("Full Graph Data").toString(), values);
     EXPECT_EQ(values.count(';'), 5);
+}
+
+// Another computer on the same database file writes the shared working rows for its own animal (its
+// checklists' Done and its analysis) after this computer's last checklist: the run still scores the open
+// case's own record, and leaves the working rows holding it.
+TEST_F(GeneratorTest, TheRunScoresTheOpenCaseWhateverAnotherComputerLeftInTheWorkingRows) {
+    flagDog();
+    Generator& g = openGenerator();
+    runWith(g, 0, "25");
+    const auto own = tallies();
+    const QString ownDifferential = clientField("Full Diff Dx").toString();
+    ASSERT_EQ(g.PointsTotal, 6);
+
+    OtherComputer other(path);
+    for (const char* sql :
+         {"UPDATE [Measure K9] SET [R Ht >] = 0, [Rate >] = 0, [Rate <] = 1 WHERE Disease = 'AAUnknown'",
+          "UPDATE [Morph K9] SET [P wave notched] = 1 WHERE Disease = 'AAUnknown'",
+          "UPDATE [Rhythm K9] SET [Atrial Fibrillation] = 0, [Sinus Bradycardia] = 1 WHERE Disease = "
+          "'AAUnknown'",
+          "UPDATE [Hx K9] SET [Syncope] = 0, [Vomiting] = 1, [Diarrhoea] = 1 WHERE Disease = 'AAUnknown'",
+          "UPDATE [Clin K9] SET [Ascites] = 0, [Dehydration] = 1 WHERE Disease = 'AAUnknown'"})
+        other.exec(sql);
+
+    dialogs->clear();
+    runWith(g, 0, "25");
+    EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
+    EXPECT_EQ(g.PointsTotal, 6);
+    EXPECT_EQ(tallies(), own);
+    EXPECT_EQ(clientField("Full Diff Dx").toString(), ownDifferential);
+    EXPECT_EQ(caseRowFlags(*database, "Measure K9"), QStringList({"R Ht >", "Rate >"}));
+    EXPECT_TRUE(caseRowFlags(*database, "Morph K9").isEmpty());
+    EXPECT_EQ(caseRowFlags(*database, "Rhythm K9"), QStringList{"Atrial Fibrillation"});
+    EXPECT_EQ(caseRowFlags(*database, "Hx K9"), QStringList({"Syncope", "Cough"}));
+    EXPECT_EQ(caseRowFlags(*database, "Clin K9"), QStringList{"Ascites"});
+}
+
+// The lists, the graph values and the filter reach the case row in one write: a database that takes one
+// write of the row and then refuses the next (a lock taken by another computer) still leaves a differential
+// that Review draws whole.
+TEST_F(GeneratorTest, GraphStoresTheWholeDifferentialInOneWriteOfTheCaseRow) {
+    flagDog();
+    database->Execute("CREATE TABLE CaseRowWrites (n INTEGER)");
+    database->Execute("CREATE TRIGGER CountCaseRowWrites AFTER UPDATE ON CLIENT BEGIN "
+                      "INSERT INTO CaseRowWrites VALUES (1); END");
+    database->Execute("CREATE TRIGGER LockAfterOneWrite BEFORE UPDATE ON CLIENT "
+                      "WHEN (SELECT COUNT(*) FROM CaseRowWrites) > 0 BEGIN "
+                      "SELECT RAISE(ABORT, 'database is locked'); END");
+    Generator& g = openGenerator();
+    runWith(g, 1, "5");
+    EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
+    EXPECT_EQ(clientField("Full Diff Dx").toString(), g.DiffDxFull);
+    EXPECT_EQ(clientField("Full Graph Data").toString(), g.GraphDataFull);
+    EXPECT_EQ(clientField("FilterName").toString(), "Cardiac Disease");
+    g.RReturn->click();
+
+    Generator& review = openGenerator();
+    review.DrawGraphs->click();
+    EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
+    EXPECT_EQ(review.AllList->count(), 5);
+    EXPECT_EQ(review.GraphAll->drawnSubtitle(), "All Data Differential: Filter = Cardiac Disease");
+}
+
+// A run that the database stops half-way (a refused statement, or the engine ending the transaction itself
+// as on a full disk) ends with a plain message, and the tallies, the working rows and the stored
+// differential stay those of the run before. Only a missing table is passed over.
+TEST_F(GeneratorTest, ARunStoppedByTheDatabaseKeepsTheLastAnalysis) {
+    flagDog();
+    Generator& g = openGenerator();
+    runWith(g, 0, "5");
+    const auto before = tallies();
+    const QStringList rhythmRow = caseRowFlags(*database, "Rhythm K9");
+    const QString stored = clientField("Full Diff Dx").toString();
+    flagCase(Category::Rhythm, {"Sinus Tachycardia"}); // changed since
+
+    const char* failures[] = {"ABORT, 'disk I/O error'", "ROLLBACK, 'database or disk is full'"};
+    for (const char* failure : failures) {
+        database->Execute(QStringLiteral("CREATE TRIGGER FailMidRun BEFORE UPDATE OF [Full Tally] ON "
+                                         "[Disease Tally K9] WHEN NEW.[Full Tally] > 0 BEGIN "
+                                         "SELECT RAISE(%1); END")
+                              .arg(failure));
+        dialogs->clear();
+        runWith(g, 0, "5");
+        const QStringList shown = msgTexts();
+        ASSERT_EQ(shown.size(), 1) << failure;
+        EXPECT_TRUE(shown.first().startsWith(RunStoppedText)) << shown.first().toStdString();
+        EXPECT_FALSE(shown.first().contains("savepoint")) << shown.first().toStdString();
+        EXPECT_EQ(g.Info->text(), RunStoppedText);
+        EXPECT_TRUE(dialogs->recordsOf("InputBox").isEmpty()) << "no graph from an unfinished run";
+        EXPECT_EQ(database->transactionDepth(), 0);
+        EXPECT_EQ(tallies(), before) << failure;
+        EXPECT_EQ(caseRowFlags(*database, "Rhythm K9"), rhythmRow) << failure;
+        EXPECT_EQ(clientField("Full Diff Dx").toString(), stored) << failure;
+        database->Execute("DROP TRIGGER FailMidRun");
+    }
+
+    database->Execute("DROP TABLE [Morph K9]");
+    dialogs->clear();
+    runWith(g, 0, "5");
+    EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
+    EXPECT_EQ(g.PointsTotal, 7);
+    EXPECT_EQ(caseRowFlags(*database, "Rhythm K9"),
+              QStringList({"Sinus Tachycardia", "Atrial Fibrillation"}));
 }
 
 TEST_F(GeneratorTest, TheViewMenuShowsOneViewAtATime) {

@@ -12,6 +12,12 @@ class TallyTest : public DiagnosisFixture {
 protected:
     void SetUp() override { makeSmallDatabase(); }
 
+    // The run of case 1, a dog or cat of the given breed.
+    Points run(const QString& species, const QString& breed, const RunObserver& observer = {}) {
+        setClientField("Breed", breed);
+        return RunTallies(*database, species, 1, DogLimits{RateLimit, QrsLimit, RHeightLimit}, observer);
+    }
+
     void flagTypicalDog() {
         flagCase(Category::Measure, {"R Ht >", "Q-T Int >"});
         flagCase(Category::Rhythm, {"Ventricular Premature Complexes"});
@@ -24,8 +30,7 @@ TEST_F(TallyTest, ScoresEveryRowSharingAFindingAndCountsTheDatapoints) {
     flagTypicalDog();
     QStringList infos;
     QList<float> gauge;
-    const Points p = RunTallies(*database, "D", "Boxer",
-                                {[&](const QString& t) { infos << t; }, [&](float v) { gauge << v; }});
+    const Points p = run("D", "Boxer", {[&](const QString& t) { infos << t; }, [&](float v) { gauge << v; }});
     EXPECT_EQ(p.total, 6);
     EXPECT_EQ(p.ecg, 3);
     EXPECT_EQ(p.hx, 2);
@@ -47,15 +52,15 @@ TEST_F(TallyTest, ScoresEveryRowSharingAFindingAndCountsTheDatapoints) {
 
 TEST_F(TallyTest, ASecondRunGivesTheSameTallies) {
     flagTypicalDog();
-    RunTallies(*database, "D", "Boxer");
+    run("D", "Boxer");
     const auto first = tallies();
-    const Points p = RunTallies(*database, "D", "Boxer");
+    const Points p = run("D", "Boxer");
     EXPECT_EQ(tallies(), first);
     EXPECT_EQ(p.total, 6);
 }
 
 TEST_F(TallyTest, NoFindingsLeavesEverythingAtZeroExceptBreedHits) {
-    const Points p = RunTallies(*database, "D", "Dobermann");
+    const Points p = run("D", "Dobermann");
     EXPECT_EQ(p.total, 0);
     const auto t = tallies();
     EXPECT_EQ(t["Dilated cardiomyopathy"], (TallyRow{1, 0, 1, 0})); // above any datapoint: over 100 %
@@ -88,9 +93,9 @@ TEST_F(TallyTest, AnEmptyBreedNumberOrABreedListOfZeroGivesNoPoint) {
 
 TEST_F(TallyTest, AnotherSpeciesCodeScoresNothingAndKeepsTheOldTallies) {
     flagTypicalDog();
-    RunTallies(*database, "D", "");
+    run("D", "");
     const auto before = tallies();
-    const Points p = RunTallies(*database, "X", "");
+    const Points p = run("X", "");
     EXPECT_EQ(p.total, 0);
     EXPECT_EQ(tallies(), before);
 }
@@ -98,7 +103,7 @@ TEST_F(TallyTest, AnotherSpeciesCodeScoresNothingAndKeepsTheOldTallies) {
 TEST_F(TallyTest, CatsScoreTheirOwnTables) {
     flagCase(Category::Measure, {"Rate >"}, "C");
     flagCase(Category::Hx, {"Weight: Decrease"}, "C");
-    const Points p = RunTallies(*database, "C", "Persian");
+    const Points p = run("C", "Persian");
     EXPECT_EQ(p.total, 2);
     const auto t = tallies("C");
     EXPECT_EQ(t["Hyperthyroidism"], (TallyRow{2, 1, 1, 0}));

@@ -81,9 +81,9 @@ TEST_F(DiffDxGateTest, TheChecksRefuseInTheirOrderAndLeaveTheBlinkStopped) {
 }
 
 TEST_F(DiffDxGateTest, APassingCaseIsGeneratedStoredAndReviewedUntilAMeasurementChanges) {
-    database()->Execute("UPDATE CLIENT SET Modified = 1 WHERE CaseNo = 1");
+    database()->Execute(
+        "UPDATE CLIENT SET Modified = 1, Rhythm = 'Atrial Fibrillation' || char(13, 10) WHERE CaseNo = 1");
     w->Data1->Refresh();
-    database()->Execute("UPDATE [Rhythm K9] SET [Atrial Fibrillation] = 1 WHERE Disease = 'AAUnknown'");
     passEveryCheck();
     continueFilterDialog();
     w->toolbarButton("DiffDx")->trigger();
