@@ -1,8 +1,9 @@
 // vantrel-link: hands data to a running Vantrel Vet over its per-user link socket.
 //   vantrel-link POKE frmLink HiddenText 1234      one request from the arguments
 //   vantrel-link < requests.txt                      one request a line from standard input
-// Prints each answer; exits 0 when every request was answered OK, 1 when one was refused, 2 when the
-// program could not be reached.
+// Prints each answer the program gave; exits 0 when every request was answered OK, 1 when one was refused
+// (the program's own refusal of the link, such as "ERR too many connections", included), 2 when the program
+// could not be reached or gave no answer.
 #include "platform/LinkServer.h"
 
 #include <QCoreApplication>
@@ -59,15 +60,17 @@ int main(int argc, char** argv) {
 
     QStringList answers;
     QString error;
-    if (!Link::send(lines, answers, error, server, waitMs)) {
-        std::fprintf(stderr, "vantrel-link: %s\n", qPrintable(error));
-        return 2;
-    }
+    const bool complete = Link::send(lines, answers, error, server, waitMs);
     bool allOk = true;
     QTextStream out(stdout);
     for (const QString& answer : answers) {
         out << answer << '\n';
         allOk = allOk && answer == QLatin1String("OK");
+    }
+    out.flush();
+    if (!complete) {
+        std::fprintf(stderr, "vantrel-link: %s\n", qPrintable(error));
+        return allOk ? 2 : 1;
     }
     return allOk ? 0 : 1;
 }

@@ -226,26 +226,45 @@ bool send(const QStringList& lines, QStringList& answers, QString& error, const 
                 QStringLiteral(" does not run as this user; nothing was sent");
         return false;
     }
+    // The program may end the link at any point, for example a full program that answers
+    // "ERR too many connections" and closes: what it answered is still read and given back.
     QByteArray received;
+    const auto collect = [&] {
+        if (socket.isOpen())
+            received += socket.readAll();
+        for (qsizetype end; (end = received.indexOf('\n')) >= 0; received.remove(0, end + 1))
+            answers << QString::fromUtf8(received.left(end)).trimmed();
+    };
+    const auto connected = [&] { return socket.state() == QLocalSocket::ConnectedState; };
     for (const QString& line : lines) {
+        const qsizetype wanted = answers.size() + 1;
+        collect();
+        if (!connected() || answers.size() >= wanted)
+            break;
         socket.write(line.toUtf8() + '\n');
-        if (!socket.waitForBytesWritten(5000) && socket.bytesToWrite() > 0) {
+        if (connected() && !socket.waitForBytesWritten(5000) && connected() && socket.bytesToWrite() > 0) {
             error = QStringLiteral("cannot send to Vantrel Vet: ") + socket.errorString();
             return false;
         }
-        while (!received.contains('\n')) {
-            if (!socket.waitForReadyRead(10000)) {
-                received += socket.readAll();
-                if (received.contains('\n'))
+        collect();
+        while (answers.size() < wanted && connected()) {
+            if (!socket.waitForReadyRead(10000) && connected()) {
+                collect();
+                if (answers.size() >= wanted)
                     break;
                 error = QStringLiteral("no answer from Vantrel Vet");
                 return false;
             }
-            received += socket.readAll();
+            collect();
         }
-        const qsizetype end = received.indexOf('\n');
-        answers << QString::fromUtf8(received.left(end)).trimmed();
-        received.remove(0, end + 1);
+        if (answers.size() < wanted)
+            break;
+    }
+    if (answers.size() < lines.size()) {
+        error = answers.isEmpty()
+                    ? QStringLiteral("no answer from Vantrel Vet")
+                    : QStringLiteral("Vantrel Vet ended the link before answering every request");
+        return false;
     }
     socket.disconnectFromServer();
     return true;
@@ -425,7 +444,12 @@ void LinkServer::readRequests(QLocalSocket* socket) {
         return;
     it->append(socket->readAll()); // at most the socket's read buffer, a line's remainder before it
     for (;;) {
-        QByteArray& buffer = pending_[socket];
+        // An answer written to a partner that has gone ends the connection there and then (its entry is
+        // removed and the socket goes): nothing more is read or written for it.
+        it = pending_.find(socket);
+        if (!alive || it == pending_.end())
+            return;
+        QByteArray& buffer = *it;
         const qsizetype end = buffer.indexOf('\n');
         if ((end < 0 && buffer.size() >= Link::MaxLineBytes) || end + 1 > Link::MaxLineBytes) {
             socket->write("ERR line too long\n");
@@ -445,6 +469,8 @@ void LinkServer::readRequests(QLocalSocket* socket) {
             return;
         socket->write(answer.toUtf8() + '\n');
         socket->flush();
+        if (!alive || !pending_.contains(socket))
+            return;
         if (socket->bytesToWrite() > Link::MaxQueuedBytes) { // the partner does not read its answers
             drop(socket);
             return;

@@ -54,7 +54,8 @@ QString defaultServerName(QString* error = nullptr);
 // Client side, used by vantrel-link and the tests: connects (retrying until connectTimeoutMs has passed,
 // since the program may still be starting), makes sure the program at the other end runs as the same user,
 // sends each line and collects one answer per line. False with error set when a line holds a line break,
-// the program cannot be reached, belongs to another user or stops answering.
+// the program cannot be reached, belongs to another user, stops answering or ends the link before every
+// line was answered; answers then holds what it did answer.
 bool send(const QStringList& lines, QStringList& answers, QString& error, const QString& serverName,
           int connectTimeoutMs = 5000);
 

@@ -241,6 +241,34 @@ TEST_F(LinkServerTest, ClientProgramPokesAndReportsTheAnswer) {
     EXPECT_EQ(refused.exitCode(), 1);
     EXPECT_EQ(refused.readAllStandardOutput().trimmed(), "ERR unknown item");
 }
+TEST_F(LinkServerTest, ClientProgramPrintsTheRefusalOfAFullProgram) {
+    std::vector<std::unique_ptr<RawPartner>> holding;
+    for (int i = 0; i < Link::MaxClients; ++i)
+        holding.push_back(std::make_unique<RawPartner>(server.fullServerName()));
+    runEvents(100);
+    for (const char* input : {"", "POKE frmLink HiddenText 5\nPOKE frmLink HiddenText 6\n"}) {
+        QProcess client;
+        QStringList args{"--server", server.fullServerName()};
+        if (!*input)
+            args << "POKE"
+                 << "frmLink"
+                 << "HiddenText"
+                 << "5";
+        client.start(VANTREL_LINK_BINARY, args);
+        client.write(input);
+        client.closeWriteChannel();
+        finish(client);
+        const std::string out = client.readAllStandardOutput().toStdString();
+        const std::string err = client.readAllStandardError().toStdString();
+        EXPECT_EQ(client.exitCode(), 1) << input;
+        EXPECT_EQ(out, "ERR too many connections\n") << input;
+        // The one request of the arguments was answered; of the two of the input, only one was.
+        EXPECT_EQ(err,
+                  *input ? "vantrel-link: Vantrel Vet ended the link before answering every request\n" : "")
+            << input;
+    }
+    EXPECT_TRUE(received.isEmpty());
+}
 TEST_F(LinkServerTest, ClientProgramRefusesArgumentsHoldingALineBreak) {
     for (const char* value : {"1\nPOKE frmLink HiddenText 2", "1\rPOKE frmLink HiddenText 2", "1\n"}) {
         QProcess client;
@@ -315,6 +343,50 @@ TEST_F(LinkServerTest, HoldsABoundedNumberOfPartnersAndServesAgainWhenTheyLeave)
     silent.clear();
     runEvents(50);
     EXPECT_EQ(pokeAndWait({"POKE frmLink HiddenText 8"}, server.fullServerName()).answers, QStringList("OK"));
+}
+
+// Partners that leave at once, as a fire-and-forget client does: each frees its place, however much of a
+// request it sent, so more of them than there are places never shut the link.
+TEST_F(LinkServerTest, PartnersThatLeaveFreeTheirPlaces) {
+    const struct {
+        const char* what;
+        QByteArray sent;
+    } kinds[] = {
+        {"a whole request, answer unread", "POKE frmLink HiddenText 12\n"},
+        {"half a request", "POKE frmLink Hidden"},
+        {"nothing", ""},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        for (int i = 0; i < 2 * Link::MaxClients; ++i) {
+            {
+                RawPartner partner(server.fullServerName());
+                const ssize_t sent =
+                    ::send(partner.fd, kind.sent.constData(), size_t(kind.sent.size()), MSG_NOSIGNAL);
+                ASSERT_EQ(sent, kind.sent.size());
+            }
+            runEvents(2);
+        }
+        runEvents(50);
+        // Every place is free again: as many partners as there are places are all taken in.
+        std::vector<std::unique_ptr<RawPartner>> waiting;
+        for (int i = 0; i < Link::MaxClients; ++i)
+            waiting.push_back(std::make_unique<RawPartner>(server.fullServerName()));
+        runEvents(100);
+        int turnedAway = 0;
+        for (const auto& partner : waiting) {
+            bool closed = false;
+            partner->take(&closed);
+            turnedAway += closed ? 1 : 0;
+        }
+        EXPECT_EQ(turnedAway, 0);
+        waiting.clear();
+        runEvents(50);
+        EXPECT_EQ(pokeAndWait({"POKE frmLink HiddenText 8"}, server.fullServerName()).answers,
+                  QStringList("OK"));
+    }
+    server.close();
+    EXPECT_FALSE(server.isListening());
 }
 
 TEST_F(LinkServerTest, PartnerThatNeverReadsItsAnswersIsDropped) {
