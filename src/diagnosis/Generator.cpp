@@ -212,6 +212,7 @@ void Generator::buildControls(QWidget* client) {
         auto* g = new GraphControl(client);
         g->setObjectName(QString::fromLatin1(name));
         g->setGeometry(TwipsRect(120, 1200, 9135, 3975));
+        g->setImageSize(g->size()); // the case report prints the graph at its design size
         connect(g, &GraphControl::Click, this, [this, view] { graph_Click(view); });
         connect(
             g, &GraphControl::MouseDown, this,
@@ -342,6 +343,7 @@ void Generator::Graph_Click() {
         Forms::get<frmFilters>().Show(1);
         for (QListWidget* l : {ECGList, HxList, ClinList, AllList})
             l->clear();
+        clearGraphs();
         GraphECG->setSubtitle(freshSubtitle(QStringLiteral("ECG"), DiagnosisFilterName));
         GraphAll->setSubtitle(freshSubtitle(QStringLiteral("All"), DiagnosisFilterName));
         GraphHx->setSubtitle(freshSubtitle(QStringLiteral("History"), DiagnosisFilterName));
@@ -443,6 +445,16 @@ bool Generator::AskAndDrawDifferential() {
     }
     ShowView(QStringLiteral("All"));
     return true;
+}
+
+// Each graph goes with its list: an empty list leaves no graph of an earlier differential standing.
+void Generator::clearGraphs() {
+    for (GraphControl* g : {GraphAll, GraphECG, GraphHx, GraphClin}) {
+        g->setTitle(QString());
+        g->setSubtitle(QString());
+        g->setNumPoints(0);
+        g->setDrawMode(GraphControl::DrawActionDraw);
+    }
 }
 
 // Shows the view and writes its graph as the case report will print it.

@@ -144,6 +144,7 @@ private:
     void FillDifferential(const ViewRow& v, int16_t N);
     void StoreDiffDx();
     void RestoreGraph(const QString& text, GraphControl* graph, const QString& word);
+    void clearGraphs();
     void writeBitmap(GraphControl* graph, const QString& bitmap, const QString& word);
     void restoreView(Recordset& caseRow, const ViewRow& v);
     Recordset& caseRow();

@@ -7,37 +7,213 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <tuple>
+
+namespace {
+
+constexpr int TextPixels = 11;           // numbers and values where they have room
+constexpr int SmallestUprightPixels = 9; // below this a number reads better turned at a larger size
+constexpr int SmallestPixels = 8;        // about 6 points on screen and in print
+constexpr int TitlePixels = 13;
+constexpr int SubtitlePixels = 11;
+constexpr double Margin = 4;
+constexpr double Gap = 2; // between a text and its neighbour or its bar
+constexpr double BarWidth = 0.8;
+constexpr int MostTicks = 11;
+const QColor BarColour(30, 90, 170);
+
+// A text whose box is its ink, so that numbers can stand as close as they still read apart.
+class GraphText : public QGraphicsSimpleTextItem {
+public:
+    GraphText(const QString& text, const QFont& font, QGraphicsItem* parent)
+        : QGraphicsSimpleTextItem(text, parent) {
+        setFont(font);
+        setBrush(Qt::black);
+        const QFontMetricsF fm(font);
+        ink_ = fm.tightBoundingRect(text).translated(0, fm.ascent()).adjusted(-0.5, -0.5, 0.5, 0.5);
+    }
+    QRectF boundingRect() const override { return ink_; }
+    QPainterPath shape() const override {
+        QPainterPath p;
+        p.addRect(ink_);
+        return p;
+    }
+    // Places the text, upright or turned to read upwards, so that its ink has the given centre across
+    // (x) and the given edge along (y): its top edge when `fromTop`, else its bottom edge.
+    void place(double centreX, double edgeY, bool fromTop, bool turned) {
+        setRotation(turned ? -90 : 0);
+        setPos(0, 0);
+        const QRectF r = mapRectToParent(boundingRect());
+        setPos(centreX - r.center().x(), (fromTop ? edgeY - r.top() : edgeY - r.bottom()));
+    }
+
+private:
+    QRectF ink_;
+};
+
+QFont pixelFont(int pixels, bool bold = false) {
+    QFont f;
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+// The room a text takes across its bar and along it.
+QSizeF extent(const QString& text, int pixels, bool turned) {
+    const QRectF r = QFontMetricsF(pixelFont(pixels)).tightBoundingRect(text);
+    return turned ? QSizeF(r.height(), r.width()) : r.size();
+}
+
+// Which bars carry their texts: every one; the odd ranks; or the first and every step-th.
+bool labelled(int rank, int step) {
+    if (step == 1)
+        return true;
+    if (step == 2)
+        return rank % 2 == 1;
+    return rank == 1 || rank % step == 0;
+}
+// The fewest bars from one labelled bar to the next.
+int closestGap(int step) {
+    return step <= 2 ? step : step - 1;
+}
+// 1, 2, 5, 10, 20, 50, ...
+int nextStep(int step) {
+    return QString::number(step).startsWith('2') ? step * 5 / 2 : step * 2;
+}
+
+QString ordinal(int n) {
+    const int tens = n % 100;
+    const char* suffix = "th";
+    if (tens < 11 || tens > 13) {
+        if (n % 10 == 1)
+            suffix = "st";
+        else if (n % 10 == 2)
+            suffix = "nd";
+        else if (n % 10 == 3)
+            suffix = "rd";
+    }
+    return QString::number(n) + QLatin1String(suffix);
+}
+
+struct TextFit {
+    bool turned = false;
+    int pixels = TextPixels;
+    double along = 0; // the longest text's room along the bar
+};
+
+// The largest upright size whose texts fit across the room, else the largest turned one.
+std::optional<TextFit> fitTexts(const QStringList& texts, double room) {
+    auto widest = [&texts](int pixels, bool turned) {
+        QSizeF most;
+        for (const QString& t : texts)
+            most = most.expandedTo(extent(t, pixels, turned));
+        return most;
+    };
+    for (int px = TextPixels; px >= SmallestUprightPixels; --px) {
+        const QSizeF w = widest(px, false);
+        if (w.width() <= room)
+            return TextFit{false, px, w.height()};
+    }
+    for (int px = TextPixels; px >= SmallestPixels; --px) {
+        const QSizeF w = widest(px, true);
+        if (w.width() <= room)
+            return TextFit{true, px, w.height()};
+    }
+    return std::nullopt;
+}
+
+struct TextPlan {
+    int step = 1;
+    TextFit ranks, values;
+};
+
+TextPlan planTexts(const QList<double>& values, double slot) {
+    const int n = int(values.size());
+    for (int step = 1;; step = nextStep(step)) {
+        QStringList ranks, shown;
+        for (int rank = 1; rank <= n; ++rank)
+            if (labelled(rank, step)) {
+                ranks << QString::number(rank);
+                shown << graphValueText(values[rank - 1]);
+            }
+        const double room = closestGap(step) * slot - Gap;
+        const std::optional<TextFit> r = fitTexts(ranks, room);
+        const std::optional<TextFit> v = fitTexts(shown, room);
+        if ((r && v) || step >= n)
+            return {step, r.value_or(TextFit{true, SmallestPixels, 0}),
+                    v.value_or(TextFit{true, SmallestPixels, 0})};
+    }
+}
+
+} // namespace
+
+GraphScale graphScale(double minimum, double maximum, int ticks, const QList<double>& values) {
+    double highest = minimum;
+    for (double v : values)
+        highest = std::max(highest, v);
+    if (highest <= maximum || ticks < 2)
+        return {maximum, ticks};
+    const double setStep = (maximum - minimum) / (ticks - 1);
+    for (double factor = 1;; factor *= 10)
+        for (double f : {1.0, 2.5, 5.0}) {
+            const double step = setStep * f * factor;
+            const double steps = std::ceil((highest - minimum) / step - 1e-9);
+            if (steps + 1 <= MostTicks)
+                return {minimum + steps * step, int(steps) + 1};
+        }
+}
+
+QString graphValueText(double value) {
+    QString t = QString::number(value, 'f', 1);
+    if (t.endsWith(QLatin1String(".0")))
+        t.chop(2);
+    return t == QLatin1String("-0") ? QStringLiteral("0") : t;
+}
 
 GraphControl::GraphControl(QWidget* parent) : QWidget(parent) {
     chart_ = new QChart();
     chart_->setAnimationOptions(QChart::NoAnimation);
     chart_->legend()->hide();
-    chart_->setMargins(QMargins(4, 4, 4, 4));
+    // White behind the whole view, whatever size the chart has caught up with.
+    chart_->setBackgroundVisible(false);
     series_ = new QBarSeries();
+    series_->setBarWidth(BarWidth);
     set_ = new QBarSet(QString());
-    set_->setColor(QColor(30, 90, 170));
-    set_->setLabelColor(Qt::black); // the theme's white would vanish on the white above the bars
+    set_->setColor(BarColour);
+    set_->setPen(QPen(Qt::white, 0.5)); // neighbours stay apart when the bars are narrow
     series_->append(set_);
-    series_->setLabelsFormat(QStringLiteral("@value"));
-    series_->setLabelsPrecision(3);
-    series_->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     chart_->addSeries(series_);
     xAxis_ = new QBarCategoryAxis();
+    xAxis_->setLabelsVisible(false); // the numbers under the bars are our own, never cut short
+    xAxis_->setGridLineVisible(false);
     yAxis_ = new QValueAxis();
     yAxis_->setLabelFormat(QStringLiteral("%d"));
+    yAxis_->setLabelsFont(pixelFont(TextPixels));
     chart_->addAxis(xAxis_, Qt::AlignBottom);
     chart_->addAxis(yAxis_, Qt::AlignLeft);
     series_->attachAxis(xAxis_);
     series_->attachAxis(yAxis_);
+    // The chart follows its view's size; the texts and the plot area follow the chart.
+    connect(chart_, &QGraphicsWidget::geometryChanged, this, [this] { layOutTexts(); });
 
     view_ = new QChartView(chart_, this);
     view_->setRenderHint(QPainter::Antialiasing);
+    view_->setBackgroundBrush(Qt::white);
+    view_->setFrameShape(QFrame::NoFrame);
     view_->viewport()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,7 +222,10 @@ GraphControl::GraphControl(QWidget* parent) : QWidget(parent) {
     draw();
 }
 
-GraphControl::~GraphControl() = default;
+GraphControl::~GraphControl() {
+    // The chart goes with the view, after this graph's own members.
+    disconnect(chart_, nullptr, this, nullptr);
+}
 
 void GraphControl::setTitle(const QString& title) {
     title_ = title;
@@ -81,8 +260,6 @@ void GraphControl::setAxisRange(double minimum, double maximum, int ticks) {
     yMin_ = minimum;
     yMax_ = maximum;
     ticks_ = ticks;
-    yAxis_->setRange(minimum, maximum);
-    yAxis_->setTickCount(ticks);
 }
 
 void GraphControl::setDrawMode(int action) {
@@ -97,9 +274,8 @@ void GraphControl::draw() {
     drawnTitle_ = title_;
     drawnSubtitle_ = subtitle_;
     drawnMany_ = manyPoints_;
+    drawnScale_ = graphScale(yMin_, yMax_, ticks_, values_);
 
-    chart_->setTitle(
-        QStringLiteral("<b>%1</b><br>%2").arg(title_.toHtmlEscaped(), subtitle_.toHtmlEscaped()));
     if (set_->count() > 0)
         set_->remove(0, set_->count());
     set_->append(values_);
@@ -107,36 +283,130 @@ void GraphControl::draw() {
     for (int i = 1; i <= values_.size(); ++i)
         categories.append(QString::number(i));
     xAxis_->setCategories(categories);
-    QFont labels = font();
-    labels.setPointSizeF(manyPoints_ ? labels.pointSizeF() * 0.6 : labels.pointSizeF() * 0.85);
-    xAxis_->setLabelsFont(labels);
-    drawnLabels_ = !manyPoints_ && valueLabelsFit();
-    series_->setLabelsVisible(drawnLabels_);
-    yAxis_->setRange(yMin_, yMax_);
-    yAxis_->setTickCount(ticks_);
+    yAxis_->setRange(yMin_, drawnScale_.top);
+    yAxis_->setTickCount(drawnScale_.ticks);
+    layOutTexts();
     view_->update();
 }
 
-// A value over a bar is shown only where it has room beside its neighbours' values; crowded values would
-// run into one another and read as other numbers.
-bool GraphControl::valueLabelsFit() const {
-    if (values_.isEmpty())
-        return true;
-    const int axisRoom = QFontMetrics(yAxis_->labelsFont()).horizontalAdvance(QStringLiteral("100")) + 24;
-    const double slot = double(std::max(0, width() - axisRoom)) / double(values_.size());
-    return QFontMetrics(set_->labelFont()).horizontalAdvance(QStringLiteral("66.7")) + 4 <= slot;
+void GraphControl::clearTexts() {
+    for (QGraphicsSimpleTextItem* t : texts_)
+        delete t;
+    texts_.clear();
+}
+
+// Titles at the top, the numbers under the bars and the caption below them, the values over the bars;
+// the plot area is what room they leave.
+void GraphControl::layOutTexts() {
+    if (layingOut_)
+        return;
+    layingOut_ = true;
+    clearTexts();
+    const QRectF chart(QPointF(0, 0), chart_->size());
+    auto add = [this](const QString& text, const QFont& font) {
+        auto* t = new GraphText(text, font, chart_);
+        t->setZValue(10);
+        texts_.append(t);
+        return t;
+    };
+
+    // Titles: as large as fits the width.
+    double top = Margin;
+    for (const auto& [text, pixels, bold] :
+         {std::tuple{drawnTitle_, TitlePixels, true}, std::tuple{drawnSubtitle_, SubtitlePixels, false}}) {
+        if (text.isEmpty())
+            continue;
+        int px = pixels;
+        while (px > SmallestPixels &&
+               QFontMetricsF(pixelFont(px, bold)).horizontalAdvance(text) > chart.width() - 2 * Margin)
+            --px;
+        const QFontMetricsF fm(pixelFont(px, bold));
+        GraphText* t = add(text, pixelFont(px, bold));
+        t->setPos(chart.center().x() - fm.horizontalAdvance(text) / 2, top);
+        top += fm.height();
+    }
+    top += Gap;
+
+    const int n = int(drawn_.size());
+    const QFontMetricsF axisFont(yAxis_->labelsFont());
+    const double axisRoom = axisFont.horizontalAdvance(QString::number(drawnScale_.top)) + 12;
+    QRectF plot(QPointF(Margin + axisRoom, top),
+                QPointF(chart.right() - 2 * Margin, chart.bottom() - Margin));
+    const double slot = n > 0 ? plot.width() / n : plot.width();
+    const TextPlan plan = planTexts(drawn_, slot);
+    const QString caption =
+        plan.step == 1   ? QStringLiteral("Rank")
+        : plan.step == 2 ? QStringLiteral("Rank (every 2nd bar labelled)")
+                         : QStringLiteral("Rank (1 and every %1 bar labelled)").arg(ordinal(plan.step));
+    const QFont captionFont = pixelFont(TextPixels);
+    const double captionHeight = QFontMetricsF(captionFont).tightBoundingRect(caption).height();
+    if (n > 0) {
+        plot.setTop(plot.top() + plan.values.along + Gap);
+        plot.setBottom(plot.bottom() - captionHeight - 2 * Gap - plan.ranks.along - Gap);
+    }
+    if (plot.width() < 10 || plot.height() < 10) {
+        // No room to draw in (a graph not laid out yet): the next size brings the texts.
+        layingOut_ = false;
+        return;
+    }
+    chart_->setPlotArea(plot);
+    chart_->layout()->invalidate();
+    chart_->layout()->activate();
+
+    const double range = drawnScale_.top - yMin_;
+    for (int rank = 1; rank <= n; ++rank) {
+        if (!labelled(rank, plan.step))
+            continue;
+        const double x = plot.left() + (rank - 0.5) * slot;
+        add(QString::number(rank), pixelFont(plan.ranks.pixels))
+            ->place(x, plot.bottom() + Gap + 1, true, plan.ranks.turned);
+        const double v = std::clamp(drawn_[rank - 1], yMin_, drawnScale_.top);
+        const double barTop = plot.bottom() - (range > 0 ? (v - yMin_) / range : 0) * plot.height();
+        add(graphValueText(drawn_[rank - 1]), pixelFont(plan.values.pixels))
+            ->place(x, barTop - Gap, false, plan.values.turned);
+    }
+    if (n > 0) {
+        GraphText* c = add(caption, captionFont);
+        c->place(plot.center().x(), chart.bottom() - Margin, false, false);
+    }
+    layingOut_ = false;
 }
 
 void GraphControl::writeImage() {
-    if (size().isEmpty())
-        resize(sizeHint().expandedTo(QSize(320, 200)));
-    // A hidden graph has had no layout pass yet; give its view the graph's own size.
-    view_->resize(size());
-    // The chart lays out new titles later, in the event loop; the bitmap is taken before that.
+    const QSizeF target =
+        imageSize_.isEmpty() ? QSizeF(size().expandedTo(QSize(320, 200))) : QSizeF(imageSize_);
+    const QSizeF shown = chart_->size();
+    chart_->resize(target);
     chart_->layout()->activate();
-    const QImage image = grab().toImage();
-    if (imageFile_.isEmpty() || !image.save(imageFile_, "BMP"))
+    QImage image((target * ImageScale).toSize(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        view_->scene()->render(&painter, QRectF(QPointF(), target * ImageScale),
+                               chart_->mapRectToScene(QRectF(QPointF(), target)));
+    }
+    chart_->resize(shown);
+    chart_->layout()->activate();
+    if (imageFile_.isEmpty() || !image.convertToFormat(QImage::Format_RGB888).save(imageFile_, "BMP"))
         throw AppError(ErrNo::PathFileAccess);
+}
+
+// The bar under the pointer tells its rank and value.
+bool GraphControl::showToolTip(const QPoint& viewportPos, const QPoint& globalPos) {
+    const QPointF at = chart_->mapFromScene(view_->mapToScene(viewportPos));
+    const QRectF plot = chart_->plotArea();
+    const int n = int(drawn_.size());
+    if (n == 0 || !plot.contains(at)) {
+        QToolTip::hideText();
+        return false;
+    }
+    const int index = std::clamp(int((at.x() - plot.left()) / (plot.width() / n)), 0, n - 1);
+    QToolTip::showText(globalPos,
+                       QStringLiteral("Rank %1: %2 %").arg(index + 1).arg(graphValueText(drawn_[index])),
+                       view_->viewport());
+    return true;
 }
 
 bool GraphControl::eventFilter(QObject* watched, QEvent* event) {
@@ -148,6 +418,11 @@ bool GraphControl::eventFilter(QObject* watched, QEvent* event) {
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::LeftButton && view_->viewport()->rect().contains(e->position().toPoint()))
                 emit Click();
+        } else if (event->type() == QEvent::ToolTip) {
+            auto* e = static_cast<QHelpEvent*>(event);
+            if (!showToolTip(e->pos(), e->globalPos()))
+                event->ignore();
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);

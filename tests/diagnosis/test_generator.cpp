@@ -1,6 +1,7 @@
 // The generator window on the full reference content: run, filter, number prompt, the four views, storage
 // with the case, review, zoom and the commands that leave the window.
 #include "DiagnosisFixture.h"
+#include "common/ChartText.h"
 #include "common/OtherComputer.h"
 
 #include "core/Conversions.h"
@@ -122,6 +123,12 @@ TEST_F(GeneratorTest, NumberPromptAnswers) {
         } else {
             EXPECT_EQ(g.GraphsMade, 0) << c.answer;
             EXPECT_EQ(clientField("Full Diff Dx").toString(), stored) << c.answer;
+            // The graphs are emptied with their lists.
+            for (int view : {0, 1, 2, 3}) {
+                EXPECT_EQ(g.listOf(view)->count(), 0) << c.answer;
+                EXPECT_TRUE(g.graphOf(view)->drawnValues().isEmpty()) << c.answer;
+                EXPECT_EQ(g.graphOf(view)->drawnSubtitle(), "") << c.answer;
+            }
         }
     }
 }
@@ -449,6 +456,73 @@ TEST_F(GeneratorTest, ClickingAGraphOrAListZoomsItAndBack) {
     EXPECT_EQ(again.GraphAll->geometry(), normalGraph);
     clickGraph(again.GraphAll);
     EXPECT_EQ(again.GraphAll->width(), windowWidth);
+}
+
+// A value as the graph writes it over its bar: one decimal, none for a whole number.
+QString valueText(double v) {
+    QString t = QString::number(v, 'f', 1);
+    return t.endsWith(".0") ? t.chopped(2) : t;
+}
+
+TEST_F(GeneratorTest, EveryBarCanBeMatchedToItsRankAndItsValue) {
+    flagDog();
+    Generator& g = openGenerator();
+    auto clickGraph = [](GraphControl* graph) {
+        QTest::mouseClick(graph->findChild<QChartView*>()->viewport(), Qt::LeftButton);
+    };
+    struct Case {
+        int n;
+        int step; // 1 every bar numbered; 2 the odd ranks, with the caption saying so
+    };
+    bool ran = false;
+    for (const Case c : {Case{2, 1}, Case{25, 1}, Case{50, 1}, Case{100, 2}}) {
+        if (ran)
+            graphWith(g, 0, QString::number(c.n));
+        else
+            runWith(g, 0, QString::number(c.n));
+        ran = true;
+        ASSERT_EQ(g.GraphAll->drawnValues().size(), c.n);
+        for (const bool zoomed : {false, true}) {
+            if (zoomed)
+                clickGraph(g.GraphAll);
+            const std::string where = std::to_string(c.n) + (zoomed ? " zoomed" : " at the design size");
+            const ChartTexts t = chartTexts(g.GraphAll);
+            const double slot = t.plot.width() / c.n;
+            QMap<int, QString> values; // by the bar they stand over
+            for (const ChartText& v : t.values)
+                values[int((v.rect.center().x() - t.plot.left()) / slot) + 1] = v.text;
+            QStringList ranks, expected, shownValues, expectedValues;
+            for (const ChartText& r : t.ranks) {
+                ranks << r.text;
+                const double barCentre = t.plot.left() + (r.text.toInt() - 0.5) * slot;
+                EXPECT_LT(std::abs(r.rect.center().x() - barCentre), slot / 2)
+                    << r.text.toStdString() << where;
+            }
+            for (int rank = 1; rank <= c.n; ++rank) {
+                if ((rank - 1) % c.step != 0)
+                    continue;
+                expected << QString::number(rank);
+                expectedValues << valueText(g.GraphAll->drawnValues()[rank - 1]);
+                shownValues << values.value(rank);
+            }
+            std::sort(ranks.begin(), ranks.end(),
+                      [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+            EXPECT_EQ(ranks.join(' ').toStdString(), expected.join(' ').toStdString()) << where;
+            EXPECT_EQ(shownValues.join(' ').toStdString(), expectedValues.join(' ').toStdString()) << where;
+            EXPECT_EQ(t.captions, QStringList{c.step == 1 ? "Rank" : "Rank (every 2nd bar labelled)"})
+                << where;
+            // Readable: no text runs into another, none is smaller than about 6 points.
+            const QList<ChartText> all = t.ranks + t.values;
+            for (int i = 0; i < all.size(); ++i) {
+                EXPECT_GE(all[i].pixelSize, 8) << all[i].text.toStdString() << where;
+                for (int j = i + 1; j < all.size(); ++j)
+                    EXPECT_FALSE(all[i].rect.intersects(all[j].rect))
+                        << all[i].text.toStdString() << " runs into " << all[j].text.toStdString() << where;
+            }
+            if (zoomed)
+                clickGraph(g.GraphAll);
+        }
+    }
 }
 
 TEST_F(GeneratorTest, TheRightButtonOnAGraphPopsUpTheViewMenu) {

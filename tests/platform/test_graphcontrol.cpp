@@ -2,9 +2,16 @@
 #include "platform/AppError.h"
 #include "platform/GraphControl.h"
 
+#include "common/ChartText.h"
+
+#include <QApplication>
+#include <QChartView>
 #include <QFile>
+#include <QHelpEvent>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QToolTip>
+#include <QValueAxis>
 #include <gtest/gtest.h>
 
 namespace {
@@ -70,27 +77,10 @@ TEST(GraphControl, WritesTheGraphAsAWindowsBitmap) {
     EXPECT_EQ(f.read(2), QByteArray("BM"));
     f.close();
     const QImage image(dir.filePath("All.BMP"), "BMP");
-    EXPECT_EQ(image.size(), g.size());
+    EXPECT_EQ(image.size(), g.size() * GraphControl::ImageScale); // with no image size: the size on screen
 
     g.setImageFile(dir.filePath("missing/folder/All.BMP"));
     EXPECT_THROW(g.setDrawMode(GraphControl::DrawActionWriteImage), AppError);
-}
-
-// Near-black pixels of the graph as drawn: the value labels over the bars are among them, the bars are not.
-int darkPixels(GraphControl& g, const QList<double>& values, bool many) {
-    g.setManyPoints(many);
-    g.setNumPoints(int(values.size()));
-    for (double v : values)
-        g.setGraphData(v);
-    g.setDrawMode(GraphControl::DrawActionDraw);
-    const QImage image = g.grab().toImage();
-    int dark = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            dark += c.red() < 60 && c.green() < 60 && c.blue() < 60;
-        }
-    return dark;
 }
 
 TEST(GraphControl, TheBitmapWrittenRightAfterADrawCarriesItsTitles) {
@@ -119,21 +109,87 @@ TEST(GraphControl, TheBitmapWrittenRightAfterADrawCarriesItsTitles) {
     EXPECT_GT(dark, 100) << "the title band above the plot is empty";
 }
 
-TEST(GraphControl, ValuesOverTheBarsAreReadableAndGiveWayWhenCrowded) {
+void fill(GraphControl& g, const QList<double>& values) {
+    g.setNumPoints(int(values.size()));
+    for (double v : values)
+        g.setGraphData(v);
+    g.setDrawMode(GraphControl::DrawActionDraw);
+}
+
+TEST(GraphControl, TheScaleReachesAboveOneHundredOnlyForAValueAboveIt) {
+    struct Case {
+        QList<double> values;
+        double top;
+        int ticks;
+    };
+    const Case cases[] = {{{100, 66.7}, 100, 6}, {{0, 0}, 100, 6},  {{112.5, 100}, 120, 7},
+                          {{150, 20}, 160, 9},   {{120}, 120, 7},   {{200, 100}, 200, 11},
+                          {{250, 1}, 250, 6},    {{100.01}, 120, 7}};
     GraphControl g;
     g.resize(609, 265);
     g.show();
-    const QList<double> few = {100, 66.666664, 33.333332, 4.1666665, 0};
-    const int withValues = darkPixels(g, few, false);
-    EXPECT_TRUE(g.drawnWithValueLabels());
-    const int without = darkPixels(g, few, true);
-    EXPECT_FALSE(g.drawnWithValueLabels());
-    EXPECT_GT(withValues, without + 40) << "the values stand out from the white behind them";
+    auto* axis = qobject_cast<QValueAxis*>(g.findChild<QChartView*>()->chart()->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(axis);
+    for (const Case& c : cases) {
+        fill(g, c.values);
+        EXPECT_DOUBLE_EQ(axis->min(), 0) << c.values.first();
+        EXPECT_DOUBLE_EQ(axis->max(), c.top) << c.values.first();
+        EXPECT_EQ(axis->tickCount(), c.ticks) << c.values.first();
+    }
+    // The set scale stays what the window set.
+    EXPECT_DOUBLE_EQ(g.axisMaximum(), 100);
+}
 
-    // Thirty-four bars leave no room for a value beside the next one's.
-    const QList<double> crowded(34, 33.333332);
-    darkPixels(g, crowded, false);
-    EXPECT_FALSE(g.drawnWithValueLabels());
+TEST(GraphControl, AnyBarTellsItsRankAndValueInAToolTip) {
+    GraphControl g;
+    g.resize(609, 265);
+    g.show();
+    QList<double> values;
+    for (int i = 0; i < 100; ++i)
+        values << 100.0 - i / 2.0;
+    fill(g, values);
+    QChartView* view = g.findChild<QChartView*>();
+    const QRectF plot = view->chart()->plotArea();
+    auto tipAt = [view](QPointF at) {
+        const QPoint pos = view->mapFromScene(view->chart()->mapToScene(at));
+        QHelpEvent e(QEvent::ToolTip, pos, view->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(view->viewport(), &e);
+        return e.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Bar 8 carries no number of its own at this width; its tip tells both.
+    const double slot = plot.width() / 100;
+    EXPECT_EQ(tipAt({plot.left() + 7.5 * slot, plot.bottom() - 2}), "Rank 8: 96.5 %");
+    EXPECT_EQ(tipAt({plot.left() + 0.5 * slot, plot.top() + 2}), "Rank 1: 100 %");
+    EXPECT_EQ(tipAt({plot.left() - 10, plot.center().y()}), "");
+    QToolTip::hideText();
+}
+
+QImage writtenImage(GraphControl& g, const QString& path) {
+    g.setImageFile(path);
+    g.setDrawMode(GraphControl::DrawActionWriteImage);
+    return QImage(path, "BMP");
+}
+
+TEST(GraphControl, TheBitmapShowsTheGraphAtItsImageSizeWhateverItsSizeOnScreen) {
+    QTemporaryDir dir;
+    GraphControl g;
+    g.setImageSize(QSize(609, 265));
+    g.resize(609, 265);
+    g.show();
+    g.setTitle("Your Diff. Diagnosis for  50 diseases.");
+    QList<double> values;
+    for (int i = 0; i < 50; ++i)
+        values << 112.5 - i;
+    fill(g, values);
+    const QImage designed = writtenImage(g, dir.filePath("a.BMP"));
+    EXPECT_EQ(designed.size(), QSize(609, 265) * GraphControl::ImageScale);
+
+    g.resize(1250, 700);
+    QApplication::processEvents();
+    const QImage enlarged = writtenImage(g, dir.filePath("b.BMP"));
+    EXPECT_TRUE(enlarged == designed) << "the printed graph changed with the window";
+    // The screen keeps the large graph it showed.
+    EXPECT_GT(chartTexts(&g).plot.width(), 1000);
 }
 
 } // namespace
