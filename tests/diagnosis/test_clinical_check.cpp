@@ -105,6 +105,12 @@ void PrintTo(const Presentation& p, std::ostream* os) {
 
 class ClinicalCheck : public MainWindowFixture, public ::testing::WithParamInterface<Presentation> {
 protected:
+    // The graph bitmaps go to the test's own folder, not the one the tests run in.
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        AppFolder = dir.path() + "/";
+    }
+
     // Opens a checklist from its menu, ticks the captions and presses Done. Returns the captions the
     // window does not have.
     QStringList tickInChecklist(QAction* command, const QStringList& captions) {
