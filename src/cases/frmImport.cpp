@@ -13,14 +13,17 @@
 #include "platform/Recordset.h"
 #include "platform/Timer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -143,6 +146,12 @@ OldCases readOldCases(const QString& oldPath, const QStringList& clientColumns) 
     return cases;
 }
 
+// The start of the names of the working copies that earlier versions of the import made beside the
+// database: ".Tavrin.db.import-".
+QString workFilePrefix(const QFileInfo& database) {
+    return QStringLiteral(".") + database.fileName() + QStringLiteral(".import-");
+}
+
 void appendCases(Database& db, const OldCases& cases, const QList<int>& numbers) {
     QStringList names;
     QStringList marks;
@@ -187,6 +196,32 @@ QString caseCount(qsizetype n) {
 }
 
 } // namespace
+
+void RemoveImportLeftovers(const QString& databasePath) {
+    const QFileInfo database(databasePath);
+    const QString prefix = workFilePrefix(database);
+    const QRegularExpression ours(QStringLiteral("^") + QRegularExpression::escape(prefix) +
+                                  QStringLiteral("([0-9a-f]{8}(?:-[0-9a-f]{4}){3}-[0-9a-f]{12})-(?:copy|"
+                                                 "compacted)(?:-journal)?$"));
+    QMap<QString, QFileInfoList> imports; // by the import's own id
+    for (const QFileInfo& file :
+         database.absoluteDir().entryInfoList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = ours.match(file.fileName());
+        if (match.hasMatch())
+            imports[match.captured(1)] << file;
+    }
+    // An import whose files were written within the last minute may still be running on another computer
+    // that shares the database.
+    const QDateTime settled = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QFileInfoList& files : std::as_const(imports)) {
+        const bool running = std::any_of(files.begin(), files.end(), [&](const QFileInfo& f) {
+            return f.lastModified().toUTC() >= settled;
+        });
+        if (!running)
+            for (const QFileInfo& f : files)
+                QFile::remove(f.absoluteFilePath());
+    }
+}
 
 bool IsDatabaseFileName(const QString& path) {
     return path.contains(DatabaseFileName, Qt::CaseInsensitive);

@@ -18,6 +18,11 @@ class QPlainTextEdit;
 class QPushButton;
 class Recordset;
 
+// Removes the working copies that an import of an earlier version, stopped by a crash or a kill, left beside
+// the database (each as large as the database, and holding client data). Files of an import written within
+// the last minute are left alone: another computer sharing the database may be running such an import now.
+void RemoveImportLeftovers(const QString& databasePath);
+
 // Whether a chosen path names the program's database file, whatever its capitals.
 bool IsDatabaseFileName(const QString& path);
 

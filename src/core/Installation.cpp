@@ -36,7 +36,21 @@ QString ProgramFolderOf(const QString& setting) {
     return setting + QLatin1Char('/');
 }
 
-void provisionFolders(const QString& appFolder, const QString& dbFolder, bool createDatabaseFile) {
+QString FolderSettingProblem(const QString& value, bool mustExist) {
+    if (!QDir::isAbsolutePath(value))
+        return QStringLiteral("is not a full path");
+    if (!mustExist)
+        return {};
+    const QFileInfo folder(value);
+    if (!folder.exists())
+        return QStringLiteral("names a folder that does not exist");
+    if (!folder.isDir())
+        return QStringLiteral("names a file, not a folder");
+    return {};
+}
+
+void provisionFolders(const QString& appFolder, const QString& dbFolder, bool fillProgramFolder,
+                      bool createDatabaseFile) {
     QStringList problems;
     int firstNumber = 0;
     // Each part is tried on its own: a program folder that cannot be made does not keep the database from
@@ -50,11 +64,13 @@ void provisionFolders(const QString& appFolder, const QString& dbFolder, bool cr
             problems << e.description;
         }
     };
-    attempt([&] {
-        makeFolder(appFolder);
-        copyResourceIfMissing(QStringLiteral(":/help/") + HelpFileName, appFolder + HelpFileName);
-        copyResourceIfMissing(QStringLiteral(":/help/") + LocalWebPageName, appFolder + LocalWebPageName);
-    });
+    if (fillProgramFolder) {
+        attempt([&] {
+            makeFolder(appFolder);
+            copyResourceIfMissing(QStringLiteral(":/help/") + HelpFileName, appFolder + HelpFileName);
+            copyResourceIfMissing(QStringLiteral(":/help/") + LocalWebPageName, appFolder + LocalWebPageName);
+        });
+    }
     if (createDatabaseFile) {
         attempt([&] {
             makeFolder(dbFolder);

@@ -1,5 +1,6 @@
 #include "core/Main.h"
 
+#include "cases/frmImport.h"
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
@@ -15,6 +16,7 @@
 #include "platform/Settings.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -37,6 +39,50 @@ QString setting(const char* section, const char* key, const QString& def) {
     return Settings::GetSetting(SettingsApp, QString::fromLatin1(section), QString::fromLatin1(key), def);
 }
 
+// The folder a "Paths" setting names, or the default folder when the setting cannot be used; why it cannot
+// is added to `unused`.
+QString folderSetting(const char* key, const QString& folderDefault, bool mustExist, QStringList& unused) {
+    const QString value = setting("Paths", key, folderDefault);
+    // The program's own folder is made at start when missing.
+    const bool ownFolder = ProgramFolderOf(value) == folderDefault;
+    const QString problem = ownFolder ? QString() : FolderSettingProblem(value, mustExist);
+    if (problem.isEmpty())
+        return value;
+    unused << QStringLiteral("%1=%2 %3.").arg(QLatin1String(key), value, problem);
+    return folderDefault;
+}
+
+void reportUnusedFolderSettings(const QStringList& unused, const QString& folderDefault) {
+    if (unused.isEmpty())
+        return;
+    Dialogs::MsgBox(
+        QStringLiteral("In the settings file %1:\r\n%2\r\nVantrel Vet uses its own folder %3 "
+                       "instead. To use another database, choose it with File > Network the "
+                       "Vantrel.")
+            .arg(Settings::fileName(SettingsApp), unused.join(QStringLiteral("\r\n")), folderDefault),
+        Dialogs::vbExclamation, MsgTitle);
+}
+
+// The link mode of this start. A value other than "0", "1" or "2" (left by a practice program, or typed by
+// hand) is said once and set back to "0", so that it does not trouble every later start.
+QString startLinkMode() {
+    const QString stored = setting("LinkData", "Linked", QStringLiteral("0"));
+    if (stored == QLatin1String("0") || stored == QLatin1String("1") || stored == QLatin1String("2"))
+        return stored;
+    QString text =
+        QStringLiteral("The link setting Linked=%1 in the settings file %2 is not 0, 1 or 2. Vantrel "
+                       "Vet starts without the practice-management link and sets it back to 0.")
+            .arg(stored, Settings::fileName(SettingsApp));
+    try {
+        Settings::SaveSetting(SettingsApp, QStringLiteral("LinkData"), QStringLiteral("Linked"),
+                              QStringLiteral("0"));
+    } catch (const AppError& e) {
+        text += QStringLiteral("\r\n") + e.description;
+    }
+    Dialogs::MsgBox(text, Dialogs::vbExclamation, MsgTitle);
+    return QStringLiteral("0");
+}
+
 } // namespace
 
 void Main() {
@@ -52,16 +98,24 @@ void Main() {
     });
     step([] { WinDir = GetWindowsFolder().toUpper(); });
     const QString folderDefault = defaultDataFolder();
-    step([&] { AppFolder = ProgramFolderOf(setting("Paths", "AppPath", folderDefault)); });
-    step([&] { DbFolder = setting("Paths", "DBFPath", folderDefault); });
-    step([] { LinkedMode = setting("LinkData", "Linked", QStringLiteral("0")); });
+    // A folder setting that cannot be used is said once, and the program's own folder serves instead. A
+    // database folder that is missing may be a network share not yet connected: it is kept, and the start
+    // says that the database cannot be reached.
+    QStringList unusedSettings;
+    step([&] { AppFolder = ProgramFolderOf(folderSetting("AppPath", folderDefault, true, unusedSettings)); });
+    step([&] { DbFolder = folderSetting("DBFPath", folderDefault, false, unusedSettings); });
+    step([&] { reportUnusedFolderSettings(unusedSettings, folderDefault); });
+    step([] { LinkedMode = startLinkMode(); });
     step([] {
         DatabasePath = DbFolder + DatabaseFileName;
         HelpFilePath = AppFolder + HelpFileName;
     });
-    // First start: the default folder receives what an installation puts there. A database folder that the
-    // settings name is the practice's own and is never filled with a new database behind its back.
-    step([&] { provisionFolders(AppFolder, DbFolder, DbFolder == folderDefault); });
+    // First start: the default folder receives what an installation puts there. Folders that the settings
+    // name are the practice's own and are never filled behind its back.
+    step([&] {
+        provisionFolders(AppFolder, DbFolder, AppFolder == folderDefault, DbFolder == folderDefault);
+    });
+    step([] { RemoveImportLeftovers(DatabasePath); });
     // A database written by an older version of the program is brought up to date before any window reads it.
     step([] {
         if (QFileInfo::exists(DatabasePath))

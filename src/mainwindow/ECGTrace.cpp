@@ -351,7 +351,7 @@ void ECGTrace::buildPicture(QWidget* client) {
     Picture2->setObjectName("Picture2");
     Picture2->setGeometry(TwipsRect(150, 705, 6975, 2415));
 
-    CliDetails = new QLabel(QStringLiteral("Client details"), Picture2);
+    CliDetails = new PlainTextLabel(QStringLiteral("Client details"), Picture2);
     CliDetails->setObjectName("CliDetails");
     CliDetails->setGeometry(TwipsRect(105, 75, 2085, 2220));
     CliDetails->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -576,17 +576,28 @@ void ECGTrace::Form_Unload(int& cancel) {
             Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
         }
     };
+    // A settings file that cannot be written fails every write alike: the first failure is said, and the
+    // writes after it are not tried.
+    bool settingsWritable = true;
+    const auto save = [&](const QString& section, const QString& key, const QString& value) {
+        if (!settingsWritable)
+            return;
+        try {
+            Settings::SaveSetting(SettingsApp, section, key, value);
+        } catch (const AppError& e) {
+            settingsWritable = false;
+            Dialogs::MsgBox(QStringLiteral("Your recent cases and settings could not be saved. ") +
+                                e.description,
+                            Dialogs::vbCritical, MsgTitle);
+        }
+    };
     if (recentCasesChanged())
         for (int i = 1; i <= 10; ++i)
-            step([this, i] {
-                Settings::SaveSetting(SettingsApp, QStringLiteral("Recent"), QStringLiteral("Case %1").arg(i),
-                                      RecentCli[static_cast<size_t>(i)]->text());
-            });
+            save(QStringLiteral("Recent"), QStringLiteral("Case %1").arg(i),
+                 RecentCli[static_cast<size_t>(i)]->text());
     step([this] { PhotoOut->click(); });
-    if (Val(LinkedMode) != 0)
-        step([] {
-            Settings::SaveSetting(SettingsApp, QStringLiteral("LinkData"), QStringLiteral("Linked"), "0");
-        });
+    if (LinkedMode != QLatin1String("0"))
+        save(QStringLiteral("LinkData"), QStringLiteral("Linked"), QStringLiteral("0"));
     EndProgram();
 }
 

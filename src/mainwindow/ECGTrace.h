@@ -7,6 +7,7 @@
 
 // Other windows read and write these controls directly, so their full types come with this header.
 #include "platform/DataControl.h"
+#include "platform/PlainTextLabel.h"
 #include "platform/Timer.h"
 
 #include <QAction>
@@ -118,7 +119,7 @@ public:
 
     // Picture area with the client details and the marker lines.
     TracePicture* Picture2;
-    QLabel* CliDetails;
+    PlainTextLabel* CliDetails; // shows the open case's texts as stored
     MarkerLine PHt, PWidth, PRIntv, RHt, QRSWidth, THt, SSupp, QTIntv;
     MarkerLine* CurrentMarker = nullptr;
     int16_t BlinkPhase = 0;

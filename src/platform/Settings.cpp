@@ -109,7 +109,10 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
     ini.endGroup();
     ini.sync();
     if (ini.status() != QSettings::NoError)
-        throw AppError(ErrNo::PathFileAccess);
+        throw AppError(ErrNo::PathFileAccess,
+                       QStringLiteral("The settings file %1 cannot be written. Check that the disk has free "
+                                      "space and that you may write to the file and its folder.")
+                           .arg(fileName(app)));
 }
 
 } // namespace Settings

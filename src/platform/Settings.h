@@ -7,7 +7,7 @@
 
 namespace Settings {
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def = {});
-// Raises AppError 75 when the file cannot be written.
+// Raises AppError 75, naming the file, when the file cannot be written.
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
 QString fileName(const QString& app); // full path of the application's INI file
 } // namespace Settings

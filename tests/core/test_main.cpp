@@ -2,6 +2,7 @@
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
 #include "core/Main.h"
+#include "core/Schema.h"
 #include "core/TitleForm.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/FakeDialogs.h"
@@ -11,6 +12,7 @@
 #include "platform/Settings.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -87,11 +89,11 @@ TEST_F(StartProcedure, FolderSettingsAreUsedAsStored) {
     const QString withoutSlash = other.path() + "/cases";
     save("Paths", "AppPath", other.path() + "/");
     save("Paths", "DBFPath", withoutSlash);
-    save("LinkData", "Linked", "abc");
+    save("LinkData", "Linked", "2");
     Main();
     EXPECT_EQ(DatabasePath, withoutSlash + "Tavrin.db");
     EXPECT_EQ(HelpFilePath, other.path() + "/Tavrin.html");
-    EXPECT_EQ(LinkedMode, "abc");
+    EXPECT_EQ(LinkedMode, "2");
     // A database folder named by the settings is never given a new database of its own accord, and the
     // missing file is reported, not a crash.
     EXPECT_FALSE(QFileInfo::exists(DatabasePath));
@@ -129,14 +131,81 @@ TEST_F(StartProcedure, AProgramFolderThatCannotBeMadeDoesNotStopTheDatabase) {
     EXPECT_EQ(reported.size(), 1) << dialogs.texts().join("|").toStdString();
 }
 
-TEST_F(StartProcedure, AProgramFolderNamedWithoutItsFinalSlashReceivesItsFiles) {
+TEST_F(StartProcedure, AProgramFolderNamedWithoutItsFinalSlashIsUsedAsAFolder) {
     QTemporaryDir parent;
+    QDir().mkpath(parent.path() + "/app");
     save("Paths", "AppPath", parent.path() + "/app");
     Main();
     EXPECT_EQ(AppFolder, parent.path() + "/app/");
     EXPECT_EQ(HelpFilePath, parent.path() + "/app/Tavrin.html");
-    EXPECT_TRUE(QFileInfo::exists(parent.path() + "/app/Tavrin.html"));
     EXPECT_EQ(QDir(parent.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+// A folder setting that names no usable folder (an older installation's Windows path, a relative path, a
+// folder that is gone) is said once and not used: the program's own folder serves, and nothing is made
+// under the folder the program was started in.
+TEST_F(StartProcedure, FolderSettingsThatNameNoUsableFolderAreReportedOnceAndNotUsed) {
+    QTemporaryDir elsewhere;
+    QFile file(elsewhere.path() + "/a-file");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        const char* key;
+        QString value;
+    } cases[] = {
+        {"AppPath", "C:\\Program Files\\Vantrel 2\\"},
+        {"AppPath", "vantrel-programs/"},
+        {"AppPath", ""},
+        {"AppPath", elsewhere.path() + "/gone/"},
+        {"AppPath", elsewhere.path() + "/a-file"},
+        {"DBFPath", "C:\\Program Files\\Vantrel 2\\"},
+        {"DBFPath", "vantrel-data/"},
+    };
+    QTemporaryDir startedIn;
+    const QString savedCurrent = QDir::currentPath();
+    QDir::setCurrent(startedIn.path());
+    const QString folder = defaultDataFolder();
+    for (const auto& c : cases) {
+        SetUp();
+        save("Paths", c.key, c.value);
+        Main();
+        const QString where = QString("%1=%2").arg(c.key, c.value);
+        EXPECT_EQ(AppFolder, folder) << where.toStdString();
+        EXPECT_EQ(DbFolder, folder) << where.toStdString();
+        for (const char* name : {"Tavrin.db", "Tavrin.html", "Zelvar Local Web.htm"})
+            EXPECT_TRUE(QFileInfo::exists(folder + name)) << where.toStdString() << " " << name;
+        EXPECT_EQ(QDir(startedIn.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList())
+            << where.toStdString();
+        EXPECT_EQ(dialogs.texts().filter(where).size(), 1) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(CurrentSurname, "Example") << where.toStdString(); // the start went on with the database
+        TearDown();
+        dialogs.clear();
+    }
+    QDir::setCurrent(savedCurrent);
+}
+
+// A link setting other than "0", "1" or "2" is said once at start and set back to "0"; the start is a
+// normal one, and the next start says nothing.
+TEST_F(StartProcedure, AnUnknownLinkSettingIsReportedOnceAndReset) {
+    for (const QString& value : {QString("abc"), QString(""), QString("1x"), QString("3")}) {
+        SetUp();
+        dialogs.clear();
+        save("LinkData", "Linked", value);
+        Main();
+        EXPECT_EQ(LinkedMode, "0");
+        EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "0");
+        EXPECT_EQ(dialogs.texts().filter("Linked=" + value + " ").size(), 1)
+            << dialogs.texts().join("|").toStdString();
+        EXPECT_FALSE(dialogs.texts().contains("Type mismatch"));
+        EXPECT_TRUE(Forms::loaded<Disclaimer>() && Forms::get<Disclaimer>().isVisible());
+        TearDown();
+        dialogs.clear();
+        Main();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+        TearDown();
+    }
 }
 
 TEST_F(StartProcedure, WhatAnInterruptedFirstStartLeftIsRemoved) {
@@ -158,6 +227,45 @@ TEST_F(StartProcedure, WhatAnInterruptedFirstStartLeftIsRemoved) {
     EXPECT_TRUE(QFileInfo::exists(folder + "Tavrin.db"));
     EXPECT_EQ(QDir(folder).entryList({".Tavrin.db-*"}, QDir::Files | QDir::Hidden),
               QStringList({".Tavrin.db-9c5b94b1-35ad-49bb-b118-8e8fc24abf80.part", ".Tavrin.db-notes.txt"}));
+}
+
+// An import stopped by a crash leaves its working copies (client data, as large as the database) beside the
+// database: the next start removes them, whatever folder the database is in. One still being written may
+// be another computer's import under way and is left alone.
+TEST_F(StartProcedure, WhatAnInterruptedImportLeftIsRemoved) {
+    QTemporaryDir shared;
+    QDir().mkpath(defaultDataFolder());
+    for (const QString& folder : {defaultDataFolder(), shared.path() + "/"}) {
+        SetUp();
+        if (folder != defaultDataFolder()) {
+            createDatabase(folder + "Tavrin.db");
+            save("Paths", "DBFPath", folder);
+        }
+        QDir().mkpath(folder);
+        const auto leave = [&](const QString& name, int secondsAgo) {
+            QFile file(folder + name);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("client data");
+            file.flush();
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                             QFileDevice::FileModificationTime);
+        };
+        const QString crashed = ".Tavrin.db.import-1b4e28ba-2fa1-11d2-883f-0016d3cca427";
+        const QString running = ".Tavrin.db.import-9c5b94b1-35ad-49bb-b118-8e8fc24abf80";
+        leave(crashed + "-copy", 3600);
+        leave(crashed + "-copy-journal", 3600);
+        leave(crashed + "-compacted", 3600);
+        leave(running + "-copy", 3600);
+        leave(running + "-copy-journal", 0);        // still being written
+        leave(".Tavrin.db.import-notes.txt", 3600); // not one of ours
+        Main();
+        EXPECT_EQ(QDir(folder).entryList({".Tavrin.db.import-*"}, QDir::Files | QDir::Hidden),
+                  QStringList({".Tavrin.db.import-9c5b94b1-35ad-49bb-b118-8e8fc24abf80-copy",
+                               ".Tavrin.db.import-9c5b94b1-35ad-49bb-b118-8e8fc24abf80-copy-journal",
+                               ".Tavrin.db.import-notes.txt"}))
+            << folder.toStdString();
+        TearDown();
+    }
 }
 
 TEST_F(StartProcedure, TheDisclaimerIsTheWindowToAnswerOverTheSplash) {
@@ -207,13 +315,15 @@ protected:
 };
 
 TEST_P(StartWithSlowAnswers, EveryBoxHeldOpenLeavesTheStartWhole) {
-    const QString mode = GetParam().mode;
+    const QString stored = GetParam().mode;
+    // A link setting that is not 0, 1 or 2 is set back to 0: a normal start.
+    const QString mode = QStringList{"0", "1", "2"}.contains(stored) ? stored : QString("0");
     const bool otherCopy = GetParam().otherCopyHoldsTheLink;
     // A database folder without a database gives a box for each step that reads it; another copy holding
     // the link gives one more in the linked modes.
     QTemporaryDir emptyFolder;
     save("Paths", "DBFPath", emptyFolder.path() + "/");
-    save("LinkData", "Linked", mode);
+    save("LinkData", "Linked", stored);
     QLocalServer otherCopyServer;
     if (otherCopy) {
         ASSERT_TRUE(otherCopyServer.listen(Link::defaultServerName()));

@@ -274,7 +274,8 @@ TEST_F(MainWindow, ClickingAnotherBoxOpensNoCalculatorWhileTheRefusalIsRead) {
 // leaving the box would check it: the box's own refusal, the command not run, the focus back in the box;
 // never a bare "Type mismatch" from writing the row.
 TEST_F(MainWindow, ACommandFirstChecksAMeasurementLeftUnchecked) {
-    for (QAction* command : {w->NewCase, w->OpenRec, w->EditAnCli, w->RecentCli[1], w->MenuDiffDx, w->Review}) {
+    for (QAction* command :
+         {w->NewCase, w->OpenRec, w->EditAnCli, w->RecentCli[1], w->MenuDiffDx, w->Review}) {
         SCOPED_TRACE(command->objectName().toStdString());
         dialogs->clear();
         focus(w->PWidthTx);
@@ -651,6 +652,21 @@ TEST_F(MainWindow, ExitInNormalModeLeavesTheLinkSettingAlone) {
     dialogs->answerMsgBox(Dialogs::vbYes);
     EXPECT_TRUE(w->Unload());
     EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked", "unset"), "unset");
+}
+
+TEST_F(MainWindow, ExitWithASettingsFileThatCannotBeWrittenSaysSoOnceAndNamesTheFile) {
+    // A folder where the settings file should be: nothing can be written there.
+    const QString file = Settings::fileName("Vantrel");
+    ASSERT_TRUE(QDir().mkpath(file));
+    LinkedMode = "1";
+    dialogs->answerMsgBox(Dialogs::vbYes);
+    EXPECT_TRUE(w->Unload());
+    QDir(file).removeRecursively();
+    const QList<DialogRecord> boxes = dialogs->recordsOf("MsgBox");
+    ASSERT_EQ(boxes.size(), 2) << dialogs->texts().join("|").toStdString(); // the question, then one message
+    EXPECT_TRUE(boxes[1].text.contains(file)) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains("cannot be written")) << boxes[1].text.toStdString();
+    EXPECT_TRUE(programEnded);
 }
 
 TEST_F(MainWindow, DisclaimerFromTheHelpMenuOffersOnlyOK) {

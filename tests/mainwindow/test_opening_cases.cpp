@@ -5,6 +5,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -186,4 +187,19 @@ TEST_F(OpeningCases, ARecentCaseAfterTheLinkedOpenLoadsThatCase) {
     chooseRecent("Case# 13, Tibbles Moss");
     EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join("|").toStdString();
     EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 13);
+}
+
+// Whatever a case row holds, the client details show it as typed: no markup, and no direction override
+// that reaches the fields after it.
+TEST_F(OpeningCases, ClientDetailsShowHostileTextsAsTyped) {
+    const QString breed = "<b>B</b><a href=\"https://example.org\">link</a>";
+    database()->Execute("UPDATE CLIENT SET Surname = ?, Sex = ?, Breed = ? WHERE CaseNo = 12",
+                        {"Jones<!--", QString(QChar(0x202E)) + "F" + QChar(0x2067), breed});
+    chooseRecent("Case# 12, Bess Jones");
+    const QString expected = "Bess Jones<!--\r\nDog, F\r\n" + breed + "\r\n 4yrs  2mths\r\nTel: 555 0101";
+    EXPECT_EQ(w->CliDetails->text().toStdString(), expected.toStdString());
+    // What is drawn (and read out) is the text itself, not what markup would make of it.
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(w->CliDetails);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(QAccessible::Name).toStdString(), expected.toStdString());
 }
