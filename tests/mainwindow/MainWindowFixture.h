@@ -33,6 +33,8 @@ protected:
         path = dir.filePath("Tavrin.db");
         createDatabase(path);
         DatabasePath = path;
+        // The graph bitmaps and other program files are written here, not into the folder the tests run in.
+        AppFolder = dir.path() + "/";
         dialogs = std::make_unique<FakeDialogs>();
         w = &Forms::get<ECGTrace>();
         openCase(1, "D", "M"); // as at start: the first case is open before the window shows
