@@ -12,7 +12,9 @@
 #include "platform/RowEdit.h"
 #include "reports/frmReportMain.h"
 
+#include <QLayout>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace Diagnosis;
 
@@ -22,20 +24,29 @@ namespace {
 constexpr int ClientWidth = 9390;
 constexpr int ClientHeight = 7020;
 
-void setLeft(QWidget* w, int twips) {
-    w->move(TwipsToPixels(twips), w->y());
+// The bands of the client area at the design size, in pixels: the graphs' band takes two thirds of the
+// height the window grows by, the lists' band the rest; the margins keep their size.
+constexpr int MarginLeft = TwipsToPixels(120);
+constexpr int ControlsRight = TwipsToPixels(9255);
+constexpr int GraphBandTop = TwipsToPixels(1200);
+constexpr int ListBandTop = TwipsToPixels(5160);
+constexpr int GraphBottom = TwipsToPixels(1200 + 3975); // a pixel into the lists' band
+constexpr int ListBandBottom = TwipsToPixels(6555);
+
+// A position along one side: fixed before `from`, stretched by `growth` up to `to`, moved on after it.
+int stretched(int at, int from, int to, int growth) {
+    if (at <= from)
+        return at;
+    if (at >= to)
+        return at + growth;
+    return from + int(std::lround(double(at - from) * (to - from + growth) / (to - from)));
 }
-void setTop(QWidget* w, int twips) {
-    w->move(w->x(), TwipsToPixels(twips));
-}
-void setWidthPx(QWidget* w, int pixels) {
-    w->resize(pixels, w->height());
-}
-void setWidth(QWidget* w, int twips) {
-    setWidthPx(w, TwipsToPixels(twips));
-}
-void setHeight(QWidget* w, int twips) {
-    w->resize(w->width(), TwipsToPixels(twips));
+
+int stretchedY(int y, int growth) {
+    const int graphs = growth * 2 / 3;
+    if (y <= ListBandTop)
+        return stretched(y, GraphBandTop, ListBandTop, graphs);
+    return stretched(y, GraphBottom, ListBandBottom, growth - graphs) + graphs;
 }
 
 // Keeps the hourglass on the window until the drawing ends, also when it ends in an error.
@@ -54,6 +65,16 @@ const QString ViewNames[4] = {QStringLiteral("All"), QStringLiteral("ECG"), QStr
                               QStringLiteral("Clin")};
 
 } // namespace
+
+QRect stretchedRect(const QRect& design, const QSize& growth) {
+    const int dx = std::max(0, growth.width());
+    const int dy = std::max(0, growth.height());
+    const int left = stretched(design.left(), MarginLeft, ControlsRight, dx);
+    const int right = stretched(design.left() + design.width(), MarginLeft, ControlsRight, dx);
+    const int top = stretchedY(design.top(), dy);
+    const int bottom = stretchedY(design.top() + design.height(), dy);
+    return QRect(left, top, right - left, bottom - top);
+}
 
 struct Generator::ViewRow {
     DataControl* ranking;
@@ -114,6 +135,7 @@ Generator::Generator(QWidget* parent) : Form(parent) {
     buildMenus();
     client_ = MenuBarAndClientArea(this, menuBar, ClientWidth, ClientHeight);
     buildControls(client_);
+    makeResizable();
     Help::setTopic(this, 3003);
 }
 
@@ -201,17 +223,17 @@ void Generator::buildControls(QWidget* client) {
 
     Info = new QLabel(client);
     Info->setObjectName("Info");
-    Info->setGeometry(TwipsRect(120, 480, 9135, 255));
+    setDesign(Info, TwipsRect(120, 480, 9135, 255));
     Gauge2 = new QProgressBar(client);
     Gauge2->setObjectName("Gauge2");
     Gauge2->setRange(0, 100);
     Gauge2->setValue(0);
-    Gauge2->setGeometry(TwipsRect(120, 720, 9120, 495));
+    setDesign(Gauge2, TwipsRect(120, 720, 9120, 495));
 
     auto graph = [this, client](const char* name, int view) {
         auto* g = new GraphControl(client);
         g->setObjectName(QString::fromLatin1(name));
-        g->setGeometry(TwipsRect(120, 1200, 9135, 3975));
+        setDesign(g, TwipsRect(120, 1200, 9135, 3975));
         g->setImageSize(g->size()); // the case report prints the graph at its design size
         connect(g, &GraphControl::Click, this, [this, view] { graph_Click(view); });
         connect(
@@ -227,7 +249,7 @@ void Generator::buildControls(QWidget* client) {
     auto list = [this, client](const char* name, int view) {
         auto* l = new QListWidget(client);
         l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(TwipsRect(120, 5160, 9135, 1395));
+        setDesign(l, TwipsRect(120, 5160, 9135, 1395));
         connect(l, &QListWidget::itemClicked, this, [this, view] { list_Click(view); });
         return l;
     };
@@ -240,6 +262,59 @@ void Generator::buildControls(QWidget* client) {
     // The four graphs lie on one another; the all-data view is the one on top at design.
     for (GraphControl* g : {GraphClin, GraphECG, GraphHx})
         g->hide();
+}
+
+// The window opens at its design size and may grow or be maximised; the graphs and lists grow with it.
+void Generator::makeResizable() {
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    client_->setMinimumSize(TwipsToPixels(ClientWidth), TwipsToPixels(ClientHeight));
+    client_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    client_->installEventFilter(this);
+}
+
+bool Generator::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize)
+        placeControls();
+    return Form::eventFilter(watched, event);
+}
+
+void Generator::setDesign(QWidget* w, const QRect& rect) {
+    design_[w] = rect;
+    placeControl(w);
+}
+
+void Generator::placeControl(QWidget* w) {
+    const QSize growth = client_->size() - QSize(TwipsToPixels(ClientWidth), TwipsToPixels(ClientHeight));
+    w->setGeometry(stretchedRect(design_.value(w), growth));
+}
+
+void Generator::placeControls() {
+    for (auto it = design_.cbegin(); it != design_.cend(); ++it)
+        placeControl(it.key());
+}
+
+// The steps of the zoom layouts, on the design layout (twips; the full width is the window's).
+void Generator::setLeft(QWidget* w, int twips) {
+    design_[w].moveLeft(TwipsToPixels(twips));
+    placeControl(w);
+}
+void Generator::setTop(QWidget* w, int twips) {
+    design_[w].moveTop(TwipsToPixels(twips));
+    placeControl(w);
+}
+void Generator::setWidth(QWidget* w, int twips) {
+    design_[w].setWidth(TwipsToPixels(twips));
+    placeControl(w);
+}
+void Generator::setFullWidth(QWidget* w) {
+    design_[w].setWidth(TwipsToPixels(ClientWidth));
+    placeControl(w);
+}
+void Generator::setHeight(QWidget* w, int twips) {
+    design_[w].setHeight(TwipsToPixels(twips));
+    placeControl(w);
 }
 
 void Generator::Form_Load() {
@@ -612,10 +687,10 @@ void Generator::ShowView(const QString& name) {
 
 void Generator::ZoomIn(GraphControl* GraphX, QListWidget* XList) {
     setLeft(GraphX, 0);
-    setWidthPx(GraphX, client_->width());
+    setFullWidth(GraphX);
     setHeight(GraphX, 5400);
     setLeft(Info, 0);
-    setWidthPx(Info, client_->width());
+    setFullWidth(Info);
     XList->hide();
     Gauge2->hide();
 }
@@ -637,13 +712,13 @@ void Generator::ZoomOut(GraphControl* GraphX, QListWidget* XList) {
 
 void Generator::ZoomInList(GraphControl* GraphX, QListWidget* XList) {
     setLeft(Info, 0);
-    setWidthPx(Info, client_->width());
+    setFullWidth(Info);
     setLeft(GraphX, 600);
     setHeight(GraphX, 4095);
     setWidth(GraphX, 8655);
     setLeft(XList, 0);
     setTop(XList, 1200);
-    setWidthPx(XList, client_->width());
+    setFullWidth(XList);
     setHeight(XList, 5775);
     GraphX->hide();
     Gauge2->hide();

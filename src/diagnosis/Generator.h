@@ -10,6 +10,7 @@
 #include "platform/GraphControl.h"
 
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -21,6 +22,11 @@
 #include <memory>
 
 class Database;
+
+// A control's place in a client area grown from the design size: what lies between the left and right
+// margins widens with the window; the graphs' band deepens by two thirds of the extra height, the lists'
+// band by the rest, and what lies below them moves down.
+QRect stretchedRect(const QRect& design, const QSize& growth);
 
 // The state line and the start of the message when a run stops on an error.
 inline const QString RunStoppedText =
@@ -139,6 +145,16 @@ private:
 
     void buildMenus();
     void buildControls(QWidget* client);
+    void makeResizable();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void setDesign(QWidget* w, const QRect& rect);
+    void placeControl(QWidget* w);
+    void placeControls();
+    void setLeft(QWidget* w, int twips);
+    void setTop(QWidget* w, int twips);
+    void setWidth(QWidget* w, int twips);
+    void setFullWidth(QWidget* w);
+    void setHeight(QWidget* w, int twips);
     void ShowView(const QString& name);
     bool AskAndDrawDifferential();
     void FillDifferential(const ViewRow& v, int16_t N);
@@ -154,6 +170,8 @@ private:
     bool refuseForAnotherCase();
 
     QWidget* client_ = nullptr;
+    // Where the controls that grow with the window stand at the design size (pixels).
+    QHash<QWidget*, QRect> design_;
     int16_t caseNo_ = 0;
     QString caseCaption_;
 };

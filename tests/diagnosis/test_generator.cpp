@@ -8,8 +8,10 @@
 #include "platform/Report.h"
 #include "reports/frmReportMain.h"
 
+#include <QApplication>
 #include <QChartView>
 #include <QFileInfo>
+#include <QImage>
 #include <QTest>
 
 using namespace Diagnosis;
@@ -523,6 +525,55 @@ TEST_F(GeneratorTest, EveryBarCanBeMatchedToItsRankAndItsValue) {
                 clickGraph(g.GraphAll);
         }
     }
+}
+
+TEST_F(GeneratorTest, TheWindowOpensAtItsDesignSizeAndItsGraphsAndListsGrowWithIt) {
+    flagDog();
+    Generator& g = openGenerator();
+    runWith(g, 0, "25");
+    QWidget* client = g.GraphAll->parentWidget();
+    const QSize design(TwipsToPixels(9390), TwipsToPixels(7020));
+    EXPECT_EQ(client->size(), design);
+    EXPECT_TRUE(g.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_GT(g.maximumWidth(), 2000);
+    const QRect graph = TwipsRect(120, 1200, 9135, 3975);
+    const QRect list = TwipsRect(120, 5160, 9135, 1395);
+    const QRect button = g.Done->geometry();
+    const double designPlot = chartTexts(g.GraphAll).plot.width();
+
+    g.resize(g.size() + QSize(600, 300));
+    QApplication::processEvents();
+    ASSERT_EQ(client->size(), design + QSize(600, 300));
+    EXPECT_EQ(g.GraphAll->geometry(), graph.adjusted(0, 0, 600, 200));
+    EXPECT_EQ(g.AllList->geometry(), list.adjusted(0, 200, 600, 300));
+    EXPECT_EQ(g.Info->width(), TwipsToPixels(9135) + 600);
+    EXPECT_EQ(g.Done->geometry(), button);
+    EXPECT_GT(chartTexts(g.GraphAll).plot.width(), designPlot + 500) << "the chart follows its graph";
+
+    // The zoomed graph and list fill the larger window, and come back to its normal layout.
+    auto clickGraph = [](GraphControl* graph) {
+        QTest::mouseClick(graph->findChild<QChartView*>()->viewport(), Qt::LeftButton);
+    };
+    clickGraph(g.GraphAll);
+    EXPECT_EQ(g.GraphAll->width(), client->width());
+    EXPECT_GT(g.GraphAll->height(), TwipsToPixels(5400) + 250);
+    clickGraph(g.GraphAll);
+    EXPECT_EQ(g.GraphAll->geometry(), graph.adjusted(0, 0, 600, 200));
+    const QPoint item = g.AllList->visualItemRect(g.AllList->item(0)).center();
+    QTest::mouseClick(g.AllList->viewport(), Qt::LeftButton, {}, item);
+    EXPECT_EQ(g.AllList->geometry(),
+              QRect(0, graph.top(), client->width(), client->height() - graph.top() - 3));
+    QTest::mouseClick(g.AllList->viewport(), Qt::LeftButton, {}, item);
+
+    // The case report's bitmaps keep the design size whatever the window's.
+    graphWith(g, 0, "5");
+    EXPECT_EQ(QImage(AppFolder + "All.BMP").size(), graph.size() * GraphControl::ImageScale);
+
+    g.resize(g.size() - QSize(600, 300));
+    QApplication::processEvents();
+    EXPECT_EQ(client->size(), design);
+    EXPECT_EQ(g.GraphAll->geometry(), graph);
+    EXPECT_EQ(g.AllList->geometry(), TwipsRect(120, 5160, 9135, 1455)); // as the list zoom left it
 }
 
 TEST_F(GeneratorTest, TheRightButtonOnAGraphPopsUpTheViewMenu) {
