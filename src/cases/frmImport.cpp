@@ -350,10 +350,9 @@ QStringList RenumberedCaseLines(const QList<RenumberedCase>& cases) {
         const QString old = c.oldNumber.isNull() || c.oldNumber.toString().trimmed().isEmpty()
                                 ? QStringLiteral("(none)")
                                 : c.oldNumber.toString();
+        // One arg() call, so that a "%2" in a stored text is never taken for a place of the line.
         lines << QStringLiteral("Old number %1, now case %2: %3, %4")
-                     .arg(old)
-                     .arg(c.newNumber)
-                     .arg(c.surname, c.animalName);
+                     .arg(old, QString::number(c.newNumber), c.surname, c.animalName);
     }
     return lines;
 }

@@ -116,6 +116,19 @@ TEST(ImportedCaseNumbers, KeepFreeNumbersAndGiveTheOthersTheLowestFree) {
     }
 }
 
+TEST(RenumberedCaseLines, GiveTheOldNumberAsItWasAndTheTextsUnchanged) {
+    const QList<RenumberedCase> cases = {
+        {12, 3, "Smith", "Rex"},
+        {QVariant(), 4, "Jones", "Tib"},
+        {"  ", 5, "O'Brien", ""},
+        {"%4", 6, "%1 Brown", "Kit %2"},
+    };
+    EXPECT_EQ(RenumberedCaseLines(cases), QStringList({"Old number 12, now case 3: Smith, Rex",
+                                                       "Old number (none), now case 4: Jones, Tib",
+                                                       "Old number (none), now case 5: O'Brien, ",
+                                                       "Old number %4, now case 6: %1 Brown, Kit %2"}));
+}
+
 TEST_F(ImportTest, ChoosingTheFileChecksItsNameWhateverTheCapitals) {
     frmImport& w = chooseOld(oldPath);
     EXPECT_EQ(w.LocationOfOld->text(), oldPath);
