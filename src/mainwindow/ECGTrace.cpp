@@ -18,7 +18,7 @@
 #include "platform/RowEdit.h"
 #include "platform/Settings.h"
 #include "platform/Timer.h"
-#include "reports/frmBrowser.h"
+#include "reports/LocalWeb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -742,7 +742,7 @@ void ECGTrace::ECGHelp_Click() {
 }
 
 void ECGTrace::mnuBrowser_Click() {
-    frmBrowser::openLocalWeb(); // a new window each time; it deletes itself when closed
+    openLocalWeb(); // a new window each time
 }
 
 void ECGTrace::Lumetra_Click() {

@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(home.path() + "/run");
     QFile::setPermissions(home.path() + "/run",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the browser window's engine
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

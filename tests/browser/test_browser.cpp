@@ -1,9 +1,10 @@
 // The browser window: its address box, toolbar and busy caption, driven on local pages.
+#include "browser/BrowserRequestReader.h"
+#include "browser/frmBrowser.h"
 #include "core/Globals.h"
 #include "platform/FakeDialogs.h"
 #include "platform/Help.h"
 #include "platform/Timer.h"
-#include "reports/frmBrowser.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QToolBar>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,7 +79,7 @@ protected:
     }
 
     frmBrowser* open() {
-        frmBrowser* b = frmBrowser::openLocalWeb();
+        frmBrowser* b = frmBrowser::openAt(AppFolder + LocalWebPageName);
         opened.append(b);
         return b;
     }
@@ -262,6 +264,35 @@ TEST_F(BrowserTest, ToolbarHasItsButtonsInOrderWithTheirTips) {
     }
     b->tbToolBar_ButtonClick("Help");
     EXPECT_EQ(Help::lastShownTopic(), 2028);
+}
+
+// The main program's requests arrive on the browser program's input as they come, in pieces or several at
+// once; each opens a window in its own program folder, and the input's end is noticed.
+TEST_F(BrowserTest, RequestsOnTheInputOpenWindowsUntilItEnds) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    BrowserRequestReader reader(fds[0]);
+    QSignalSpy ended(&reader, &BrowserRequestReader::ended);
+    QObject::connect(&reader, &BrowserRequestReader::requested,
+                     [this](const BrowserRequest& r) { opened.append(openBrowserFor(r)); });
+    const QByteArray first =
+        encodeBrowserRequest({AppFolder + "second.htm", AppFolder, AppFolder + "Tavrin.html"});
+    const QByteArray second = encodeBrowserRequest({LocalWebPageName, AppFolder, AppFolder + "Tavrin.html"});
+    const QByteArray pieces[] = {first.left(10), first.mid(10) + "not a request\n" + second};
+    AppFolder = "/elsewhere/";
+    for (const QByteArray& piece : pieces) {
+        ASSERT_EQ(write(fds[1], piece.constData(), piece.size()), piece.size());
+        QTest::qWait(50);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return opened.size() == 2; }, 5000));
+    EXPECT_TRUE(settled(opened[0], "Second Page"));
+    EXPECT_TRUE(
+        settled(opened[1], "Local Reference")); // the relative address is taken from the request's folder
+    EXPECT_EQ(HelpFilePath, AppFolder + "Tavrin.html");
+    EXPECT_TRUE(ended.isEmpty());
+    close(fds[1]);
+    EXPECT_TRUE(ended.wait(5000));
+    close(fds[0]);
 }
 
 TEST(BrowserLayout, SizesFollowTheWindowAndNeverGoBelowZero) {

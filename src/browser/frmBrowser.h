@@ -1,7 +1,7 @@
 #pragma once
 // A small web browser for the local web page that comes with the program: an address box with a list of
-// addresses, a toolbar and the page. A new window is made for every command that opens it; several may be
-// open at once, and each deletes itself when closed.
+// addresses, a toolbar and the page. It lives in the browser program (see platform/BrowserProcess.h): a new
+// window is made for every request; several may be open at once, and each deletes itself when closed.
 #include "platform/Forms.h"
 
 #include <QString>
@@ -14,6 +14,7 @@ class QLabel;
 class QToolBar;
 class QWebEngineView;
 class Timer;
+struct BrowserRequest;
 
 class frmBrowser : public Form {
     Q_OBJECT
@@ -23,8 +24,8 @@ public:
     QString StartingAddress; // opened by Form_Load; set by the creator before the window is shown
     bool SuppressNavigate = false;
 
-    // Makes a new browser window at the local web page and shows it modelessly.
-    static frmBrowser* openLocalWeb();
+    // Makes a new browser window at the starting address and shows it modelessly.
+    static frmBrowser* openAt(const QString& startingAddress);
 
     QToolBar* tbToolBar;
     QWidget* picAddress;
@@ -77,3 +78,6 @@ struct BrowserLayout {
     int browserHeight;
 };
 BrowserLayout browserLayoutFor(int innerWidth, int innerHeight, int addressBarBottom);
+
+// Opens a browser window for a request of the main program, in the request's program folder.
+frmBrowser* openBrowserFor(const BrowserRequest& request);

@@ -1,6 +1,7 @@
-#include "reports/frmBrowser.h"
+#include "browser/frmBrowser.h"
 
 #include "core/Globals.h"
+#include "platform/BrowserProcess.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/Timer.h"
@@ -149,11 +150,17 @@ void frmBrowser::buildAddressBar() {
     connect(cboAddress, &QComboBox::activated, this, [this] { cboAddress_Click(); });
 }
 
-frmBrowser* frmBrowser::openLocalWeb() {
+frmBrowser* frmBrowser::openAt(const QString& startingAddress) {
     auto* browser = new frmBrowser();
-    browser->StartingAddress = AppFolder + LocalWebPageName;
+    browser->StartingAddress = startingAddress;
     browser->Form_Load();
     return browser;
+}
+
+frmBrowser* openBrowserFor(const BrowserRequest& request) {
+    AppFolder = request.appFolder;
+    HelpFilePath = request.helpFile;
+    return frmBrowser::openAt(request.startingAddress);
 }
 
 QAction* frmBrowser::toolbarButton(const QString& key) const {

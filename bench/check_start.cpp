@@ -1,0 +1,110 @@
+// Start check: how long the program takes to its first window and how much memory it holds once the main
+// window shows, beside the same figures for an empty Qt window (the floor), measured in one run.
+//
+//   check_start            runs both starts as child processes and prints the figures and ratios
+//   check_start --program  the program's own start (what src/app/main.cpp does), reporting on stdout
+//   check_start_floor      an empty main window with a menu bar, linked with Qt Widgets alone
+//
+// Each child reports the moment of its first shown window and, once its main window has shown, its resident
+// memory, whether the web engine's library is mapped and whether a shared OpenGL context exists.
+#include "StartWatch.h"
+#include "core/Globals.h"
+#include "core/Main.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/Application.h"
+#include "platform/Settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+int runProgram(int argc, char** argv) {
+    // The main window rather than the terms: the disclaimer counts as agreed for good.
+    Application app(argc, argv);
+    Application::setApplicationName(QStringLiteral("Vantrel"));
+    Settings::SaveSetting(SettingsApp, QStringLiteral("Options"), QStringLiteral("Disclaimer"),
+                          QStringLiteral("0"));
+    ShowWatch watch([](QObject* o) { return qobject_cast<ECGTrace*>(o) != nullptr; });
+    app.installEventFilter(&watch);
+    Main();
+    return Application::exec();
+}
+
+struct Figures {
+    qint64 firstWindowMs = -1, mainWindowMs = -1, residentKb = -1;
+    bool webEngine = false, sharedGl = false;
+};
+
+std::optional<Figures> measure(const QString& program, const QStringList& args, const QString& home) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("WAYLAND_DISPLAY")))
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    const qint64 launched = monotonicMs();
+    child.start(program, args);
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return std::nullopt;
+    Figures f;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        const qint64 value = parts.value(1).toLongLong();
+        if (parts[0] == "first_window_ms")
+            f.firstWindowMs = value - launched;
+        else if (parts[0] == "main_window_ms")
+            f.mainWindowMs = value - launched;
+        else if (parts[0] == "resident_kb")
+            f.residentKb = value;
+        else if (parts[0] == "web_engine")
+            f.webEngine = value != 0;
+        else if (parts[0] == "shared_gl")
+            f.sharedGl = value != 0;
+    }
+    if (f.residentKb < 0)
+        return std::nullopt;
+    return f;
+}
+
+int compare(const QString& self) {
+    // The first start provisions the data folder (database, help); the figures are of a later start.
+    QTemporaryDir home;
+    const QStringList asProgram = {QStringLiteral("--program")};
+    if (!home.isValid() || !measure(self, asProgram, home.path()))
+        return 1;
+    const std::optional<Figures> program = measure(self, asProgram, home.path());
+    const std::optional<Figures> floor =
+        measure(QFileInfo(self).absolutePath() + QStringLiteral("/check_start_floor"), {}, home.path());
+    if (!program || !floor)
+        return 1;
+    std::printf("%-40s %10s %10s %8s\n", "", "program", "floor", "ratio");
+    std::printf("%-40s %10.1f %10.1f %8.2f\n", "resident memory at main window (MB)",
+                program->residentKb / 1024.0, floor->residentKb / 1024.0,
+                double(program->residentKb) / double(floor->residentKb));
+    std::printf("%-40s %10lld %10lld %8.2f\n", "first window after launch (ms)",
+                static_cast<long long>(program->firstWindowMs), static_cast<long long>(floor->firstWindowMs),
+                double(program->firstWindowMs) / double(std::max<qint64>(1, floor->firstWindowMs)));
+    std::printf("%-40s %10lld\n", "main window after launch (ms)",
+                static_cast<long long>(program->mainWindowMs));
+    std::printf("%-40s %10s\n", "web engine loaded", program->webEngine ? "yes" : "no");
+    std::printf("%-40s %10s\n", "shared OpenGL context", program->sharedGl ? "yes" : "no");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode == QLatin1String("--program"))
+        return runProgram(argc, argv);
+    return compare(QString::fromLocal8Bit(argv[0]));
+}

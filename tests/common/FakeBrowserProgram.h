@@ -1,0 +1,51 @@
+#pragma once
+// A stand-in for the browser program: a script in a temporary folder that notes each start and keeps every
+// line it is sent, so tests see what the main program asked of the browser without loading a web engine.
+#include "platform/BrowserProcess.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class FakeBrowserProgram {
+public:
+    FakeBrowserProgram() {
+        QFile script(path());
+        if (script.open(QIODevice::WriteOnly))
+            script.write("#!/bin/sh\necho started >> \"$0.starts\"\nexec cat >> \"$0.requests\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        BrowserProcess::setProgram(path());
+    }
+    ~FakeBrowserProgram() {
+        BrowserProcess::end();
+        BrowserProcess::setProgram({});
+    }
+
+    QString path() const { return dir.filePath("vantrel-browser"); }
+    int starts() const { return int(lines(".starts").size()); }
+    // The requests received, once at least `count` have arrived (or what came within a few seconds).
+    QList<BrowserRequest> requests(int count) const {
+        (void)QTest::qWaitFor([&] { return lines(".requests").size() >= count; }, 5000);
+        QList<BrowserRequest> received;
+        for (const QByteArray& line : lines(".requests"))
+            if (const std::optional<BrowserRequest> r = decodeBrowserRequest(line))
+                received.append(*r);
+        return received;
+    }
+
+private:
+    QList<QByteArray> lines(const char* suffix) const {
+        QFile f(path() + QLatin1String(suffix));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QList<QByteArray> all = f.readAll().split('\n');
+        all.removeAll(QByteArray());
+        return all;
+    }
+    QTemporaryDir dir;
+};
+
+inline bool operator==(const BrowserRequest& a, const BrowserRequest& b) {
+    return a.startingAddress == b.startingAddress && a.appFolder == b.appFolder && a.helpFile == b.helpFile;
+}
