@@ -181,7 +181,8 @@ void CaseDetails::buildControls() {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(AddNewRec);
     buttons->addStretch();
-    for (QPushButton* b : {Done, UUpdate, CCancel, HHelp})
+    // Cancel comes and goes left of Done, so Done never moves and a second click on it never hits Cancel.
+    for (QPushButton* b : {CCancel, Done, UUpdate, HHelp})
         buttons->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
@@ -238,6 +239,8 @@ void CaseDetails::Form_Load() {
 void CaseDetails::Form_Unload(int& cancel) {
     (void)cancel;
     Link::unregisterOwner(this);
+    // The age dialog fills this window only: it would otherwise set the age of a case no longer in hand.
+    Forms::unload<frmDOBAge>();
     if (newRowPending_ && CurrentCaseNo == newCaseNo_)
         CurrentCaseNo = caseNoBefore_;
     newRowPending_ = false;
@@ -420,6 +423,21 @@ bool CaseDetails::RequireText(QWidget* box, const QString& text) {
     return false;
 }
 
+// The analysis, the checklists and the differential all depend on the species: a placeholder such as
+// "Species?" is refused, and everything typed stays.
+bool CaseDetails::RequireSpecies() {
+    if (!RequireText(SSpecies, SSpecies->currentText()))
+        return false;
+    if (!SpeciesCodeOf(SSpecies->currentText()).isEmpty())
+        return true;
+    Dialogs::MsgBox(
+        QStringLiteral("Please choose the species, Canine or Feline: the analysis and the checklists "
+                       "of the case depend on it."),
+        Dialogs::vbExclamation, MsgTitle);
+    SSpecies->setFocus();
+    return false;
+}
+
 bool CaseDetails::RequireAge() {
     if (!AAge->text().isEmpty())
         return true;
@@ -449,7 +467,7 @@ void CaseDetails::Done_Click() {
     if (!newRowPending_)
         return; // Add New Record has not begun a case yet
     if (!RequireText(SSurname, SSurname->text()) || !RequireText(TelNo, TelNo->text()) ||
-        !RequireText(AnName, AnName->text()) || !RequireText(SSpecies, SSpecies->currentText()) ||
+        !RequireText(AnName, AnName->text()) || !RequireSpecies() ||
         !RequireText(Breed, Breed->currentText()) || !RequireText(Sex, Sex->currentText()) || !RequireAge())
         return;
     const bool canine = SSpecies->currentText() == QLatin1String("Canine");
@@ -686,6 +704,13 @@ void CaseDetails::returnToMainWindow(bool takeSnapshot) {
 }
 
 void CaseDetails::CCancel_Click() {
+    if (newRowPending_) {
+        const int answer = Dialogs::MsgBox(
+            QStringLiteral("Discard the details typed for this new case? Nothing of it has been stored."),
+            Dialogs::vbYesNo | Dialogs::vbQuestion, MsgTitle);
+        if (answer != Dialogs::vbYes)
+            return;
+    }
     Unload();
 }
 

@@ -88,6 +88,7 @@ private:
     // Pokes reach the window only while it waits for the data of a new linked case.
     QString admitPoke(const QString& item, const QString& value);
     bool RequireText(QWidget* box, const QString& text);
+    bool RequireSpecies();
     bool RequireAge();
     // Over-long names and numbers: the message, the box emptied, and the key still goes in.
     void checkKeyLimit(QLineEdit* box);

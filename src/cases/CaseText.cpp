@@ -110,6 +110,12 @@ QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QStri
            surname;
 }
 
+bool IsRecentCaseCaption(const QString& caption) {
+    // The case number stands between "Case#" and the first comma.
+    static const QString prefix = QStringLiteral("Case#");
+    return caption.startsWith(prefix) && caption.indexOf(QLatin1Char(',')) > prefix.size();
+}
+
 QStringList PushRecentCaption(const QStringList& captions, const QString& caption) {
     QStringList result = captions;
     while (result.size() < 10)

@@ -50,6 +50,8 @@ QString CaseRecordSource(int16_t caseNo);
 
 // "Case# 12, Rex Smith".
 QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname);
+// Whether a recent-case entry names a case: an entry never filled ("?", a design caption) does not.
+bool IsRecentCaseCaption(const QString& caption);
 // The ten recent-case captions after a case was opened or stored: the new caption first, the others moved
 // down one place, the tenth dropped (a case already listed is listed again).
 QStringList PushRecentCaption(const QStringList& captions, const QString& caption);

@@ -203,9 +203,10 @@ QString Checklist::caseFindingText() const {
 }
 
 void Checklist::storeCaseFindingText(const QString& text) {
-    if (Recordset* rs = caseRow()) {
-        // Written exactly, CR LF included; the summary box then shows the stored text.
-        writeRow(*rs, [&](Recordset& row) { row.SetField(design_.clientField, text); });
+    if (caseRow()) {
+        // Written exactly, CR LF included, through the main window's one writer of the case row; the
+        // summary box then shows the stored text.
+        Forms::get<ECGTrace>().writeOpenRow([&](Recordset& row) { row.SetField(design_.clientField, text); });
         return;
     }
     if (Forms::loaded<ECGTrace>())

@@ -770,6 +770,10 @@ void Generator::Preview_Click() {
     }
     if (refuseForAnotherCase())
         return;
+    // A measurement changed in the main window but not yet left is settled first, so the report shows
+    // what the case now records.
+    if (Forms::loaded<ECGTrace>() && !Forms::get<ECGTrace>().settleMeasurementBox())
+        return;
     try {
         // A report still open from an earlier preview shows what was stored then: it loads again.
         Forms::unload<frmReportMain>();

@@ -46,5 +46,12 @@ struct AnalysisResult {
 AnalysisResult analyseMeasurements(const QString& species, const MeasureTexts& boxes,
                                    const DogLimits& limits);
 
+// The analysis text of a case whose species is neither "D" nor "C" (an imported case may have none): there
+// are no limits to compare its measurements with.
+inline const QString NoSpeciesAnalysisText =
+    QStringLiteral("ANALYSIS\r\nThe species of this animal is not recorded, so its measurements cannot be "
+                   "compared with normal limits. Choose Canine or Feline under Edit > Animal and Client "
+                   "Details.\r\n");
+
 // The table name of the species' measurement flags, "" for any other code.
 QString measureTableFor(const QString& species);

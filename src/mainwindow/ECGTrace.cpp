@@ -1,5 +1,6 @@
 #include "mainwindow/ECGTrace.h"
 
+#include "cases/CaseText.h"
 #include "core/AboutForm.h"
 #include "core/Conversions.h"
 #include "core/Disclaimer.h"
@@ -204,7 +205,7 @@ ECGTrace::ECGTrace(QWidget* parent) : Form(parent) {
     // A box left for the menu bar, a pop-up or another window is checked when the focus next lands elsewhere
     // in this window; boxes shown afresh (another case, the same case read again) have nothing left to check.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
-    connect(Data1, &DataControl::Reposition, this, [this] { heldBox_ = -1; });
+    connect(Data1, &DataControl::Reposition, this, &ECGTrace::caseRowShown);
     Help::setTopic(this, 1071);
 }
 
@@ -239,8 +240,16 @@ void ECGTrace::buildMenus() {
     for (int i = 1; i <= 10; ++i) {
         RecentCli[static_cast<size_t>(i)] =
             item(FFile, QStringLiteral("RecentCli%1").arg(i), QStringLiteral("Case%1").arg(i), nullptr);
-        connect(RecentCli[static_cast<size_t>(i)], &QAction::triggered, this,
-                [this, i] { RecentCli_Click(i); });
+        QAction* entry = RecentCli[static_cast<size_t>(i)];
+        connect(entry, &QAction::triggered, this, [this, i] { RecentCli_Click(i); });
+        // An entry that names no case offers nothing to open.
+        const auto enableIfUsed = [entry] {
+            const bool used = IsRecentCaseCaption(entry->text());
+            if (entry->isEnabled() != used)
+                entry->setEnabled(used);
+        };
+        connect(entry, &QAction::changed, entry, enableIfUsed);
+        enableIfUsed();
     }
     FFile->addSeparator();
     PrintSetMenu = item(FFile, "PrintSetMenu", "P&rinter setup", &ECGTrace::PrintSetMenu_Click);
@@ -389,8 +398,11 @@ void ECGTrace::buildSummaryTabs(QWidget* client) {
         box->setObjectName(QString::fromLatin1(name));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setTabChangesFocus(true);
+        // The tabs show what the analysis and the checklists recorded: the vet may select and copy, and
+        // neither keys, cut, paste, drops nor the context menu change them.
+        box->setReadOnly(true);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->setAcceptDrops(false);
-        setSummaryKeyFilter(box);
         SumTabBox->addTab(box, caption);
         return box;
     };
@@ -693,24 +705,6 @@ void ECGTrace::selectSummaryTab(char accessKey) {
         SumTabBox->setCurrentIndex(index);
 }
 
-void ECGTrace::setSummaryKeyFilter(QPlainTextEdit* box) {
-    box->installEventFilter(this);
-}
-
-// The summary boxes are written by the program only: every key that types a character (Backspace, Enter
-// and Ctrl+letter included) is dropped. Keys without a character (Delete, arrows) still work.
-bool ECGTrace::summaryKeyPress(QEvent* event) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const int k = key->key();
-    if (k == Qt::Key_Delete || k == Qt::Key_Tab || k == Qt::Key_Backtab)
-        return false;
-    if (k == Qt::Key_Backspace || k == Qt::Key_Return || k == Qt::Key_Enter)
-        return true;
-    if ((key->modifiers() & Qt::ControlModifier) && k >= Qt::Key_A && k <= Qt::Key_Z)
-        return true;
-    return !key->text().isEmpty() && key->text().at(0).isPrint();
-}
-
 // --- Small commands ---------------------------------------------------------------------------------
 
 void ECGTrace::PrintSetMenu_Click() {
@@ -797,10 +791,34 @@ void ECGTrace::Photograph() {
 }
 
 void ECGTrace::PhotoCompare() {
+    // On no row (the case deleted by another computer) there is no case to mark, and leaving must go on.
+    if (!openCase().caseNo)
+        return;
     // Each differing box marks the row again, as it always has.
     const qsizetype changes = snapshot_.changedBoxes(measureTexts()).size();
     for (qsizetype i = 0; i < changes; ++i)
         markCaseModified();
+}
+
+OpenCaseId ECGTrace::openCase() const {
+    OpenCaseId id{Data1->DatabaseName, std::nullopt};
+    if (Recordset* rs = Data1->recordset(); rs && rs->hasCurrent())
+        id.caseNo = CaseNoOf(*rs);
+    return id;
+}
+
+void ECGTrace::caseRowShown() {
+    heldBox_ = -1;
+    settledTexts_ = measureTexts();
+    const OpenCaseId now = openCase();
+    if (now == shownCase_)
+        return;
+    shownCase_ = now;
+    emit openCaseChanged();
+}
+
+void ECGTrace::closeOnCaseChange(Form* window) {
+    connect(this, &ECGTrace::openCaseChanged, window, [window] { window->Unload(); });
 }
 
 Recordset& ECGTrace::currentRow(DataControl& data) {
@@ -878,17 +896,19 @@ void ECGTrace::ClearFeatureFlags(DataControl& data) {
 
 void ECGTrace::storeAnalysisText() {
     SumMeasure->setPlainText(AnalysisText);
-    writeRow(currentRow(*Data1),
-             [this](Recordset& rs) { rs.SetField(QStringLiteral("Analysis"), AnalysisText); });
+    writeOpenRow([this](Recordset& rs) { rs.SetField(QStringLiteral("Analysis"), AnalysisText); });
 }
 
 void ECGTrace::AnalyseMeas() {
+    settledTexts_ = measureTexts();
     ResetMeasureColours();
     setCursor(Qt::WaitCursor);
     try {
-        if (measureTableFor(CurrentSpecies).isEmpty())
-            storeAnalysisText(); // another species code: no test runs and the last text stands
-        else
+        if (measureTableFor(CurrentSpecies).isEmpty()) {
+            // No test runs; the text says why rather than leave the last case's text to be stored here.
+            AnalysisText = NoSpeciesAnalysisText;
+            storeAnalysisText();
+        } else
             analyseAndStore();
     } catch (const AppError& e) {
         unsetCursor();
@@ -1041,20 +1061,22 @@ void ECGTrace::measureBox_LostFocus(MeasureBox b) {
 }
 
 bool ECGTrace::settleMeasurementBox() {
+    if (!isVisible())
+        return true; // no box is being edited
     int index = heldBox_;
     if (index < 0)
-        index = boxIndexOf(QApplication::focusWidget());
+        index = boxIndexOf(focusWidget()); // this window's own: also while another window is active
     if (index < 0)
         return true;
-    const auto b = static_cast<MeasureBox>(index);
-    const QString text = box(b)->text();
-    // An empty box stores nothing and a number is stored as it stands; anything else ("?" included) is
-    // settled as leaving the box settles it.
-    if (text.isEmpty() || NumericValue(text))
+    const size_t i = static_cast<size_t>(index);
+    // A box that still holds what was shown or last analysed has nothing to settle. Any other text (a number,
+    // "?", a calculator's result or a cleared box) is settled as leaving the box settles it: the check, then
+    // the analysis, so that what follows reads the flags and the text of what the box now holds.
+    if (boxes_[i]->text() == settledTexts_[i])
         return true;
     heldBox_ = -1;
-    measureBox_LostFocus(b);
-    return NumericValue(box(b)->text()).has_value();
+    measureBox_LostFocus(static_cast<MeasureBox>(index));
+    return boxes_[i]->text() == settledTexts_[i];
 }
 
 int ECGTrace::boxIndexOf(QObject* o) const {
@@ -1161,12 +1183,5 @@ bool ECGTrace::eventFilter(QObject* watched, QEvent* event) {
             Picture1_Click();
         return false;
     }
-    const bool summaryBox = watched == SumMeasure || watched == SumMorph || watched == SumRhythm ||
-                            watched == SumHx || watched == SumClin;
-    if (summaryBox && event->type() == QEvent::KeyPress)
-        return summaryKeyPress(event);
-    // Characters composed through an input method (dead keys, compose sequences) are typed characters too.
-    if (summaryBox && event->type() == QEvent::InputMethod)
-        return true;
     return Form::eventFilter(watched, event);
 }

@@ -50,6 +50,13 @@ struct CaseToOpen {
     QString details; // the client details text
 };
 
+// Which case the main window has open: the case number of the row it stands on, in its database file.
+struct OpenCaseId {
+    QString database;
+    std::optional<int16_t> caseNo; // none while the window stands on no row
+    bool operator==(const OpenCaseId&) const = default;
+};
+
 // Scrolls a narrow box to the start of its text (after it was filled or left).
 void showTextStart(QLineEdit* box);
 
@@ -74,6 +81,12 @@ public:
     // The ten measurement boxes in tab order, and their texts.
     const std::array<QLineEdit*, MeasureBoxCount>& measureBoxes() const { return boxes_; }
     MeasureTexts measureTexts() const;
+
+    // The case the window shows now.
+    OpenCaseId openCase() const;
+    // Ties a window to the case open now: it closes once the window shows another case (or none), so that it
+    // never writes what it holds of one case over another.
+    void closeOnCaseChange(Form* window);
 
     // Public procedures, run by the hidden buttons.
     void AnalyseMeas();
@@ -199,6 +212,9 @@ public:
     // Stores the open case's row as it stands, boxes included (nothing to do without one). The
     // stale-analysis marker is only ever shown: the row keeps the analysis it holds.
     void commitOpenCase();
+    // The one way of writing the open case's row, for every window: one edit-set-update with the changed
+    // boxes, never storing the stale marker. 3021 without a row.
+    void writeOpenRow(const std::function<void(Recordset&)>& set);
     void NewCase_Click();
     void OpenRec_Click();
     void EditAnCli_Click();
@@ -220,8 +236,9 @@ public:
     void measureBox_GotFocus(MeasureBox box);
     void measureBox_KeyPress(MeasureBox box, int16_t& KeyAscii);
     void measureBox_LostFocus(MeasureBox box);
-    // The box still holding the focus (or left for the menus) checked as on leaving it, when it holds text
-    // the case row would refuse: false when it was refused, so a command that writes the row stops there.
+    // The box still holding the focus (or left for the menus, or for another window) checked and analysed as
+    // on leaving it, when its text changed since it was shown or analysed: false when it was refused, so a
+    // command that reads the analysis or writes the row stops there.
     bool settleMeasurementBox();
     void EAxisTx_Click();
 
@@ -251,6 +268,11 @@ public:
     // The marker line of a box, nullptr for the rate and axis boxes.
     MarkerLine* markerOf(MeasureBox b);
 
+signals:
+    // Data1 stands on another case than before (another row, another file, or no row): every window bound
+    // to the case it was opened for gives way.
+    void openCaseChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -264,8 +286,6 @@ private:
     void buildMeasureColumn(QWidget* client);
     void buildHiddenButtons();
     void bindFields();
-    void setSummaryKeyFilter(QPlainTextEdit* box);
-    bool summaryKeyPress(QEvent* event);
     bool measureBoxEvent(MeasureBox b, QEvent* event);
     int boxIndexOf(QObject* o) const;
     void repaintMarkers();
@@ -274,8 +294,6 @@ private:
     static Recordset& currentRow(DataControl& data);
     // The open case counts as changed since its last differential.
     void markCaseModified();
-    // One edit-set-update of the open case's row with its changed boxes, never storing the stale marker.
-    void writeOpenRow(const std::function<void(Recordset&)>& set);
 
     // Analysis steps against the database.
     void SetFeatureFlags(DataControl& data, const QStringList& fieldNames);
@@ -296,6 +314,10 @@ private:
     QWidget* skipLostFocusOf_ = nullptr; // a box losing the focus only because a refused box takes it back
     int heldBox_ = -1; // a box whose focus went to the menu bar, a pop-up or another window: not left yet
     void focusMoved(QWidget* now);
+    // Called whenever Data1 shows a row afresh.
+    void caseRowShown();
+    OpenCaseId shownCase_;
+    MeasureTexts settledTexts_; // the box texts last shown from the row or analysed
 };
 
 // The schematic P-QRS-T complex with its marker lines.

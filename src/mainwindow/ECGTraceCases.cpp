@@ -187,6 +187,9 @@ void ECGTrace::EditAnCli_Click() {
         details.Hidden->click();
         details.UUpdate->show();
         details.Show(0);
+        // The edit belongs to this case: another case shown closes it before its Update could write these
+        // details over that case.
+        closeOnCaseChange(&details);
 
         // Opening the edit marks the case as changed since its last differential, saved or not.
         markCaseModified();

@@ -5,7 +5,6 @@
 #include "diagnosis/Generator.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/Dialogs.h"
-#include "platform/RowEdit.h"
 
 namespace {
 
@@ -56,9 +55,8 @@ void ECGTrace::MenuDiffDx_Click() {
         return;
     }
     try {
-        Recordset& row = currentRow(*Data1);
-        commitRow(row);
-        writeRow(row, [](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), false); });
+        writeOpenRow([](Recordset&) {});
+        writeOpenRow([](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), false); });
         PhotoIn->click();
         // A generator left open in review mode offers no run, and one of another case holds that case's
         // differential: start it afresh.
@@ -84,10 +82,9 @@ void ECGTrace::Review_Click() {
         return;
     bool modified = false;
     try {
-        Recordset& row = currentRow(*Data1);
-        commitRow(row);
+        writeOpenRow([](Recordset&) {});
         PhotoOut->click();
-        modified = row.Field(QStringLiteral("Modified")).toBool();
+        modified = currentRow(*Data1).Field(QStringLiteral("Modified")).toBool();
     } catch (const AppError& e) {
         // The case row could not be saved or read: say so rather than review a differential unchecked.
         refuse(e.description);

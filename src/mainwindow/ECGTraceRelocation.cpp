@@ -39,6 +39,7 @@ void ECGTrace::NetWorkECG_Click() {
                         Dialogs::vbInformation, MsgTitle);
         const QString chosen =
             Dialogs::OpenFile(QString(), QStringLiteral("Database Files Files (*.db)|*.db"));
+        bool moved = false;
         if (chosen.contains(DatabaseFileName)) {
             // Both the chosen file and the one the folder will name at the next start are checked before
             // anything changes, so a failed move never leaves the paths pointing at a file that cannot serve.
@@ -53,6 +54,7 @@ void ECGTrace::NetWorkECG_Click() {
                     QStringLiteral("'") + DatabaseFileName + QStringLiteral("' to the server at: ") +
                     DatabasePath,
                 Dialogs::vbExclamation, MsgTitle);
+            moved = true;
         } else {
             Dialogs::MsgBox(QStringLiteral("You have failed to reset the location of '") + DatabaseFileName +
                                 QStringLiteral("'.") +
@@ -62,6 +64,9 @@ void ECGTrace::NetWorkECG_Click() {
 
         Data1->DatabaseName = DatabasePath;
         Data1->Connect = DatabaseConnect();
+        // The new file need not hold the case open in the old one: its first case is shown, as at the start.
+        if (moved)
+            Data1->RecordSource = QStringLiteral("CLIENT");
         Data1->Refresh();
         Recordset& rs = currentRow(*Data1);
         CliDetails->setText(ShortClientDetailsOfRow(rs));

@@ -7,9 +7,12 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -147,17 +150,84 @@ TEST_F(CaseDetailsTest, DoneChecksEachEntryInOrderAndStoresNothingUntilAllPass) 
     }
 }
 
-TEST_F(CaseDetailsTest, PlaceholdersPassAndAnUnknownSpeciesStoresNoSpeciesOrSize) {
+// "Surname?", "Name?" and "Sex?" pass the emptiness check. A species that is not one of the two (the
+// "Species?" placeholder, a name typed in other capitals) is refused, since the analysis and the checklists
+// need it, and everything typed stays for the vet to correct.
+TEST_F(CaseDetailsTest, PlaceholdersPassButASpeciesThatIsNeitherIsRefused) {
+    const QString refusal = "Please choose the species, Canine or Feline: the analysis and the checklists of "
+                            "the case depend on it.";
     CaseDetails& w = openForNewCase();
     w.AddNewRec_Click();
     w.AAge->setText(" 1yrs  0mths");
     w.TelNo->setText("0800");
-    w.Done_Click(); // "Surname?", "Name?", "Species?", "Sex?" all pass the emptiness check
+    for (const char* species : {"Species?", "canine", "Dog"}) {
+        SCOPED_TRACE(species);
+        dialogs.clear();
+        w.SSpecies->setEditText(species);
+        w.Done_Click();
+        EXPECT_EQ(dialogs.texts(), QStringList(refusal));
+        EXPECT_EQ(dialogs.last().icon, Dialogs::vbExclamation);
+        EXPECT_EQ(caseCount(), 1);
+        EXPECT_TRUE(Forms::loaded<CaseDetails>());
+        EXPECT_EQ(w.TelNo->text(), "0800");
+        EXPECT_EQ(w.AAge->text(), " 1yrs  0mths");
+        EXPECT_EQ(w.SSpecies->currentText(), species);
+    }
+    w.SSpecies->setEditText("Feline");
+    w.Done_Click();
     EXPECT_EQ(field(2, "Surname").toString(), "Surname?");
     EXPECT_EQ(field(2, "AnimalName").toString(), "Name?");
-    EXPECT_TRUE(field(2, "Species").isNull());
+    EXPECT_EQ(field(2, "Species").toString(), "C");
     EXPECT_TRUE(field(2, "Size").isNull());
-    EXPECT_EQ(main->CliDetails->text().split("\r\n").value(1), ", Sex?");
+    EXPECT_EQ(main->CliDetails->text().split("\r\n").value(1), "Cat, Sex?");
+}
+
+// After a store that failed (here another computer stored a case under the same number and the vet declined
+// the next one), Done stays where it was, so a second click on it never lands on Cancel, and Cancel asks
+// before it gives up what was typed.
+TEST_F(CaseDetailsTest, AfterAFailedStoreDoneKeepsItsPlaceAndCancelAsks) {
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    fill(w, "Canine", "Pup");
+    w.layout()->activate();
+    const QPoint doneAt = w.Done->mapTo(&w, w.Done->rect().center());
+    {
+        // Another practice computer, on a connection of its own.
+        const QString name = "other computer";
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
+        other.setDatabaseName(DatabasePath);
+        ASSERT_TRUE(other.open());
+        QSqlQuery insert(other);
+        ASSERT_TRUE(insert.exec("INSERT INTO CLIENT (CaseNo, Surname, AnimalName) VALUES (2, 'Else', 'Bo')"));
+        insert.finish();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    dialogs.answerMsgBox(Dialogs::vbNo); // not as case 3
+    w.Done_Click();
+    ASSERT_EQ(dialogs.records.size(), 1);
+    EXPECT_TRUE(w.CCancel->isVisible());
+    w.layout()->activate();
+    EXPECT_EQ(w.childAt(doneAt), w.Done);
+    EXPECT_EQ(w.Done->mapTo(&w, w.Done->rect().center()), doneAt);
+
+    const QString question = "Discard the details typed for this new case? Nothing of it has been stored.";
+    dialogs.clear();
+    dialogs.answerMsgBox(Dialogs::vbNo);
+    w.CCancel->click();
+    EXPECT_EQ(dialogs.texts(), QStringList(question));
+    EXPECT_EQ(dialogs.last().icon, Dialogs::vbQuestion);
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(w.SSurname->text(), "Smith");
+    EXPECT_EQ(w.AnName->text(), "Rex");
+
+    dialogs.clear();
+    dialogs.answerMsgBox(Dialogs::vbYes);
+    w.CCancel->click();
+    EXPECT_EQ(dialogs.texts(), QStringList(question));
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(caseCount(), 2); // the example case and the other computer's
 }
 
 TEST_F(CaseDetailsTest, NewCatIsStoredWithoutASize) {

@@ -11,6 +11,7 @@
 #include "cases/RhythmFelForm.h"
 #include "cases/RhythmK9Form.h"
 #include "cases/RhythmWiz.h"
+#include "core/Helpers.h"
 #include "core/ReferenceData.h"
 #include "platform/Help.h"
 
@@ -533,9 +534,51 @@ TEST_F(Checklists, AMeasurementLeftUncheckedIsCheckedBeforeAChecklistOpens) {
     EXPECT_NE(main->PWidthTx->text(), "?");
     EXPECT_DOUBLE_EQ(field(1, "P Width").toDouble(), main->PWidthTx->text().toDouble());
 
-    // An empty box (a new case not yet measured) is no reason to keep a checklist shut.
+    // A box cleared and not left is refused as leaving it would be; a box empty as shown (a case not yet
+    // measured) is no reason to keep a checklist shut.
     main->PWidthTx->setFocus();
     main->PWidthTx->clear();
+    EXPECT_FALSE(withChecklist<MorphK9Form>(main->Morphology, [](MorphK9Form& f) { f.CCancel->click(); }));
+    EXPECT_EQ(dialogs.texts(), QStringList({"Your entry is not a number, please check your typing!"}));
+    dialogs.clear();
+    db()->Execute("UPDATE CLIENT SET [P Width] = NULL WHERE CaseNo = 1");
+    main->Data1->Refresh();
+    main->PWidthTx->setFocus();
+    ASSERT_EQ(main->PWidthTx->text(), "");
     ASSERT_TRUE(withChecklist<MorphK9Form>(main->Morphology, [](MorphK9Form& f) { f.CCancel->click(); }));
     EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join('|').toStdString();
+}
+
+// The analysis shows the stale marker from the start until it is run. A checklist's Done stores the case's
+// findings through the main window's one writer of the case row: the stored analysis stays as it was, the
+// marker never reaches the database, and the marker stays on screen for the differential's gate.
+TEST_F(Checklists, DoneNeverStoresTheStaleAnalysisMarker) {
+    const QString stored = "ANALYSIS (Canine)\r\nElevated R Wave Height\r\n";
+    db()->Execute("UPDATE CLIENT SET Analysis = ? WHERE CaseNo = 1", {stored});
+    main->Data1->Refresh();
+    MarkAnalysisStale(main->SumMeasure); // as the start leaves it
+    const std::pair<QAction*, std::function<bool()>> screens[] = {
+        {main->Morphology,
+         [this] {
+             return withChecklist<MorphK9Form>(main->Morphology, [](MorphK9Form& f) {
+                 f.K9Morph[1]->setChecked(true);
+                 f.Done->click();
+             });
+         }},
+        {main->ClinMenu,
+         [this] {
+             return withChecklist<ClinForm>(main->ClinMenu, [](ClinForm& f) {
+                 f.Check1[1]->setChecked(true);
+                 f.Done->click();
+             });
+         }},
+    };
+    for (const auto& [item, open] : screens) {
+        SCOPED_TRACE(item->objectName().toStdString());
+        ASSERT_TRUE(open());
+        EXPECT_EQ(field(1, "Analysis").toString(), stored);
+        EXPECT_EQ(main->SumMeasure->toPlainText(), StaleAnalysisText);
+    }
+    EXPECT_TRUE(field(1, "Morph").toString().endsWith(CrLf));
+    EXPECT_TRUE(field(1, "Clin").toString().endsWith(CrLf));
 }

@@ -5,6 +5,7 @@
 #include "common/OtherComputer.h"
 
 #include "core/Conversions.h"
+#include "mainwindow/ECGTrace.h"
 #include "platform/Report.h"
 #include "reports/frmReportMain.h"
 
@@ -265,6 +266,36 @@ TEST_F(GeneratorTest, PreviewOpensTheCaseReportOnceThereIsAGraph) {
     ASSERT_TRUE(Forms::loaded<frmReportMain>()) << dialogs->last().text.toStdString();
     EXPECT_TRUE(Forms::get<frmReportMain>().isVisible());
     EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
+}
+
+// A measurement changed in the main window and not yet left is settled before the report is read, as
+// leaving its box would settle it, so the report shows the case as it now stands.
+TEST_F(GeneratorTest, PreviewFirstSettlesAMeasurementChangedInTheMainWindow) {
+    flagDog();
+    setClientField("P Ht", 0.3); // the box that has the focus first is left valid
+    ECGTrace& main = Forms::get<ECGTrace>();
+    main.Data1->DatabaseName = path;
+    main.Data1->RecordSource = QStringLiteral("Select * FROM [CLIENT] WHERE CASENO = 1");
+    main.Data1->Refresh();
+    main.show();
+    Generator& g = openGenerator();
+    runWith(g, 0, "5");
+    // The vet goes back to the main window, types a new R height, and clicks into the generator again.
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.RHtTx->setFocus();
+    QCoreApplication::processEvents(); // the box left for it is checked
+    main.RHtTx->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "3.6");
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    QCoreApplication::processEvents();
+    g.Preview->click();
+    ASSERT_TRUE(Forms::loaded<frmReportMain>());
+    EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 3.6);
+    EXPECT_TRUE(frmReportMain::report().text("QRSWave").startsWith("R wave height = 3.60"))
+        << frmReportMain::report().text("QRSWave").toStdString();
+    EXPECT_TRUE(frmReportMain::report().text("Analysis").contains("Elevated R Wave Height"));
 }
 
 TEST_F(GeneratorTest, PreviewAgainAfterANewGraphShowsTheNewDifferential) {

@@ -2,6 +2,7 @@
 // tabs, the small commands and closing.
 #include "MainWindowFixture.h"
 
+#include "cases/CaseDetails.h"
 #include "core/AboutForm.h"
 #include "core/Disclaimer.h"
 #include "core/Personalisation.h"
@@ -9,8 +10,10 @@
 #include "platform/Settings.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QTimer>
 
 namespace {
@@ -274,6 +277,7 @@ TEST_F(MainWindow, ClickingAnotherBoxOpensNoCalculatorWhileTheRefusalIsRead) {
 // leaving the box would check it: the box's own refusal, the command not run, the focus back in the box;
 // never a bare "Type mismatch" from writing the row.
 TEST_F(MainWindow, ACommandFirstChecksAMeasurementLeftUnchecked) {
+    w->RecentCli[1]->setText("Case# 1, Rex Smith");
     for (QAction* command :
          {w->NewCase, w->OpenRec, w->EditAnCli, w->RecentCli[1], w->MenuDiffDx, w->Review}) {
         SCOPED_TRACE(command->objectName().toStdString());
@@ -286,6 +290,39 @@ TEST_F(MainWindow, ACommandFirstChecksAMeasurementLeftUnchecked) {
         EXPECT_EQ(dialogs->texts(), QStringList({"Your entry is not a number, please check your typing!"}));
         EXPECT_EQ(QApplication::focusWidget(), w->PWidthTx);
         EXPECT_EQ(w->PWidthTx->text(), "12abc");
+    }
+}
+
+// A number changed in a box that keeps the focus (typed, or a calculator's answer) is settled by every
+// command that reads the analysis or leaves the case, as leaving the box would: the check, then the analysis,
+// so the flags and the text describe what the box now holds.
+TEST_F(MainWindow, ACommandFirstSettlesAChangedNumber) {
+    w->RecentCli[1]->setText("Case# 1, Rex Smith");
+    QAction* const commands[] = {w->MenuDiffDx, w->Review,  w->MenuRhythm, w->Morphology, w->HxMenu,
+                                 w->ClinMenu,   w->NewCase, w->OpenRec,    w->EditAnCli,  w->RecentCli[1]};
+    for (QAction* command : commands) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        openCase(1, "D", "M");
+        enter(w->RHtTx, "3.6");
+        ASSERT_TRUE(caseRowFlags("Measure K9").contains("R Ht >"));
+        focus(w->RHtTx);
+        w->RHtTx->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "1.5");
+        dialogs->clear();
+        // Whatever modal window the command opens is closed again.
+        QTimer::singleShot(0, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        command->trigger();
+        settle();
+        EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 1.5);
+        EXPECT_FALSE(caseRowFlags("Measure K9").contains("R Ht >"));
+        EXPECT_FALSE(clientField("Analysis").toString().contains("Elevated R Wave Height"));
+        EXPECT_FALSE(dialogs->texts().contains("Your entry is not a number, please check your typing!"));
+        Forms::unload<CaseDetails>();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
 }
 
@@ -311,16 +348,23 @@ TEST_F(MainWindow, QuestionMarkTakesTheSpeciesDefault) {
     EXPECT_EQ(dialogs->texts(), QStringList({"Your entry is not a number, please check your typing!"}));
 }
 
-TEST_F(MainWindow, UnknownSpeciesRunsNoTestAndWritesNoFlag) {
+// A case without a species (an imported case may have none) has no limits to be compared with: no test
+// runs, no flag changes, and it gets a text saying why, never the analysis of the case analysed before.
+TEST_F(MainWindow, UnknownSpeciesRunsNoTestAndStoresNoOtherCasesAnalysis) {
     enter(w->PHeight, "0.5");
     ASSERT_EQ(caseRowFlags("Measure K9"), QStringList({"P Ht >"}));
-    const QString dogText = w->AnalysisText;
-    CurrentSpecies = "X";
-    enter(w->PHeight, "0.9");
-    EXPECT_TRUE(yellowBoxes(*w).isEmpty());
-    EXPECT_EQ(caseRowFlags("Measure K9"), QStringList({"P Ht >"}));
-    EXPECT_EQ(clientField("Analysis").toString(), dogText); // the last text, unchanged
-    EXPECT_TRUE(dialogs->records.isEmpty());
+    addCatCase(2);
+    database()->Execute("UPDATE CLIENT SET Species = NULL, Analysis = NULL WHERE CaseNo = 2");
+    openCase(2, "", "");
+    for (const char* value : {"120", "30"}) {
+        enter(w->EAxisTx, value); // the last box: Tab leaves the boxes
+        EXPECT_TRUE(yellowBoxes(*w).isEmpty());
+        EXPECT_EQ(caseRowFlags("Measure K9"), QStringList({"P Ht >"}));
+        EXPECT_EQ(clientField("Analysis", 2).toString(), NoSpeciesAnalysisText);
+        EXPECT_EQ(w->SumMeasure->toPlainText(), QString(NoSpeciesAnalysisText).replace("\r\n", "\n"));
+    }
+    EXPECT_EQ(clientField("Analysis", 1).toString(), "ANALYSIS (Canine)\r\nElevated P Wave Height\r\n");
+    EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join('|').toStdString();
 }
 
 TEST_F(MainWindow, RowChangedByAnotherWriterStillGetsTheAnalysis) {
@@ -536,22 +580,51 @@ TEST_F(MainWindow, MarkerFollowsTheFocusAndBlinks) {
     EXPECT_TRUE(w->Timer1->Enabled());
 }
 
-TEST_F(MainWindow, SummaryBoxesIgnoreTypedCharacters) {
-    w->SumMorph->setPlainText("Wide QRS");
-    w->SumMorph->setFocus();
-    w->SumMorph->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w->SumMorph, "abc 1");
-    QTest::keyClick(w->SumMorph, Qt::Key_Backspace);
-    QTest::keyClick(w->SumMorph, Qt::Key_Return);
-    QTest::keyClick(w->SumMorph, Qt::Key_V, Qt::ControlModifier);
-    // A character composed through an input method (a dead key, a compose sequence) is typed as well.
-    QInputMethodEvent composed;
-    composed.setCommitString(QStringLiteral("\u00e9"));
-    QApplication::sendEvent(w->SumMorph, &composed);
-    EXPECT_EQ(w->SumMorph->toPlainText(), "Wide QRS");
-    w->SumMorph->selectAll();
-    QTest::keyClick(w->SumMorph, Qt::Key_Delete);
-    EXPECT_EQ(w->SumMorph->toPlainText(), "");
+// The summary tabs show what the analysis and the checklists recorded: no key, cut, paste, drop or context
+// menu command changes them, so the stored finding texts stay as the flags were set. They can be selected
+// and copied.
+TEST_F(MainWindow, SummaryTabsAreReadOnlyButCanBeCopied) {
+    const QStringList fields = {"Analysis", "Morph", "Rhythm", "Hx", "Clin"};
+    database()->Execute("UPDATE CLIENT SET Analysis = 'ANALYSIS (Canine)\r\n', Morph = 'No Data', "
+                        "Rhythm = 'Sinus rhythm\r\nWandering pacemaker\r\n', Hx = 'Syncope\r\n', "
+                        "Clin = 'No Data' WHERE CaseNo = 1");
+    openCase(1, "D", "M");
+    QStringList stored;
+    for (const QString& f : fields)
+        stored << clientField(f).toString();
+    for (QPlainTextEdit* box : {w->SumMeasure, w->SumMorph, w->SumRhythm, w->SumHx, w->SumClin}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const QString shown = box->toPlainText();
+        QApplication::clipboard()->setText("pasted");
+        w->SumTabBox->setCurrentWidget(box);
+        box->setFocus();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_EQ(focused, box);
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClicks(focused, "abc 1");
+        for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Return})
+            QTest::keyClick(focused, key);
+        QTest::keyClick(focused, Qt::Key_V, Qt::ControlModifier);
+        // No input method composes characters (dead keys, compose sequences) into it either.
+        EXPECT_FALSE(box->testAttribute(Qt::WA_InputMethodEnabled));
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_Delete);
+        QTest::keyClick(focused, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(box->toPlainText(), shown);
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::clipboard()->text(), shown);
+        std::unique_ptr<QMenu> menu(box->createStandardContextMenu());
+        QStringList offered;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isVisible())
+                offered << QString(a->text()).remove('&').section('\t', 0, 0);
+        EXPECT_EQ(offered, QStringList({"Copy", "Select All"}));
+    }
+    // Saving the row keeps every finding text as it was stored.
+    w->commitOpenCase();
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(clientField(fields[i]).toString(), stored[i]) << fields[i].toStdString();
 }
 
 TEST_F(MainWindow, SummaryTabsByAccessKey) {

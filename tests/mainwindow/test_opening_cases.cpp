@@ -100,6 +100,29 @@ TEST_F(OpeningCases, AnUnfilledRecentEntryFailsInTheParse) {
     EXPECT_EQ(CurrentCaseNo, 1);
 }
 
+// An entry that names no case (never filled, "?", or its design caption) is offered disabled, so a click
+// on it does nothing; it is enabled once it names a case.
+TEST_F(OpeningCases, UnusedRecentEntriesAreDisabled) {
+    const struct {
+        const char* caption;
+        bool enabled;
+    } entries[] = {{"?", false},
+                   {"Case3", false},
+                   {"", false},
+                   {"Case# 12, Rex Smith", true},
+                   {"Case# 7, Lady Jane Brown", true}};
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.caption);
+        w->RecentCli[2]->setText(e.caption);
+        EXPECT_EQ(w->RecentCli[2]->isEnabled(), e.enabled);
+    }
+    w->RecentCli[2]->setText("?");
+    dialogs->clear();
+    w->RecentCli[2]->trigger();
+    EXPECT_TRUE(dialogs->records.isEmpty());
+    EXPECT_EQ(CurrentCaseNo, 1);
+}
+
 TEST_F(OpeningCases, ADeletedRecentCaseLeavesTheOpenCaseOpen) {
     CurrentAnimalName = "Rex";
     chooseRecent("Case# 99, Ghost Gone");

@@ -1,6 +1,7 @@
 // Moving the program to a copy of its database in another folder.
 #include "MainWindowFixture.h"
 
+#include "cases/CaseDetails.h"
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -145,6 +146,60 @@ TEST_F(Relocation, AFirstCaseWithEmptyFieldsStillOpens) {
     EXPECT_EQ(CurrentSurname, "Moss");
     EXPECT_EQ(CurrentSpecies, "D");
     EXPECT_EQ(DogSizeCode, "");
+}
+
+// The copy chosen need not hold the case open before the move: its first case is shown, the edit window of
+// the case left closes, and measurements and the case commands go on working.
+TEST_F(Relocation, AMoveToACopyWithoutTheOpenCaseShowsItsFirstCase) {
+    database()->Execute("INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Size) "
+                        "VALUES (20, 'Grey', 'Dot', 'D', 'S')");
+    openCase(20, "D", "S");
+    w->EditAnCli_Click();
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    const QString copy = serverCopy(); // holds case 1 only
+    relocate(copy);
+    ASSERT_EQ(dialogs->records.size(), 3);
+    EXPECT_EQ(dialogs->records[2].icon, Dialogs::vbExclamation);
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+    ASSERT_TRUE(w->Data1->recordset()->hasCurrent());
+    EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1);
+    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_EQ(w->CliDetails->text(), "Tibbles Moss\r\nF/N\r\nPersian\r\n 2yrs  0mths");
+
+    dialogs->clear();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    focus(w->RateTx);
+    w->RateTx->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "150");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(dialogs->texts(), QStringList());
+    QSqlQuery rate = Database::open(copy)->run("SELECT Rate, Analysis FROM CLIENT WHERE CaseNo = 1", {});
+    ASSERT_TRUE(rate.next());
+    EXPECT_EQ(rate.value(0).toInt(), 150);
+    EXPECT_TRUE(rate.value(1).toString().startsWith("ANALYSIS (Feline)\r\n"));
+    EXPECT_TRUE(rate.value(1).toString().contains("Bradycardia\r\n"));
+}
+
+// A window left on no row (its case deleted by another computer, then the window read again) still lets the
+// vet leave it for another case, with a measurement changed.
+TEST_F(Relocation, LeavingACaseThatHasNoRowGoesThrough) {
+    database()->Execute("INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Size) "
+                        "VALUES (20, 'Grey', 'Dot', 'D', 'S')");
+    openCase(20, "D", "S");
+    w->Photograph();
+    Database::open(path)->Execute("DELETE FROM CLIENT WHERE CaseNo = 20"); // another computer
+    relocate(dir.path() + "/TAVRIN.DB"); // refused: the window reads its source again and finds no row
+    ASSERT_FALSE(w->Data1->recordset()->hasCurrent());
+    w->RHtTx->setText("1.5"); // differs from the snapshot
+    w->RecentCli[3]->setText("Case# 1, Rex Smith");
+    dialogs->clear();
+    w->RecentCli[3]->trigger();
+    settle();
+    EXPECT_EQ(dialogs->texts(), QStringList());
+    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1);
 }
 
 TEST(PathFromLocn, IsTheFolderBeforeTheFileNameInAnyLetterCase) {

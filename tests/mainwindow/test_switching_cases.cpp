@@ -266,3 +266,27 @@ TEST_F(SwitchingCases, TheCaseLeftThroughOpenCaseKeepsItsStoredAnalysis) {
         dialogs->clear();
     }
 }
+
+// The details window belongs to the case it was opened for. Whichever way another case is opened it closes,
+// so that its Update can never write the case left over the case now shown; opening the same case again
+// leaves it open.
+TEST_F(SwitchingCases, TheEditWindowGivesWayWhenAnotherCaseIsOpened) {
+    for (Opener how : {Opener::Recent, Opener::Linked, Opener::Locator}) {
+        SCOPED_TRACE(nameOf(how));
+        openCase(1, "D", "M");
+        w->EditAnCli_Click();
+        ASSERT_TRUE(Forms::loaded<CaseDetails>());
+        Forms::get<CaseDetails>().AnName->setText("Changed");
+        w->RecentCli[5]->setText("Case# 1, Rex Smith");
+        w->RecentCli_Click(5);
+        settle();
+        ASSERT_TRUE(Forms::loaded<CaseDetails>()); // the same case again: the edit goes on
+        open(how);
+        EXPECT_FALSE(Forms::loaded<CaseDetails>());
+        EXPECT_EQ(CurrentCaseNo, 20);
+        EXPECT_EQ(w->CliDetails->text(), "Dot Grey\r\nDog, F\r\nPug\r\n 3yrs  0mths\r\nTel: 555 0303");
+        EXPECT_EQ(clientField("AnimalName", 20).toString(), "Dot");
+        EXPECT_EQ(clientField("AnimalName", 1).toString(), "Rex");
+        EXPECT_EQ(dialogs->texts(), QStringList());
+    }
+}
