@@ -39,17 +39,24 @@ std::string joined(const QStringList& list) {
 } // namespace
 
 // Typical lead II traces of each rhythm (dogs and cats), as the electrocardiography texts describe them.
-TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTrace) {
+// Each lists its rhythm among at most three, so that the wizard narrows; a trace that cannot be told apart
+// from more rhythms by what it shows says so, and why.
+TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
     const struct {
         const char* rhythm;
         QStringList ticked;
+        int most = 3;
     } traces[] = {
         {"Normal Sinus Rhythm",
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
           "QRS: Normal configuration", "P-R: Constant", "Rate: Normal", "Periodicity: Continuous"}},
+        // A wide QRS after every P at a constant P-R is also pre-excitation, first-degree AV block with a
+        // bundle-branch block and bundle-branch block alternans: the P-R length, delta waves and the
+        // alternation tell them apart.
         {"Sinus Rhythm with Bundle Branch Block",
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave", "QRS: Wide",
-          "P-R: Constant", "Rate: Normal"}},
+          "P-R: Constant", "Rate: Normal"},
+         4},
         {"Sinus Rhythm with Bundle Branch Block",
          {"P: Each P wave has a QRS", "QRS: Bizarre shape", "Rate: Ventricular tachycardia"}},
         {"Sinus Tachycardia",
@@ -72,9 +79,13 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTrace) {
          {"P: None (or some missing)", "QRS: Some missing or none present", "R-R: Varies randomly",
           "Other: Pause in ECG trace", "Rate: Ventricular bradycardia"}},
         {"Sinus Arrest", {"Other: Pause in ECG trace", "QRS: Wide", "R-R: Varies randomly"}},
+        // A pause of twice the cycle on a sinus rhythm is also the compensatory pause of a ventricular
+        // premature complex and the dropped beat of second-degree AV block: whether a P wave stands in the
+        // pause, and a premature complex before it, tell them apart.
         {"Sinoatrial Block",
          {"P: Normal configuration", "P-R: Constant", "Other: Pause in ECG trace",
-          "Other: Pause interval = multiple or R-R interval"}},
+          "Other: Pause interval = multiple or R-R interval"},
+         4},
         {"Sick Sinus Rhythm", {"Rate: Ventricular Brady-Tachy syndrome", "Other: Pause in ECG trace"}},
         {"Sick Sinus Rhythm",
          {"P: Each P wave has a QRS", "P-R: Constant", "QRS: Bizarre shape", "QRS: Wide",
@@ -163,12 +174,83 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTrace) {
         {"Ventricular Standstill",
          {"P: Normal configuration", "QRS: Some missing or none present", "QRS: No fixed P-QRS relation",
           "Other: Pause in ECG trace"}},
+        // The whole picture a vet ticks for the common rhythms.
+        {"Sinus Tachycardia",
+         {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
+          "QRS: Normal configuration", "P-R: Constant", "Rate: Atrial tachycardia",
+          "Rate: Ventricular tachycardia", "Periodicity: Continuous"}},
+        {"Sinus Arrest",
+         {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
+          "QRS: Normal configuration", "P-R: Constant", "Other: Pause in ECG trace", "R-R: Varies randomly",
+          "Rate: Ventricular bradycardia"}},
+        {"Sick Sinus Rhythm",
+         {"Other: Pause in ECG trace", "P: None (or some missing)", "QRS: Some missing or none present",
+          "QRS: Wide", "QRS: Bizarre shape", "Rate: Ventricular Brady-Tachy syndrome"}},
+        {"Atrial Premature Complexes",
+         {"P: Normal configuration", "P: Earlier than expected", "P: Shape variation", "QRS: QRS premature",
+          "QRS: Normal configuration", "R-R: Varies randomly", "Rate: Normal", "Periodicity: Random"}},
+        {"AV Junctional Premature Complexes",
+         {"P: Negative", "P: Earlier than expected", "QRS: QRS premature", "QRS: Normal configuration",
+          "P-R: Decreased", "R-R: Varies randomly"}},
+        {"Ventricular Premature Complexes",
+         {"P: Normal configuration", "QRS: Normal configuration", "QRS: QRS premature", "QRS: Wide",
+          "QRS: Bizarre shape", "QRS: No fixed P-QRS relation", "Other: Pause in ECG trace",
+          "Other: Pause interval = multiple or R-R interval", "R-R: Varies randomly", "Rate: Normal",
+          "Periodicity: Random"}},
+        // Ventricular bigeminy.
+        {"Ventricular Premature Complexes",
+         {"P: Normal configuration", "QRS: QRS premature", "QRS: Wide", "QRS: Bizarre shape",
+          "QRS: Amplitude and shape periodic", "R-R: Varies cyclically", "Periodicity: Cyclical"}},
+        {"Atrial Tachycardia",
+         {"P: Shape variation", "P: P wave in T wave", "QRS: Normal configuration", "QRS: QRS premature",
+          "P-R: Constant", "Rate: Atrial tachycardia", "Rate: Ventricular tachycardia",
+          "Periodicity: Random"}},
+        {"Ventricular Tachycardia",
+         {"P: None (or some missing)", "QRS: QRS premature", "QRS: Wide", "QRS: Bizarre shape",
+          "Rate: Ventricular tachycardia", "Periodicity: Continuous"}},
+        // Paroxysmal, with the sinus P waves marching through.
+        {"Ventricular Tachycardia",
+         {"P: Normal configuration", "QRS: Wide", "QRS: Bizarre shape", "QRS: No fixed P-QRS relation",
+          "Rate: Ventricular tachycardia", "Rate: Variable", "Periodicity: Random"}},
+        {"Atrial Flutter",
+         {"P: P appear as f waves", "Rate: Atrial tachycardia (extreme)",
+          "Rate: Atr:Vent. beats (2:1,3:1 ratio etc)", "QRS: Normal configuration",
+          "Rate: Ventricular tachycardia", "Periodicity: Continuous"}},
+        {"Atrial Fibrillation",
+         {"P: P appear as f waves", "P: None (or some missing)", "QRS: Normal configuration",
+          "R-R: Varies randomly", "Rate: Chaotic", "Rate: Ventricular tachycardia",
+          "Periodicity: Continuous"}},
+        {"First degree AV Block",
+         {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
+          "QRS: Normal configuration", "P-R: Increased", "P-R: Constant", "Rate: Normal",
+          "Periodicity: Continuous"}},
+        // Mobitz type I (Wenckebach).
+        {"2nd Degree AV Block",
+         {"P: Normal configuration", "P: Each QRS has a P wave", "QRS: Some missing or none present",
+          "P-R: Increased", "P-R: Varies cyclically", "R-R: Varies cyclically", "Other: Pause in ECG trace",
+          "Periodicity: Cyclical"}},
+        {"3rd Degree AV Block",
+         {"P: Normal configuration", "QRS: No fixed P-QRS relation", "QRS: Wide", "QRS: Bizarre shape",
+          "P-R: Varies randomly", "Rate: Ventricular bradycardia", "Periodicity: Continuous"}},
+        {"Electrical Alternans",
+         {"P: Normal configuration", "P: Each P wave has a QRS", "QRS: Normal configuration",
+          "QRS: Amplitude and shape periodic", "Rate: Atrial tachycardia", "Rate: Ventricular tachycardia",
+          "Periodicity: Cyclical"}},
+        // A cat with atrial standstill and narrow escape complexes.
+        {"Persistent Atrial Standstill",
+         {"P: None (or some missing)", "QRS: Normal configuration", "Rate: Ventricular bradycardia",
+          "Periodicity: Continuous"}},
+        {"Ventricular Standstill",
+         {"P: Normal configuration", "QRS: Some missing or none present", "T: Some missing or none present",
+          "QRS: No fixed P-QRS relation", "Other: Pause in ECG trace", "Rate: Ventricular bradycardia"}},
     };
     QSet<QString> covered;
     for (const auto& t : traces) {
         const QStringList listed = wizardList(t.ticked);
         EXPECT_TRUE(listed.contains(t.rhythm))
             << t.rhythm << " is missing for " << joined(t.ticked) << "; listed: " << joined(listed);
+        EXPECT_LE(listed.size(), t.most)
+            << t.rhythm << " comes with too many others for " << joined(t.ticked) << ": " << joined(listed);
         covered.insert(t.rhythm);
     }
     // Every rhythm of the table has at least one typical trace above.
