@@ -9,10 +9,10 @@
 // memory, whether the web engine's library is mapped and whether a shared OpenGL context exists.
 #include "StartWatch.h"
 #include "core/Globals.h"
-#include "core/Main.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
+#include "start/Main.h"
 
 #include <QFile>
 #include <QFileInfo>

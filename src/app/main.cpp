@@ -1,4 +1,4 @@
-#include "core/Main.h"
+#include "start/Main.h"
 #include "platform/Application.h"
 
 int main(int argc, char** argv) {

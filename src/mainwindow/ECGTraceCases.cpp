@@ -7,7 +7,6 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
-#include "core/TitleForm.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"

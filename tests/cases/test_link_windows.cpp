@@ -3,11 +3,11 @@
 #include "LinkTestClient.h"
 #include "cases/CaseDetails.h"
 #include "cases/frmLink.h"
-#include "core/TitleForm.h"
 #include "platform/LinkServer.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "platform/Timer.h"
+#include "start/TitleForm.h"
 
 #include <QComboBox>
 #include <QLabel>

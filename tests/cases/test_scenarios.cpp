@@ -9,7 +9,6 @@
 #include "common/CaseRows.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
-#include "core/Main.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
@@ -19,6 +18,7 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Recordset.h"
 #include "platform/Settings.h"
+#include "start/Main.h"
 
 #include <QApplication>
 #include <QCheckBox>

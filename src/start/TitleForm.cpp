@@ -1,4 +1,4 @@
-#include "core/TitleForm.h"
+#include "start/TitleForm.h"
 
 #include "cases/CaseText.h"
 #include "cases/frmLink.h"

@@ -1,4 +1,4 @@
-#include "core/Main.h"
+#include "start/Main.h"
 
 #include "cases/frmImport.h"
 #include "core/Conversions.h"
@@ -6,7 +6,6 @@
 #include "core/Helpers.h"
 #include "core/Installation.h"
 #include "core/Schema.h"
-#include "core/TitleForm.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -14,6 +13,7 @@
 #include "platform/Forms.h"
 #include "platform/Help.h"
 #include "platform/Settings.h"
+#include "start/TitleForm.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,15 +1,15 @@
 #include "cases/frmLink.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
-#include "core/Main.h"
 #include "core/Schema.h"
-#include "core/TitleForm.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/FakeDialogs.h"
 #include "platform/Forms.h"
 #include "platform/LinkServer.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
+#include "start/Main.h"
+#include "start/TitleForm.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,13 +1,13 @@
 // The start: the splash's load and routing by the link mode, its animation, and the disclaimer.
-#include "CaseFixture.h"
-#include "LinkTestClient.h"
 #include "cases/CaseDetails.h"
+#include "cases/CaseFixture.h"
+#include "cases/LinkTestClient.h"
 #include "cases/frmLink.h"
 #include "core/Disclaimer.h"
-#include "core/TitleForm.h"
 #include "platform/LinkServer.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
+#include "start/TitleForm.h"
 
 #include <QCheckBox>
 #include <QDir>
