@@ -12,6 +12,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -27,22 +28,88 @@ QStringList paragraphsOf(const QString& text) {
     return parts;
 }
 
-double bottomOf(const QList<ReportPageItem>& items) {
-    double bottom = 0;
-    for (const ReportPageItem& item : items)
-        bottom = std::max(bottom, item.rect.bottom());
-    return bottom;
+// One line of a page header or footer: line ends become blanks, and a text wider than the field is cut
+// and ends in "...". The work is bounded whatever the text's length: no more characters are measured than
+// could ever fit the width.
+QString oneLine(const QString& text, const QFontMetricsF& metrics, double width) {
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QString ellipsis = QStringLiteral("...");
+    const qsizetype mostThatFits = qsizetype(width / std::max(1.0, metrics.height() / 10)) + 1;
+    QString line = text.left(mostThatFits + 1);
+    line.replace(lineEnd, QStringLiteral(" "));
+    if (line.size() <= mostThatFits && metrics.horizontalAdvance(line) <= width)
+        return line;
+    auto prefix = [&line](qsizetype n) {
+        if (n > 0 && n < line.size() && line.at(n - 1).isHighSurrogate())
+            --n; // never half a character
+        return line.left(n);
+    };
+    qsizetype fits = 0, tooLong = std::min(line.size(), mostThatFits);
+    while (tooLong - fits > 1) {
+        const qsizetype mid = (fits + tooLong) / 2;
+        if (metrics.horizontalAdvance(prefix(mid) + ellipsis) <= width)
+            fits = mid;
+        else
+            tooLong = mid;
+    }
+    return prefix(fits) + ellipsis;
 }
 
-// The largest cut at or above `limit` that runs through no item (items are lines of text and pictures).
-double cutAbove(const QList<ReportPageItem>& items, double limit) {
+struct WrappedLine {
+    QString text;
+    double width = 0;
+};
+
+// The lines of a paragraph wrapped to the width, at word boundaries or, for a word wider than a line,
+// anywhere. The paragraph is laid out a bounded piece at a time (each piece's last line, which may lack
+// its end, is laid out again with the next piece), since a word that has to be broken costs the layout
+// time in proportion to the word's length for every line it fills.
+QList<WrappedLine> wrapped(const QString& paragraph, const QFont& font, double width) {
+    constexpr qsizetype Piece = 2000;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QList<WrappedLine> out;
+    qsizetype start = 0;
+    while (start < paragraph.size()) {
+        qsizetype length = std::min(Piece, paragraph.size() - start);
+        const bool last = start + length == paragraph.size();
+        if (!last && paragraph.at(start + length - 1).isHighSurrogate())
+            --length; // never half a character
+        const QString piece = paragraph.mid(start, length);
+        QTextLayout layout(piece, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QList<std::pair<qsizetype, qsizetype>> spans;
+        QList<double> widths;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            spans.append({line.textStart(), line.textLength()});
+            widths.append(line.naturalTextWidth());
+        }
+        layout.endLayout();
+        if (!last && spans.size() > 1) {
+            spans.removeLast();
+            widths.removeLast();
+        }
+        for (int i = 0; i < spans.size(); ++i)
+            out.append({piece.mid(spans[i].first, spans[i].second), widths[i]});
+        if (last || spans.isEmpty())
+            break;
+        start += spans.last().first + spans.last().second;
+    }
+    return out;
+}
+
+// The largest cut at or above `limit` that runs through none of the items from `from` on (items are lines
+// of text and pictures, in the order of their tops).
+double cutAbove(const QList<ReportPageItem>& items, qsizetype from, double limit) {
     double cut = limit;
     bool moved = true;
     while (moved) {
         moved = false;
-        for (const ReportPageItem& item : items) {
-            if (item.rect.top() < cut && item.rect.bottom() > cut) {
-                cut = item.rect.top();
+        for (qsizetype i = from; i < items.size() && items[i].rect.top() < cut; ++i) {
+            if (items[i].rect.bottom() > cut) {
+                cut = items[i].rect.top();
                 moved = true;
             }
         }
@@ -195,33 +262,37 @@ QFont Report::font(double pointSize, bool bold) {
     return f;
 }
 
-void Report::layoutText(Band& band, const ReportObject& object, const QString& text, int contentWidth) const {
+void Report::layoutText(Band& band, const ReportObject& object, const QString& text, int contentWidth,
+                        bool singleLine) const {
     const QFont f = font(object.pointSize, object.bold);
     const QFontMetricsF metrics(f);
     const double width =
         object.width > 0 ? std::min(object.width, contentWidth - object.left) : contentWidth - object.left;
     double y = object.top;
+    if (singleLine) {
+        ReportPageItem item;
+        item.kind = ReportPageItem::Kind::Text;
+        item.font = f;
+        item.text = oneLine(text, metrics, width);
+        item.rect = QRectF(object.left, y, metrics.horizontalAdvance(item.text), metrics.lineSpacing());
+        band.items.append(item);
+        band.height = std::max(band.height, int(std::ceil(item.rect.bottom())) + SectionBottomGap);
+        return;
+    }
     for (const QString& paragraph : paragraphsOf(text)) {
         if (paragraph.isEmpty()) {
             y += metrics.lineSpacing();
             continue;
         }
-        QTextLayout layout(paragraph, f);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
+        for (const WrappedLine& line : wrapped(paragraph, f, width)) {
             ReportPageItem item;
             item.kind = ReportPageItem::Kind::Text;
             item.font = f;
-            item.text = paragraph.mid(line.textStart(), line.textLength());
-            item.rect = QRectF(object.left, y, line.naturalTextWidth(), metrics.lineSpacing());
+            item.text = line.text;
+            item.rect = QRectF(object.left, y, line.width, metrics.lineSpacing());
             band.items.append(item);
             y += metrics.lineSpacing();
         }
-        layout.endLayout();
     }
     band.height = std::max(band.height, int(std::ceil(std::max(y, object.top + metrics.lineSpacing()))) +
                                             SectionBottomGap);
@@ -230,13 +301,16 @@ void Report::layoutText(Band& band, const ReportObject& object, const QString& t
 Report::Band Report::layoutSection(const ReportSection& section, int contentWidth, int pageNumber) const {
     Band band;
     band.height = section.height;
+    // What prints on every page keeps to its lines, so no text can crowd the body off the pages.
+    const bool singleLine =
+        section.kind == ReportSectionKind::PageHeader || section.kind == ReportSectionKind::PageFooter;
     for (const ReportObject& o : section.objects) {
         switch (o.kind) {
         case ReportObject::Kind::Text:
-            layoutText(band, o, o.text, contentWidth);
+            layoutText(band, o, o.text, contentWidth, singleLine);
             break;
         case ReportObject::Kind::Field:
-            layoutText(band, o, fieldText(o, pageNumber), contentWidth);
+            layoutText(band, o, fieldText(o, pageNumber), contentWidth, singleLine);
             break;
         case ReportObject::Kind::Line: {
             ReportPageItem item;
@@ -327,34 +401,37 @@ QList<ReportPage> Report::paginate(const QPageSize& size, QPageLayout::Orientati
         }
         if (y + band.height > bodyBottom && band.height <= bodyBottom - freshTop && y > freshTop)
             newPage();
-        while (y + band.height > bodyBottom) {
-            double cut = cutAbove(band.items, bodyBottom - y);
-            if (cut <= 0) {
+        // A band taller than the rest of the page is placed a page at a time: `done` of its items (in the
+        // order of their tops) and `offset` of its height are on the pages before.
+        std::stable_sort(
+            band.items.begin(), band.items.end(),
+            [](const ReportPageItem& a, const ReportPageItem& b) { return a.rect.top() < b.rect.top(); });
+        qsizetype done = 0;
+        double offset = 0;
+        auto placeUpTo = [&](double end) {
+            for (; done < band.items.size() && band.items[done].rect.top() < end; ++done) {
+                ReportPageItem item = band.items[done];
+                item.rect.translate(left, y - offset);
+                pages.last().append(item);
+            }
+        };
+        while (y + band.height - offset > bodyBottom) {
+            double cut = cutAbove(band.items, done, offset + bodyBottom - y);
+            if (cut <= offset) {
                 if (y > freshTop) {
                     newPage();
                     continue;
                 }
                 // Taller than a whole page: it prints cut off rather than never.
-                cut = band.items.isEmpty() ? band.height : band.items.first().rect.bottom();
-                cut = std::max(cut, 1.0);
+                cut = done < band.items.size() ? band.items[done].rect.bottom() : band.height;
+                cut = std::max(cut, offset + 1);
             }
-            QList<ReportPageItem> now, later;
-            for (const ReportPageItem& item : std::as_const(band.items)) {
-                if (item.rect.top() < cut) {
-                    now.append(item);
-                } else {
-                    ReportPageItem moved = item;
-                    moved.rect.translate(0, -cut);
-                    later.append(moved);
-                }
-            }
-            place(now, y);
-            band.items = later;
-            band.height = std::max(int(std::ceil(bottomOf(later))), int(band.height - cut));
+            placeUpTo(cut);
+            offset = cut;
             newPage();
         }
-        place(band.items, y);
-        y += band.height;
+        placeUpTo(std::numeric_limits<double>::infinity());
+        y += band.height - offset;
     }
     if (!firstHeaderPlaced)
         placeHeaders();

@@ -8,7 +8,9 @@
 // follows; a section that does not fit on the rest of a page goes to the next one whole when it fits
 // there, else it is broken between lines, never through a line of text or a picture.
 //
-// Text is always drawn as typed: no markup, no placeholders. CR, LF and CR LF each end a line.
+// Text is always drawn as typed: no markup, no placeholders. CR, LF and CR LF each end a line. A text of
+// the page header or footer keeps to one line: line ends print as blanks and a text too wide for its field
+// is cut, ending in "...".
 #include <QFont>
 #include <QImage>
 #include <QList>
@@ -121,7 +123,8 @@ private:
         QList<ReportPageItem> items; // y from the band's top
     };
     Band layoutSection(const ReportSection& section, int contentWidth, int pageNumber) const;
-    void layoutText(Band& band, const ReportObject& object, const QString& text, int contentWidth) const;
+    void layoutText(Band& band, const ReportObject& object, const QString& text, int contentWidth,
+                    bool singleLine) const;
 
     QList<ReportSection> sections_;
     QMap<QString, Formula> formulas_; // by lower-case name

@@ -8,6 +8,7 @@
 #include "platform/ReportViewer.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPrintPreviewWidget>
@@ -103,6 +104,96 @@ TEST(Report, TextsAreDrawnAsTypedAndWrapInsideTheirWidth) {
         }
     }
     EXPECT_EQ(joined.remove(' '), breed + "Terrier");
+}
+
+TEST(Report, PageHeaderAndFooterTextsKeepToOneLineCutWithDots) {
+    struct Case {
+        const char* what;
+        QString name;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"short", "Rex Smith", false},
+        {"line ends print as blanks", "Rex\r\nSmith\rJones", false},
+        {"one long word", QString(20000, QChar('W')), true},
+        {"many words", QString("Smith-Jones ").repeated(8000), true},
+        {"many lines", QString("Smith\r").repeated(20000), true},
+        {"a pair of surrogates at the cut", QString::fromUtf8("\U0001F415").repeated(10000), true},
+    };
+    const QPageSize a4(QPageSize::A4);
+    const int fieldLeft = Report::MarginTwips + 150;
+    for (const Case& c : cases) {
+        Report r;
+        design(r);
+        r.addField("Head", "Who", 150, 240, 7560, "Patient", 11, true);
+        r.defineFormula("Patient", [](const Report& rep, int) { return rep.field("Surname").toString(); });
+        r.SetText("FootText", c.name);
+        r.setDataRow({{"Surname", c.name}});
+        QStringList lines;
+        for (int i = 0; i < 150; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        r.SetText("Body", lines.join('\r'));
+
+        QElapsedTimer clock;
+        clock.start();
+        const QList<ReportPage> pages = r.paginate(a4);
+        EXPECT_LT(clock.elapsed(), 2000) << c.what;
+        Report plain;
+        design(plain);
+        plain.SetText("Body", lines.join('\r'));
+        EXPECT_EQ(pages.size(), plain.paginate(a4).size()) << c.what;
+
+        for (const ReportPage& page : pages) {
+            QStringList header, footer;
+            for (const ReportPageItem& item : page) {
+                if (item.rect.left() == fieldLeft) {
+                    header << item.text;
+                    EXPECT_LE(item.rect.right(), fieldLeft + 7560) << c.what;
+                }
+                if (item.rect.left() == Report::MarginTwips + 1920)
+                    footer << item.text;
+            }
+            for (const QStringList& one : {header, footer}) {
+                ASSERT_EQ(one.size(), 1) << c.what;
+                EXPECT_FALSE(one.first().contains('\r')) << c.what;
+                EXPECT_EQ(one.first().endsWith("..."), c.cut) << c.what;
+                if (!c.cut) {
+                    EXPECT_EQ(one.first(), QString(c.name).replace("\r\n", " ").replace('\r', ' '));
+                }
+                // Whole characters only: the dots follow a complete pair.
+                EXPECT_FALSE(one.first().chopped(3).back().isHighSurrogate()) << c.what;
+            }
+        }
+    }
+}
+
+TEST(Report, AVeryLongParagraphWrapsWholeAndQuickly) {
+    const QString words = QString("Cavalier King Charles ").repeated(300);
+    const QString word = QString(600000, QChar('W'));
+    for (const QString& paragraph : {words, word, words + word + words}) {
+        Report r;
+        design(r);
+        r.SetText("Body", paragraph);
+        QElapsedTimer clock;
+        clock.start();
+        const QList<ReportPage> pages = r.paginate(QPageSize(QPageSize::A4));
+        EXPECT_LT(clock.elapsed(), 5000) << paragraph.size();
+        QString joined;
+        for (const ReportPage& page : pages)
+            for (const ReportPageItem& item : page)
+                if (item.kind == ReportPageItem::Kind::Text &&
+                    item.rect.left() == Report::MarginTwips + 120 && item.font.pixelSize() == 200 &&
+                    item.text != "This Report has been prepared by:") {
+                    joined += item.text;
+                    EXPECT_LE(item.rect.right(), Report::MarginTwips + 120 + 4560 + 1);
+                    // A line of words ends at a word's end.
+                    if (!item.text.contains("WW")) {
+                        EXPECT_TRUE(item.text.endsWith(' ') || item.text.endsWith("Charles"))
+                            << item.text.toStdString();
+                    }
+                }
+        EXPECT_EQ(joined, paragraph);
+    }
 }
 
 TEST(Report, TheDataRowFeedsFieldsWithoutRegardToCase) {

@@ -8,6 +8,7 @@
 #include "reports/frmReportMain.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 
 namespace {
@@ -189,6 +190,40 @@ TEST_F(CaseReport, TypedTextPrintsAsTypedAndLongFindingsFlowOntoFurtherPages) {
     EXPECT_EQ(seen, 300);
     EXPECT_TRUE(all.join("").contains("Breed = " + QString(60, QChar('B'))));
     EXPECT_EQ(w.CRViewer1->pageCount(), pages.size());
+}
+
+TEST_F(CaseReport, AVeryLongNameKeepsToTheHeaderLineAndTheReportOpensQuickly) {
+    Forms::get<frmReportMain>();
+    const int usualPages = int(report().paginate(QPageSize(QPageSize::A4)).size());
+    Forms::unload<frmReportMain>();
+    struct Case {
+        const char* what;
+        QString surname;
+    };
+    const Case cases[] = {
+        {"one long word", QString(20000, QChar('W'))},
+        {"many words", QString("Smith-Jones ").repeated(2000)},
+        {"many lines", QString("Smith\r\n").repeated(3000)},
+    };
+    for (const Case& c : cases) {
+        setClient("Surname", c.surname);
+        QElapsedTimer clock;
+        clock.start();
+        auto& w = Forms::get<frmReportMain>();
+        const QList<ReportPage> pages = report().paginate(QPageSize(QPageSize::A4));
+        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+        EXPECT_EQ(pages.size(), usualPages) << c.what;
+        EXPECT_EQ(w.CRViewer1->pageCount(), usualPages) << c.what;
+        for (const ReportPage& page : pages) {
+            const QStringList texts = Report::pageTexts(page);
+            const auto header = std::find_if(texts.begin(), texts.end(),
+                                             [](const QString& t) { return t.startsWith("Rex "); });
+            ASSERT_NE(header, texts.end()) << c.what;
+            EXPECT_TRUE(header->endsWith("...")) << c.what;
+            EXPECT_FALSE(header->contains('\r')) << c.what;
+        }
+        Forms::unload<frmReportMain>();
+    }
 }
 
 TEST_F(CaseReport, ACaseWithoutARowStopsTheLoadingAndLeavesNoWindow) {
