@@ -113,6 +113,55 @@ double Int(double x) {
     return std::floor(x);
 }
 
+QString FormatFixed2(double x) {
+    if (!std::isfinite(x))
+        return {};
+    // The 15 significant digits of the number and where its point stands among them, as text, so that
+    // no size overflows.
+    const QString scientific = QString::number(std::abs(x), 'e', 14); // "d.dddddddddddddde+XX"
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    QString digits = scientific.left(1) + scientific.mid(2, e - 2);
+    qsizetype point = scientific.mid(e + 1).toInt() + 1; // digits before the point
+    if (point < -2)
+        return QStringLiteral("0.00");
+    if (point < 0) {
+        digits.prepend(QString(-point, QLatin1Char('0')));
+        point = 0;
+    }
+    const qsizetype kept = point + 2;
+    digits = digits.leftJustified(kept + 1, QLatin1Char('0'));
+    const bool up = digits.at(kept) >= QLatin1Char('5');
+    digits.truncate(kept);
+    for (qsizetype i = kept - 1; up && i >= 0; --i) {
+        if (digits[i] == QLatin1Char('9')) {
+            digits[i] = QLatin1Char('0');
+            if (i == 0) {
+                digits.prepend(QLatin1Char('1'));
+                ++point;
+            }
+        } else {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            break;
+        }
+    }
+    QString whole = digits.left(point);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    const QString text = whole + QLatin1Char('.') + digits.mid(point, 2);
+    const bool zero = digits.count(QLatin1Char('0')) == digits.size();
+    return x < 0 && !zero ? QLatin1Char('-') + text : text;
+}
+
+QString FormatFixed2(const QVariant& value) {
+    if (value.isNull())
+        return {};
+    bool ok = false;
+    const double x = value.toDouble(&ok);
+    return ok ? FormatFixed2(x) : QString();
+}
+
 int16_t CInt(double x) {
     const double r = roundHalfEven(x);
     if (!(r >= -32768.0 && r <= 32767.0))

@@ -4,6 +4,7 @@
 // before the decimal point, integer conversion rounds half to even.
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <optional>
 
@@ -19,6 +20,11 @@ QString Trim(const QString& text);
 double Fix(double x);
 // Largest whole number not above x.
 double Int(double x);
+// A number with the pattern "0.00": at least one digit before the point, exactly two after, rounded on the
+// number's 15-digit decimal form with halves away from zero (1.005 gives "1.01"); any size prints in full.
+// Null, a text that is no number and an infinity print nothing.
+QString FormatFixed2(double x);
+QString FormatFixed2(const QVariant& value);
 // Integer conversions rounding half to even; AppError 6 (overflow) outside the type's range.
 int16_t CInt(double x);
 int32_t CLng(double x);

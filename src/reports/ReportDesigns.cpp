@@ -7,8 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cmath>
-
 namespace {
 
 constexpr double Heading = 12;
@@ -94,24 +92,6 @@ QString ReportDateText(const QVariant& value) {
     if (!date.isValid())
         return value.toString();
     return date.toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-QString FormatFixed2(const QVariant& value) {
-    if (value.isNull())
-        return {};
-    bool ok = false;
-    const double x = value.toDouble(&ok);
-    if (!ok || !std::isfinite(x))
-        return {};
-    // Rounded on the number's 15-digit decimal form, so 1.005 gives 1.01 as it reads.
-    const QString decimal = QString::number(std::abs(x), 'f', 12);
-    const qsizetype point = decimal.indexOf(QLatin1Char('.'));
-    QString digits = decimal.left(point) + decimal.mid(point + 1, 2);
-    const bool up = decimal.at(point + 3) >= QLatin1Char('5');
-    qint64 n = digits.toLongLong() + (up ? 1 : 0);
-    const bool negative = x < 0 && n != 0;
-    return (negative ? QStringLiteral("-") : QString()) + QString::number(n / 100) + QLatin1Char('.') +
-           QStringLiteral("%1").arg(n % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString ProfileCommentText() {

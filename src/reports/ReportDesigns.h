@@ -22,8 +22,5 @@ QImage ReportLogo(int widthTwips, int heightTwips);
 // The engine's default form of a date in a formula ("31/12/2025"); a stored "YYYY-MM-DD" text is read as
 // a date; anything else prints as it is.
 QString ReportDateText(const QVariant& value);
-// A number with the pattern "0.00": at least one digit before the point, exactly two after, halves
-// rounded away from zero. Null and non-numbers print nothing.
-QString FormatFixed2(const QVariant& value);
 // The fixed comment of the disease-profile report (two paragraphs, each ended by CR).
 QString ProfileCommentText();

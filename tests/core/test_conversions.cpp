@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(Conversions, StrOfDoubles) {
     const struct {
         double value;
@@ -15,6 +17,31 @@ TEST(Conversions, StrOfDoubles) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Str(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(Conversions, TwoDecimalsWhateverTheSize) {
+    const std::pair<QVariant, QString> cases[] = {
+        {0.2, "0.20"},
+        {40, "40.00"},
+        {0.2f, "0.20"},
+        {1.005, "1.01"},
+        {0.125, "0.13"},
+        {-0.125, "-0.13"},
+        {99.995, "100.00"},
+        {-0.004, "0.00"},
+        {1e-300, "0.00"},
+        {123456.789, "123456.79"},
+        {0, "0.00"},
+        {1e19, "10000000000000000000.00"},
+        {-1.5e19, "-15000000000000000000.00"},
+        {9.2233720368547758e18, "9223372036854780000.00"},
+        {1e300, "1" + QString(300, '0') + ".00"},
+        {QVariant(), ""},
+        {"abc", ""},
+        {std::numeric_limits<double>::infinity(), ""},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(FormatFixed2(value), text) << value.toString().toStdString();
 }
 
 TEST(Conversions, StrOfSingles) {

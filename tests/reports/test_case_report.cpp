@@ -252,19 +252,4 @@ TEST_F(CaseReport, APreviewWhileOpenChangesNothingAndANewOneReadsAgain) {
     EXPECT_EQ(report().text("AllKey"), " 1) Pericardial effusion" + QString(CR));
 }
 
-TEST(CaseReportTexts, NumbersWithTwoDecimals) {
-    const std::pair<QVariant, const char*> cases[] = {{0.2, "0.20"},
-                                                      {40, "40.00"},
-                                                      {0.2f, "0.20"},
-                                                      {1.005, "1.01"},
-                                                      {0.125, "0.13"},
-                                                      {-0.125, "-0.13"},
-                                                      {123456.789, "123456.79"},
-                                                      {0, "0.00"},
-                                                      {QVariant(), ""},
-                                                      {"abc", ""}};
-    for (const auto& [value, text] : cases)
-        EXPECT_EQ(FormatFixed2(value), text) << value.toString().toStdString();
-}
-
 } // namespace
