@@ -77,7 +77,7 @@ QStringList ProfileTables(const QString& species) {
 }
 
 QString FlaggedFeatureText(const QStringList& columnNames, const Recordset& row) {
-    QString summary;
+    QString summary = QStringLiteral(""); // stored as an empty text, not as a missing value
     for (int i = 1; i < columnNames.size(); ++i) {
         const QVariant value = row.Field(i);
         bool number = false;
@@ -274,6 +274,8 @@ void Profile::ViewReport_Click() {
             } else {
                 BreedPredispositionText = QStringLiteral("No Breed Dispositions");
             }
+            if (BreedPredispositionText.isNull())
+                BreedPredispositionText = QStringLiteral(""); // no breed found: an empty text, not a missing one
             profile.Edit();
             profile.SetField(QStringLiteral("Breeds"), BreedPredispositionText);
             profile.Update();

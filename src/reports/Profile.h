@@ -25,7 +25,8 @@ QRegularExpression BeginningSearch(const QString& text);
 // The five category tables of a species, in the order the profile is built: measurement, rhythm,
 // morphology, clinical, history. Empty names for another code.
 QStringList ProfileTables(const QString& species);
-// The names of the columns after the first that hold 1 in the row, each followed by CR.
+// The names of the columns after the first that hold 1 in the row, each followed by CR; an empty text (not
+// a null one) when none does.
 QString FlaggedFeatureText(const QStringList& columnNames, const Recordset& row);
 
 class Profile : public Form {

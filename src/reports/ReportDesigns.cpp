@@ -94,6 +94,11 @@ QString ReportDateText(const QVariant& value) {
     return date.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
+QString MissingPracticeMessage() {
+    return QStringLiteral("The practice's details are missing from the database. Fill them in with Edit > "
+                          "Personalize, then open the report again.");
+}
+
 QString ProfileCommentText() {
     return QStringLiteral("Unlike conventional text book descriptions of diseases Zelvar profiles detail "
                           "potential signs "

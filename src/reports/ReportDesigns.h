@@ -22,5 +22,7 @@ QImage ReportLogo(int widthTwips, int heightTwips);
 // The engine's default form of a date in a formula ("31/12/2025"); a stored "YYYY-MM-DD" text is read as
 // a date; anything else prints as it is.
 QString ReportDateText(const QVariant& value);
+// What to do when the PERSONAL row is missing, for the reports that print it.
+QString MissingPracticeMessage();
 // The fixed comment of the disease-profile report (two paragraphs, each ended by CR).
 QString ProfileCommentText();

@@ -168,6 +168,8 @@ void frmReportMain::loadReport() {
     auto caseRow = database->OpenRecordset(QStringLiteral("SELECT * FROM CLIENT WHERE CASENO = ?"), caseNo);
     auto practice = database->OpenRecordset(QStringLiteral("SELECT * FROM Personal"));
 
+    if (!practice->hasCurrent())
+        throw AppError(ErrNo::NoCurrentRecord, MissingPracticeMessage());
     Report& r = report();
     FillCaseReport(r, CurrentSpecies, *identity, *caseRow, *practice);
     if (!identity->hasCurrent())

@@ -16,28 +16,36 @@ namespace {
 const QString NoData = QStringLiteral("No Data");
 
 // A field read one by one: "No Data" in place of a missing value.
-QString textOrNoData(Recordset* rs, const QString& name) {
-    if (!rs)
-        throw AppError(ErrNo::NoCurrentRecord);
-    const QVariant v = rs->Field(name);
+QString textOrNoData(const Recordset& rs, const QString& name) {
+    const QVariant v = rs.Field(name);
     return v.isNull() ? NoData : v.toString();
 }
 
-// A part of the joined telephone line: a missing part is joined as empty text.
-QString textOrEmpty(Recordset* rs, const QString& name) {
-    if (!rs)
-        throw AppError(ErrNo::NoCurrentRecord);
-    return rs->Field(name).toString();
-}
-
-// Each step that fails is reported on its own and the loading goes on with the next one.
-void attempt(const std::function<void()>& step) {
+// Runs a step of the loading; an error is reported and the loading goes on.
+bool attempt(const std::function<void()>& step) {
     try {
         step();
+        return true;
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        return false;
     }
 }
+
+// The first row of a query, or nullptr (reported once) when it cannot be read or has no row.
+std::unique_ptr<Recordset> firstRow(Database& database, const QString& sql, const QString& whenNoRow = {}) {
+    std::unique_ptr<Recordset> rs;
+    attempt([&] {
+        rs = database.OpenRecordset(sql);
+        if (!rs->hasCurrent() && !whenNoRow.isEmpty())
+            throw AppError(ErrNo::NoCurrentRecord, whenNoRow);
+        rs->MoveFirst();
+    });
+    return rs && rs->hasCurrent() ? std::move(rs) : nullptr;
+}
+
+const char* const ProfileFields[] = {"Measure", "Morph", "Rhythm", "History", "Clin"};
+const char* const PracticeTexts[] = {"Title", "Surgery", "Address1", "Address2", "TelFaxEMail"};
 
 } // namespace
 
@@ -54,54 +62,46 @@ Report& frmReportProfile::report() {
 
 void frmReportProfile::Form_Load() {
     Report& r = report();
+    // The report object is reused: every text starts blank, so nothing of an earlier profile prints when
+    // a source cannot be read.
+    for (const char* name : ProfileFields)
+        r.SetText(QLatin1String(name), QString());
+    for (const char* name : PracticeTexts)
+        r.SetText(QLatin1String(name), QString());
+    r.setDataRow({});
+    r.SetText(QStringLiteral("Breeds"), BreedPredispositionText);
+
     std::shared_ptr<Database> database;
-    std::unique_ptr<Recordset> profile;
-    std::unique_ptr<Recordset> practice;
-    attempt([&] { database = Database::open(DatabasePath, DatabaseConnect()); });
-    attempt([&] {
-        if (!database)
-            throw AppError(ErrNo::DatabaseNotFound);
-        profile = database->OpenRecordset(QStringLiteral("SELECT * FROM Profile"));
-        profile->MoveFirst();
-    });
-    for (const char* name : {"Measure", "Morph", "Rhythm", "History", "Clin"})
-        attempt([&] { r.SetText(QLatin1String(name), textOrNoData(profile.get(), QLatin1String(name))); });
-    attempt([&] { r.SetText(QStringLiteral("Breeds"), BreedPredispositionText); });
-    attempt([&] {
-        if (!database)
-            throw AppError(ErrNo::DatabaseNotFound);
-        practice = database->OpenRecordset(QStringLiteral("SELECT * FROM PERSONAL"));
-        practice->MoveFirst();
-    });
-    attempt([&] {
-        const QString species =
-            CurrentSpecies == QLatin1String("D") ? QStringLiteral("Canine") : QStringLiteral("Feline");
-        r.SetText(QStringLiteral("Title"), QStringLiteral("Vantrel Vet ") +
-                                               textOrNoData(practice.get(), "currver") + QLatin1Char(' ') +
-                                               species + QStringLiteral(" Disease Profile"));
-    });
-    attempt([&] {
-        r.SetText(QStringLiteral("Surgery"), textOrNoData(practice.get(), QStringLiteral("Surgery")));
-    });
-    attempt([&] {
-        r.SetText(QStringLiteral("Address1"), textOrNoData(practice.get(), QStringLiteral("Address 1")));
-    });
-    attempt([&] {
-        r.SetText(QStringLiteral("Address2"), textOrNoData(practice.get(), QStringLiteral("Address 2")));
-    });
-    attempt([&] {
-        r.SetText(QStringLiteral("TelFaxEMail"),
-                  QStringLiteral("Tel No: ") + textOrEmpty(practice.get(), QStringLiteral("Tel No")) +
-                      QStringLiteral(", Fax No: ") + textOrEmpty(practice.get(), QStringLiteral("Fax No")) +
-                      QStringLiteral(", e-mail: ") + textOrEmpty(practice.get(), QStringLiteral("E-Mail")));
-    });
-    attempt([&] {
-        if (!profile)
-            throw AppError(ErrNo::NoCurrentRecord);
-        r.SetDataSource(*profile);
-    });
+    if (attempt([&] { database = Database::open(DatabasePath, DatabaseConnect()); })) {
+        if (const std::unique_ptr<Recordset> profile =
+                firstRow(*database, QStringLiteral("SELECT * FROM Profile"))) {
+            attempt([&] {
+                for (const char* name : ProfileFields)
+                    r.SetText(QLatin1String(name), textOrNoData(*profile, QLatin1String(name)));
+                r.SetDataSource(*profile);
+            });
+        }
+        if (const std::unique_ptr<Recordset> practice =
+                firstRow(*database, QStringLiteral("SELECT * FROM PERSONAL"), MissingPracticeMessage()))
+            attempt([&] { FillProfilePractice(r, CurrentSpecies, *practice); });
+    }
     attempt([&] {
         CRViewer1->setReportSource(&r);
         CRViewer1->ViewReport();
     });
+}
+
+void FillProfilePractice(Report& report, const QString& species, const Recordset& practice) {
+    const QString word = species == QLatin1String("D") ? QStringLiteral("Canine") : QStringLiteral("Feline");
+    report.SetText(QStringLiteral("Title"), QStringLiteral("Vantrel Vet ") +
+                                                textOrNoData(practice, "currver") + QLatin1Char(' ') + word +
+                                                QStringLiteral(" Disease Profile"));
+    report.SetText(QStringLiteral("Surgery"), textOrNoData(practice, QStringLiteral("Surgery")));
+    report.SetText(QStringLiteral("Address1"), textOrNoData(practice, QStringLiteral("Address 1")));
+    report.SetText(QStringLiteral("Address2"), textOrNoData(practice, QStringLiteral("Address 2")));
+    // A missing part of the telephone line is joined as empty text.
+    report.SetText(QStringLiteral("TelFaxEMail"),
+                   QStringLiteral("Tel No: ") + practice.Field(QStringLiteral("Tel No")).toString() +
+                       QStringLiteral(", Fax No: ") + practice.Field(QStringLiteral("Fax No")).toString() +
+                       QStringLiteral(", e-mail: ") + practice.Field(QStringLiteral("E-Mail")).toString());
 }

@@ -226,16 +226,22 @@ TEST_F(CaseReport, AVeryLongNameKeepsToTheHeaderLineAndTheReportOpensQuickly) {
     }
 }
 
-TEST_F(CaseReport, ACaseWithoutARowStopsTheLoadingAndLeavesNoWindow) {
-    CurrentCaseNo = 77;
-    try {
-        Forms::get<frmReportMain>();
-        FAIL() << "no error";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number, ErrNo::NoCurrentRecord);
+TEST_F(CaseReport, AMissingRowStopsTheLoadingAndLeavesNoWindow) {
+    const std::function<void()> breakIt[] = {[] { CurrentCaseNo = 77; },
+                                             [this] { db()->Execute("DELETE FROM PERSONAL"); }};
+    const QString messages[] = {"No current record.", MissingPracticeMessage()};
+    for (int i = 0; i < 2; ++i) {
+        breakIt[i]();
+        try {
+            Forms::get<frmReportMain>();
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number, ErrNo::NoCurrentRecord);
+            EXPECT_EQ(e.description, messages[i]);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(Forms::loaded<frmReportMain>());
     }
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(Forms::loaded<frmReportMain>());
 }
 
 TEST_F(CaseReport, APreviewWhileOpenChangesNothingAndANewOneReadsAgain) {

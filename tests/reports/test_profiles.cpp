@@ -192,6 +192,70 @@ TEST_F(Profiles, ACatCaseGivesTheFelineTitleAndNullFieldsPrintNoData) {
     });
 }
 
+TEST_F(Profiles, ACategoryWithoutAFlagIsStoredEmptyAndPrintsNothing) {
+    CurrentSpecies = "C";
+    const QString disease = "Primary hyperaldosteronism (Conn's)";
+    ASSERT_EQ(flagged("Morph Fel", disease), "");
+    db()->Execute("UPDATE [Hx Fel] SET [Breed] = ';9999;' WHERE [Disease] = ?", {disease});
+    open([&](Profile& w) {
+        view(w, disease, [&](frmReportProfile&) {
+            Report& rep = frmReportProfile::report();
+            EXPECT_EQ(rep.text("Morph"), "");
+            EXPECT_EQ(rep.text("Breeds"), "");
+            EXPECT_EQ(rep.text("Measure"), flagged("Measure Fel", disease));
+        });
+    });
+    for (const char* field : {"Morph", "Breeds"}) {
+        EXPECT_FALSE(profileField(field).isNull()) << field;
+        EXPECT_EQ(profileField(field).toString(), "") << field;
+    }
+    EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join('\n').toStdString();
+}
+
+TEST_F(Profiles, ASourceThatCannotBeReadIsOneMessageAndLeavesNoEarlierText) {
+    struct Case {
+        const char* what;
+        const char* breakIt;
+        QString message;
+        QStringList blank;
+        QStringList kept;
+    };
+    const QStringList practice = {"Title", "Surgery", "Address1", "Address2", "TelFaxEMail"};
+    const QStringList profile = {"Measure", "Morph", "Rhythm", "History", "Clin"};
+    const Case cases[] = {
+        {"no practice row", "DELETE FROM PERSONAL", MissingPracticeMessage(), practice, profile},
+        {"no profile row", "DELETE FROM Profile", "No current record.", profile, practice},
+    };
+    for (const Case& c : cases) {
+        db()->Execute("DELETE FROM Profile");
+        db()->Execute("INSERT INTO Profile ([Disease], [Measure], [Morph], [Rhythm], [History], [Clin]) "
+                      "VALUES ('Earlier disease', 'M\r', 'Mo\r', 'R\r', 'H\r', 'C\r')");
+        db()->Execute("DELETE FROM PERSONAL");
+        db()->Execute("INSERT INTO PERSONAL ([currver], [Surgery], [Address 1], [Address 2], [Tel No]) "
+                      "VALUES (' 2.0.35', 'Riverside Vets', '1 River Lane', 'Riverton', '01234 567')");
+        Forms::get<frmReportProfile>();
+        Forms::unload<frmReportProfile>();
+        for (const QString& name : c.blank)
+            ASSERT_NE(frmReportProfile::report().text(name), "") << c.what;
+
+        db()->Execute(c.breakIt);
+        dialogs.records.clear();
+        auto& w = Forms::get<frmReportProfile>();
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message}) << c.what;
+        EXPECT_EQ(dialogs.last().icon, Dialogs::vbCritical) << c.what;
+        Report& rep = frmReportProfile::report();
+        for (const QString& name : c.blank)
+            EXPECT_EQ(rep.text(name), "") << c.what << " " << name.toStdString();
+        for (const QString& name : c.kept)
+            EXPECT_NE(rep.text(name), "") << c.what << " " << name.toStdString();
+        const QString printed = Report::pageTexts(rep.paginate(QPageSize(QPageSize::A4)).first()).join('\n');
+        EXPECT_EQ(printed.contains("Earlier disease"), QString(c.what) != "no profile row") << c.what;
+        EXPECT_FALSE(printed.contains("Riverside Vets") && QString(c.what) == "no practice row") << c.what;
+        EXPECT_GE(w.CRViewer1->pageCount(), 1) << c.what;
+        Forms::unload<frmReportProfile>();
+    }
+}
+
 TEST_F(Profiles, ADoubleClickOnANameShowsItsProfile) {
     open([&](Profile& w) {
         const QString disease = w.DiseaseListing->item(2)->text();
