@@ -85,15 +85,20 @@ bool open(const BrowserRequest& request) {
     return process->write(line) == line.size();
 }
 
-void end() {
+bool end() {
     QPointer<QProcess>& process = child();
     if (!process)
-        return;
+        return true;
     process->closeWriteChannel();
-    if (!process->waitForFinished(5000))
+    const bool finished = process->state() == QProcess::NotRunning || process->waitForFinished(5000);
+    const bool cleanly =
+        finished && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    if (!finished) {
         process->kill();
-    process->waitForFinished(1000);
+        process->waitForFinished(1000);
+    }
     delete process.data();
+    return cleanly;
 }
 
 } // namespace BrowserProcess

@@ -25,6 +25,7 @@ void setProgram(const QString& path);
 // Hands the request to the browser program, starting it first when it is not running. False when it cannot be
 // started.
 bool open(const BrowserRequest& request);
-// Closes the browser program's input so that it closes its windows and ends, and waits a moment for it.
-void end();
+// Closes the browser program's input so that it closes its windows and ends, and waits a moment for it (then
+// stops it). False when it did not end cleanly by itself.
+bool end();
 } // namespace BrowserProcess

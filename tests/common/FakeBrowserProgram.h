@@ -18,7 +18,7 @@ public:
         BrowserProcess::setProgram(path());
     }
     ~FakeBrowserProgram() {
-        BrowserProcess::end();
+        (void)BrowserProcess::end();
         BrowserProcess::setProgram({});
     }
 

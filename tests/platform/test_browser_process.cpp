@@ -35,7 +35,7 @@ TEST(BrowserProcess, StartsTheProgramOnceAndHandsItEveryRequest) {
     EXPECT_EQ(browser.starts(), 1);
 
     // Once it has ended, the next request starts it again.
-    BrowserProcess::end();
+    EXPECT_TRUE(BrowserProcess::end());
     ASSERT_TRUE(BrowserProcess::open(first));
     EXPECT_EQ(browser.requests(3).size(), 3);
     EXPECT_EQ(browser.starts(), 2);

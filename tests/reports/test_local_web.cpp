@@ -29,6 +29,20 @@ TEST_F(LocalWebTest, EachCommandAsksTheBrowserProgramForTheLocalPage) {
     EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
 }
 
+#ifdef VANTREL_BROWSER_BINARY
+// The real browser program: it takes two requests (two windows at the local page) and ends cleanly once this
+// program closes its input, as it does when the program ends.
+TEST_F(LocalWebTest, TheBrowserProgramOpensWindowsAndEndsWithTheProgram) {
+    BrowserProcess::setProgram(VANTREL_BROWSER_BINARY);
+    main->mnuBrowser->trigger();
+    main->mnuBrowser->trigger();
+    QTest::qWait(3000); // the engine starts and the windows load the page
+    EXPECT_TRUE(dialogs.records.isEmpty());
+    EXPECT_TRUE(BrowserProcess::end());
+    BrowserProcess::setProgram({});
+}
+#endif
+
 TEST_F(LocalWebTest, ABrowserProgramThatCannotStartIsReported) {
     BrowserProcess::setProgram(dir.filePath("missing/vantrel-browser"));
     main->mnuBrowser->trigger();
