@@ -343,6 +343,9 @@ void GraphControl::layOutTexts() {
     if (n > 0) {
         plot.setTop(plot.top() + plan.values.along + Gap);
         plot.setBottom(plot.bottom() - captionHeight - 2 * Gap - plan.ranks.along - Gap);
+    } else {
+        // Room for the scale's numbers at both ends.
+        plot.adjust(0, axisFont.height() / 2, 0, -axisFont.height() / 2);
     }
     if (plot.width() < 10 || plot.height() < 10) {
         // No room to draw in (a graph not laid out yet): the next size brings the texts.
