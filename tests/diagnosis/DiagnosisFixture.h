@@ -12,6 +12,7 @@
 #include "platform/Database.h"
 #include "platform/FakeDialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -175,7 +176,7 @@ protected:
 
     // Answers the next filter dialog with the given option once it shows.
     static void chooseFilter(int option) {
-        auto* timer = new QTimer;
+        auto* timer = new QTimer(qApp); // one left waiting goes with the application, not leaked
         timer->setInterval(10);
         auto ticks = std::make_shared<int>(0);
         QObject::connect(timer, &QTimer::timeout, timer, [timer, option, ticks] {
