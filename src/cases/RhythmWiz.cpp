@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 const char* const RhythmWizardFrameCaptions[8] = {
     "P wave features", "QRS features", "T wave features", "P-R interval (measured from full P-QRS)",
@@ -85,8 +86,10 @@ void showError(const AppError& e) {
                     Dialogs::vbCritical, MsgTitle);
 }
 
-// The column of the window each frame stands in, top to bottom in frame order.
-constexpr int FrameColumn[8] = {0, 1, 0, 1, 1, 2, 2, 2};
+// The column of the window each frame stands in, top to bottom in frame order: the wave features, then the
+// intervals and the rest, then the rates above the list, so that the window fits a 1024-pixel-wide screen.
+constexpr int FrameColumn[8] = {0, 0, 1, 1, 1, 2, 1, 1};
+constexpr int ListColumn = 2;
 
 } // namespace
 
@@ -143,8 +146,9 @@ RhythmWiz::RhythmWiz(QWidget* parent) : Form(parent) {
         frameBoxes[f] = new QVBoxLayout(Frame[f + 1]);
         columns[FrameColumn[f]]->addWidget(Frame[f + 1]);
     }
-    for (QVBoxLayout* column : columns)
-        column->addStretch();
+    for (int c = 0; c < 3; ++c)
+        if (c != ListColumn)
+            columns[c]->addStretch();
     Check1[0] = nullptr;
     for (int i = 1; i <= RhythmWizardFeatureCount; ++i) {
         const RhythmWizardFeature& feature = RhythmWizardFeatures[i - 1];
@@ -164,16 +168,15 @@ RhythmWiz::RhythmWiz(QWidget* parent) : Form(parent) {
     Help::setWhatsThisTopic(HHelp, 1184);
     Help::setWhatsThisTopic(ClearAllBoxes, 1027);
     Help::setWhatsThisTopic(Done, 1046);
+    setCancelButton(Done); // Esc closes the wizard as Done does
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ClearAllBoxes);
     buttons->addWidget(Done);
     buttons->addWidget(HHelp);
-    auto* results = new QVBoxLayout;
-    results->addWidget(Label1);
-    results->addWidget(List1, 1);
-    results->addLayout(buttons);
-    layout->addLayout(results, 1);
+    columns[ListColumn]->addWidget(Label1);
+    columns[ListColumn]->addWidget(List1, 1);
+    columns[ListColumn]->addLayout(buttons);
 
     connect(ClearAllBoxes, &QPushButton::clicked, this, &RhythmWiz::ClearAllBoxes_Click);
     connect(Done, &QPushButton::clicked, this, &RhythmWiz::Done_Click);
@@ -239,6 +242,8 @@ void RhythmWiz::Done_Click() {
     Unload();
 }
 
+// The definitions are the boxes' What's-This topics: Help turns the pointer into the What's-This pointer, and
+// the next click on a box shows its definition (Shift+F1 does the same for the box that has the focus).
 void RhythmWiz::HHelp_Click() {
-    Help::showWhatsThis(HHelp);
+    QWhatsThis::enterWhatsThisMode();
 }

@@ -131,6 +131,16 @@ QString missingMessage(int context) {
     return QStringLiteral("Help topic %1 is not in the help file \"%2\".").arg(context).arg(d.path);
 }
 
+// A link of a topic: another topic of the help file opens in the help window, a web address in the browser.
+void followLink(const QUrl& url) {
+    static const QRegularExpression topicRe("^topic-(\\d+)$");
+    const auto m = topicRe.match(url.fragment());
+    if (m.hasMatch() && (url.path().isEmpty() || url.isRelative()))
+        Help::showTopic(m.captured(1).toInt());
+    else if (!url.scheme().isEmpty())
+        QDesktopServices::openUrl(url);
+}
+
 class HelpWindow : public QWidget {
 public:
     HelpWindow() {
@@ -150,7 +160,7 @@ public:
         layout->addWidget(browser_);
         connect(contents_, &QPushButton::clicked, this, [] { Help::showContents(); });
         connect(back_, &QPushButton::clicked, this, [this] { goBack(); });
-        connect(browser_, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { follow(url); });
+        connect(browser_, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { followLink(url); });
     }
 
     void showTopic(int context) {
@@ -181,15 +191,6 @@ private:
             return;
         history_.removeLast();
         render(history_.last());
-    }
-
-    static void follow(const QUrl& url) {
-        static const QRegularExpression topicRe("^topic-(\\d+)$");
-        const auto m = topicRe.match(url.fragment());
-        if (m.hasMatch() && (url.path().isEmpty() || url.isRelative()))
-            Help::showTopic(m.captured(1).toInt());
-        else if (!url.scheme().isEmpty())
-            QDesktopServices::openUrl(url);
     }
 
     QTextBrowser* browser_;
@@ -306,7 +307,8 @@ public:
         // Every event of the program passes here, many for objects of the browser engine that are being
         // destroyed: only the few events of help look at the object at all.
         const QEvent::Type type = event->type();
-        if (type != QEvent::KeyPress && type != QEvent::QueryWhatsThis && type != QEvent::WhatsThis)
+        if (type != QEvent::KeyPress && type != QEvent::QueryWhatsThis && type != QEvent::WhatsThis &&
+            type != QEvent::WhatsThisClicked)
             return false;
         if (!watched->isWidgetType())
             return false;
@@ -314,7 +316,17 @@ public:
         switch (type) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            if (key->key() != Qt::Key_F1)
+                return false;
+            if (key->modifiers() == Qt::ShiftModifier) {
+                // Shift+F1 on the focused control: its What's-This text, as a click in that mode shows it.
+                const int topic = Help::whatsThisTopicOf(w);
+                if (topic <= 0)
+                    return false;
+                Help::showWhatsThis(w);
+                return true;
+            }
+            if (key->modifiers() != Qt::NoModifier)
                 return false;
             const int topic = Help::topicFor(w);
             if (topic <= 0 || w->window() == helpWindow())
@@ -333,6 +345,15 @@ public:
                 return false;
             popUpWhatsThis(w, static_cast<QHelpEvent*>(event)->globalPos(), topic);
             event->accept();
+            return true;
+        }
+        case QEvent::WhatsThisClicked: {
+            // A link in a pop-up of ours opens its topic in the help window; the pop-up has done its work.
+            if (Help::whatsThisTopicOf(w) <= 0 && Help::topicFor(w) <= 0)
+                return false;
+            const QString href = static_cast<QWhatsThisClickedEvent*>(event)->href();
+            QWhatsThis::hideText();
+            followLink(QUrl(href));
             return true;
         }
         default:

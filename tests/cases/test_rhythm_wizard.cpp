@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWhatsThis>
 
 #include <algorithm>
 
@@ -279,6 +280,27 @@ TEST_F(RhythmWizTest, AWizardTableThatDoesNotFitGivesAClearMessageAndChangesNoth
     }
 }
 
+TEST_F(RhythmWizTest, EscClosesTheModalWizard) {
+    RhythmWiz& w = Forms::get<RhythmWiz>();
+    w.Data1->DatabaseName = DatabasePath;
+    w.ReList_Click();
+    bool closedByEsc = false;
+    QTimer::singleShot(0, [&w, &closedByEsc] {
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Check1[8]->setFocus();
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Escape);
+        closedByEsc = !w.isVisible();
+        if (!closedByEsc)
+            w.Done_Click(); // the modal wizard must end for the test to go on
+    });
+    w.Show(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(closedByEsc);
+    EXPECT_FALSE(Forms::loaded<RhythmWiz>());
+}
+
 TEST_F(RhythmWizTest, DoneClosesTheModalWizardAndTheNextOpeningStartsClear) {
     setTestRows();
     RhythmWiz& w = Forms::get<RhythmWiz>();
@@ -297,10 +319,32 @@ TEST_F(RhythmWizTest, DoneClosesTheModalWizardAndTheNextOpeningStartsClear) {
     EXPECT_EQ(listed(again), AllTestRhythms);
 }
 
-TEST_F(RhythmWizTest, HelpShowsTheButtonsOwnTopicAndEveryBoxHasItsDefinition) {
+// The definitions are reached by mouse (Help, then a click on the box) and by keyboard (Shift+F1 on the box
+// that has the focus); the click that asks for a definition ticks nothing.
+TEST_F(RhythmWizTest, HelpAndShiftF1ShowTheDefinitionOfABox) {
     RhythmWiz& w = openFeline();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::mouseClick(w.HHelp, Qt::LeftButton);
-    EXPECT_EQ(Help::lastWhatsThisTopic(), 1184);
+    ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+    QTest::mouseClick(w.Check1[20], Qt::LeftButton);
+    EXPECT_EQ(Help::lastWhatsThisTopic(), 1187);
+    EXPECT_FALSE(w.Check1[20]->isChecked());
+    EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::hideText();
+
+    for (int box : {1, 36, 43}) {
+        w.Check1[box]->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+        EXPECT_EQ(Help::lastWhatsThisTopic(), RhythmWizardFeatures[box - 1].topic) << "box " << box;
+        QWhatsThis::hideText();
+    }
+    EXPECT_TRUE(w.tickedBoxes().isEmpty());
+}
+
+TEST_F(RhythmWizTest, EveryBoxAndButtonHasItsDefinition) {
+    RhythmWiz& w = openFeline();
+    EXPECT_EQ(Help::whatsThisTopicOf(w.HHelp), 1184);
     EXPECT_EQ(Help::whatsThisTopicOf(w.ClearAllBoxes), 1027);
     EXPECT_EQ(Help::whatsThisTopicOf(w.Done), 1046);
     EXPECT_EQ(Help::whatsThisTopicOf(w.Check1[20]), 1187);
@@ -310,9 +354,10 @@ TEST_F(RhythmWizTest, HelpShowsTheButtonsOwnTopicAndEveryBoxHasItsDefinition) {
     EXPECT_FALSE(w.ReList->isVisible());
 }
 
-TEST_F(RhythmWizTest, EveryCaptionFitsAtTheWindowsOpeningSize) {
+TEST_F(RhythmWizTest, EveryCaptionFitsAtTheWindowsOpeningSizeOnA1024PixelWideScreen) {
     RhythmWiz& w = openFeline();
     QApplication::processEvents();
+    EXPECT_LE(w.frameGeometry().width(), 1024);
     for (int i = 1; i <= 43; ++i) {
         EXPECT_GE(w.Check1[i]->width(), w.Check1[i]->sizeHint().width()) << "box " << i;
         EXPECT_GE(w.Check1[i]->height(), w.Check1[i]->sizeHint().height()) << "box " << i;

@@ -1,9 +1,11 @@
 // Help: topics by context number, F1 routing from a control to its window, What's-This, missing help.
 #include "platform/Help.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -127,4 +129,39 @@ TEST_F(HelpTest, WhatsThisShowsTheTopicText) {
     QCoreApplication::sendEvent(&button, &event);
     EXPECT_EQ(Help::lastWhatsThisTopic(), 1135);
     QWhatsThis::hideText();
+}
+
+// Shift+F1 on the control that has the focus shows its What's-This text, as a click in that mode does; a link
+// in the pop-up (the pop-up hands the click to its control) opens the linked topic and closes the pop-up.
+TEST_F(HelpTest, ShiftF1ShowsWhatsThisAndALinkInThePopUpOpensItsTopic) {
+    QWidget window;
+    auto* box = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    Help::setWhatsThisTopic(box, 1135);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    box->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(Help::lastWhatsThisTopic(), 1135);
+    QPointer<QWidget> popUp;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && QByteArray(w->metaObject()->className()) == "QWhatsThat")
+            popUp = w;
+    ASSERT_TRUE(popUp);
+
+    QWhatsThisClickedEvent click("#topic-1071");
+    QCoreApplication::sendEvent(box, &click);
+    EXPECT_EQ(Help::lastShownTopic(), 1071);
+    EXPECT_TRUE(Help::shownText().contains("Enter the ten measurements."));
+    EXPECT_TRUE(!popUp || !popUp->isVisible());
+
+    // A control without a What's-This topic keeps Shift+F1 to itself.
+    other->setFocus();
+    Help::showWhatsThis(box); // sets the last topic to compare against
+    QWhatsThis::hideText();
+    Help::setWhatsThisTopic(box, 1078);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
+    EXPECT_EQ(Help::lastWhatsThisTopic(), 1135);
 }
