@@ -1,6 +1,8 @@
 // The case locator on a full case table (32,767 cases): the whole listing, and the search run by one
-// keystroke in the surname box.
+// keystroke in the surname box, each beside its floor: the same rows read through the database alone. The
+// ratios of the medians are printed at the end of the run.
 #include "BenchMain.h"
+#include "cases/CaseListing.h"
 #include "cases/LocCli.h"
 #include "core/Globals.h"
 #include "core/Schema.h"
@@ -12,8 +14,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 
 namespace {
 
@@ -77,6 +81,82 @@ void BM_OneKeystrokeSearch(benchmark::State& state) {
         state.SkipWithError("the search found nothing");
 }
 
+// Steps through every row of sql reading the four listed columns, as the database alone would deliver them.
+int readRows(const QString& sql, const QVariantList& params = {}) {
+    QSqlQuery q(db()->connection());
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    q.exec();
+    int rows = 0;
+    while (q.next()) {
+        benchmark::DoNotOptimize(q.value(0).toInt());
+        for (int column = 1; column <= 3; ++column)
+            benchmark::DoNotOptimize(q.value(column).toString());
+        ++rows;
+    }
+    return rows;
+}
+
+const QString listedColumns = "SELECT [CaseNo],[Surname],[AnimalName],[Breed] FROM [CLIENT]";
+
+void BM_FullListingFloor(benchmark::State& state) {
+    table();
+    int rows = 0;
+    for (auto _ : state)
+        rows = readRows(listedColumns);
+    if (rows != 32767)
+        state.SkipWithError("the floor read the wrong rows");
+}
+
+// The prefix "S" by SQLite's own LIKE over the whole table: the same rows the keystroke lists.
+void BM_PlainLikeFloor(benchmark::State& state) {
+    table();
+    int rows = 0;
+    for (auto _ : state)
+        rows = readRows(listedColumns + " WHERE [Surname] LIKE 'S%'");
+    if (rows != 1260)
+        state.SkipWithError("the floor read the wrong rows");
+}
+
+// The locator's own search statement for the prefix "S", through the database alone.
+void BM_KeystrokeFloor(benchmark::State& state) {
+    table();
+    const ListingQuery search = SurnameSearchQuery("S");
+    int rows = 0;
+    for (auto _ : state)
+        rows = readRows(search.sql, search.params);
+    if (rows != 1260)
+        state.SkipWithError("the floor read the wrong rows");
+}
+
+// Prints the ratio of each benchmark's median to its floor's median after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median")
+                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ratio("BM_FullListing", "BM_FullListingFloor");
+        ratio("BM_OneKeystrokeSearch", "BM_KeystrokeFloor");
+        ratio("BM_OneKeystrokeSearch", "BM_PlainLikeFloor");
+        ConsoleReporter::Finalize();
+    }
+
+private:
+    void ratio(const std::string& measured, const std::string& floor) {
+        if (!medians_.count(measured) || !medians_.count(floor) || medians_[floor] <= 0)
+            return;
+        GetOutputStream() << measured << " / " << floor
+                          << " (medians): " << medians_[measured] / medians_[floor] << "\n";
+    }
+    std::map<std::string, double> medians_;
+};
+
 BENCHMARK(BM_FullListing)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -88,8 +168,25 @@ BENCHMARK(BM_OneKeystrokeSearch)
     ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
+BENCHMARK(BM_FullListingFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeystrokeFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlainLikeFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv);
+    RatioReporter reporter;
+    return runBenchmarks(argc, argv, &reporter);
 }

@@ -1,5 +1,6 @@
 #include "cases/CaseListing.h"
 
+#include "core/Schema.h"
 #include "platform/AppError.h"
 
 #include <Qt>
@@ -7,8 +8,6 @@
 
 QString CaseListLine(const QVariant& surname, const QVariant& animalName, const QVariant& breed,
                      int16_t caseNo) {
-    if (surname.isNull() || animalName.isNull() || breed.isNull())
-        throw AppError(ErrNo::InvalidUseOfNull);
     const QString s = surname.toString(), a = animalName.toString(), b = breed.toString();
     QString line;
     line.reserve(s.size() + a.size() + b.size() + 20);
@@ -17,27 +16,50 @@ QString CaseListLine(const QVariant& surname, const QVariant& animalName, const 
     return line;
 }
 
+CaseListEntry::CaseListEntry(const QVariant& surname, const QVariant& animalName, const QVariant& breed,
+                             int16_t caseNo)
+    : line(CaseListLine(surname, animalName, breed, caseNo)), caseNo(caseNo),
+      surnameLength(surname.toString().size()), animalNameLength(animalName.toString().size()) {}
+
+namespace {
+
+char16_t asciiLower(char16_t c) {
+    return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c;
+}
+
+// Compares a and b as their case-folded texts compare. Lines are mostly ASCII, where folding is lower case
+// and keeps every position, so the texts are folded whole only when a difference may lie beyond that.
+int compareFolded(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
+        if (x > 127 || y > 127)
+            return a.toCaseFolded().compare(b.toCaseFolded());
+        if (asciiLower(x) != asciiLower(y))
+            return asciiLower(x) < asciiLower(y) ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
 void SortCaseList(std::vector<CaseListEntry>& entries) {
-    // Sorting folded keys and moving each entry once keeps a full case table quick to list.
-    struct Key {
-        QString folded;
-        size_t index;
-    };
-    std::vector<Key> keys;
-    keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        keys.push_back({entries[i].line.toCaseFolded(), i});
-    std::sort(keys.begin(), keys.end(), [&entries](const Key& a, const Key& b) {
-        if (a.folded != b.folded)
-            return a.folded < b.folded;
-        if (entries[a.index].line != entries[b.index].line)
-            return entries[a.index].line < entries[b.index].line;
-        return a.index < b.index;
+    // Sorting indexes and moving each entry once keeps a full case table quick to list.
+    std::vector<size_t> order(entries.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&entries](size_t a, size_t b) {
+        const QString &x = entries[a].line, &y = entries[b].line;
+        if (const int folded = compareFolded(x, y))
+            return folded < 0;
+        if (x != y)
+            return x < y;
+        return a < b;
     });
     std::vector<CaseListEntry> sorted;
     sorted.reserve(entries.size());
-    for (const Key& k : keys)
-        sorted.push_back(std::move(entries[k.index]));
+    for (size_t i : order)
+        sorted.push_back(std::move(entries[i]));
     entries = std::move(sorted);
 }
 
@@ -59,8 +81,70 @@ bool SurnameSought(const QVariant& surname, const QRegularExpression& sought) {
     return !surname.isNull() && sought.match(surname.toString()).hasMatch();
 }
 
+namespace {
+
+bool plainPrefixCharacter(QChar c) {
+    return c.unicode() >= 32 && c.unicode() <= 126 && c != QLatin1Char('*') && c != QLatin1Char('?');
+}
+
+// The leading letters of a typed prefix that the surname key can look up: up to the first wildcard or the
+// first character outside printable ASCII, in lower case as the key holds them. Such a character may match
+// a letter of another case class ("K" the Kelvin sign matches "k"), so only the code judges from there on.
+QString keyPrefixOf(const QString& typedPrefix) {
+    QString key;
+    for (QChar c : typedPrefix) {
+        if (!plainPrefixCharacter(c))
+            break;
+        key.append(QChar(asciiLower(c.unicode())));
+    }
+    return key;
+}
+
+} // namespace
+
+SurnameSearch::SurnameSearch(const QString& typedPrefix)
+    : expression_(SurnameSearchExpression(typedPrefix)),
+      plain_(std::all_of(typedPrefix.begin(), typedPrefix.end(), plainPrefixCharacter)) {
+    if (plain_)
+        for (QChar c : typedPrefix)
+            plainPrefix_.append(QChar(asciiLower(c.unicode())));
+}
+
+bool SurnameSearch::keeps(const QVariant& surname) const {
+    if (surname.isNull())
+        return false;
+    const QString text = surname.toString();
+    if (!plain_)
+        return expression_.match(text).hasMatch();
+    if (text.size() < plainPrefix_.size())
+        return false;
+    for (qsizetype i = 0; i < plainPrefix_.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c > 127) // may match an ASCII letter in another case (the long s matches "s")
+            return expression_.match(text).hasMatch();
+        if (asciiLower(c) != plainPrefix_.at(i).unicode())
+            return false;
+    }
+    return true;
+}
+
 QString CaseListingSql() {
     return QStringLiteral("SELECT [CaseNo], [Surname], [AnimalName], [Breed] FROM [CLIENT]");
+}
+
+ListingQuery SurnameSearchQuery(const QString& typedPrefix) {
+    const QString columns = CaseListingSql();
+    const QString key = keyPrefixOf(typedPrefix);
+    if (key.isEmpty())
+        return {columns + QStringLiteral(" WHERE [Surname] IS NOT NULL"), {}};
+    // Every key that begins with `key` sorts from `key` up to, not including, `key` with its last character
+    // raised by one; the keys are ASCII, so byte order is character order.
+    QString above = key;
+    above.back() = QChar(above.back().unicode() + 1);
+    return {columns + QStringLiteral(" WHERE %1 >= ? AND %1 < ? UNION ALL ").arg(Schema::SurnameKeySql) +
+                columns +
+                QStringLiteral(" WHERE %1 IS NULL AND [Surname] IS NOT NULL").arg(Schema::SurnameKeySql),
+            {key, above}};
 }
 
 NarrowerKey ClassifyNarrowerKey(const QString& keyText, int key) {

@@ -6,15 +6,21 @@
 #include <cstdint>
 #include <vector>
 
-// One case as the locator lists it.
+// One case as the locator lists it. The names are kept as spans of the line, so that a long list costs one
+// text per case to make and to let go.
 struct CaseListEntry {
+    CaseListEntry(const QVariant& surname, const QVariant& animalName, const QVariant& breed, int16_t caseNo);
+    QString surname() const { return line.left(surnameLength); }
+    QString animalName() const { return line.mid(surnameLength + 2, animalNameLength); }
+
     QString line; // "Smith, Rex, Labrador (CASE:12)"
     int16_t caseNo = 0;
-    QString surname;
-    QString animalName;
+    qsizetype surnameLength = 0;
+    qsizetype animalNameLength = 0;
 };
 
-// "Smith, Rex, Labrador (CASE:12)". A null surname, animal name or breed cannot form a line: AppError 94.
+// "Smith, Rex, Labrador (CASE:12)". A surname, animal name or breed with no value (an imported or damaged
+// row) is left blank, so that the case is still listed and can be opened: ", Rex, Labrador (CASE:12)".
 QString CaseListLine(const QVariant& surname, const QVariant& animalName, const QVariant& breed,
                      int16_t caseNo);
 
@@ -28,8 +34,33 @@ void SortCaseList(std::vector<CaseListEntry>& entries);
 QRegularExpression SurnameSearchExpression(const QString& typedPrefix);
 // Whether a case's surname is kept by the search; a null surname never is.
 bool SurnameSought(const QVariant& surname, const QRegularExpression& sought);
-// The full listing, and the rows a search looks through: only what the list lines show.
+
+// The same rule, made once for a search that judges many surnames: a plain prefix (printable ASCII without
+// wildcards, as typed letter by letter) is compared directly where the surname's first letters are ASCII
+// too, since no other letter can then match in another case; everything else goes to the expression.
+class SurnameSearch {
+public:
+    explicit SurnameSearch(const QString& typedPrefix);
+    bool keeps(const QVariant& surname) const;
+
+private:
+    QRegularExpression expression_;
+    QString plainPrefix_; // lower case; empty when the prefix is not plain
+    bool plain_ = false;
+};
+
+// The full listing: only what the list lines show, CaseNo, Surname, AnimalName and Breed in that order.
 QString CaseListingSql();
+
+// A statement with its bound values.
+struct ListingQuery {
+    QString sql;
+    QVariantList params;
+};
+// The rows a search for typedPrefix reads, with the listing's columns: every row whose surname the search
+// may keep (those that the database's surname index finds for the prefix's leading letters, and those it
+// cannot judge), and few others. SurnameSought then decides on each row.
+ListingQuery SurnameSearchQuery(const QString& typedPrefix);
 
 // What a key typed into the search box does: the key's text as the key press delivers it.
 enum class NarrowerKey {

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -140,7 +141,7 @@ void LocCli::LoadList_Click() {
     }
 }
 
-void LocCli::FillCaseList(Recordset& rs, const QRegularExpression* sought) {
+void LocCli::FillCaseList(Recordset& rs) {
     ClientListing->clear();
     listed_.clear();
     const int caseNo = rs.fieldIndex(QStringLiteral("CaseNo"));
@@ -149,26 +150,38 @@ void LocCli::FillCaseList(Recordset& rs, const QRegularExpression* sought) {
     const int breed = rs.fieldIndex(QStringLiteral("Breed"));
     std::vector<CaseListEntry> entries;
     entries.reserve(size_t(rs.RecordCount()));
-    bool anyRow = false;
     if (rs.RecordCount() > 0)
         rs.MoveFirst();
-    for (; !rs.EOF_(); rs.MoveNext()) {
-        const QVariant surnameValue = rs.Field(surname);
-        if (sought && !SurnameSought(surnameValue, *sought))
+    for (; !rs.EOF_(); rs.MoveNext())
+        addListedRow(entries, rs.Field(caseNo), rs.Field(surname), rs.Field(animal), rs.Field(breed));
+    showCaseList(std::move(entries), rs.RecordCount() > 0);
+}
+
+void LocCli::FillCaseList(QSqlQuery& query, const SurnameSearch& sought) {
+    ClientListing->clear();
+    listed_.clear();
+    std::vector<CaseListEntry> entries;
+    bool anyRow = false;
+    while (query.next()) {
+        const QVariant surname = query.value(1);
+        if (!sought.keeps(surname))
             continue;
         anyRow = true;
-        try {
-            const QVariant animalValue = rs.Field(animal);
-            CaseListEntry entry;
-            entry.caseNo = CInt(rs.Field(caseNo).toDouble());
-            entry.line = CaseListLine(surnameValue, animalValue, rs.Field(breed), entry.caseNo);
-            entry.surname = surnameValue.toString();
-            entry.animalName = animalValue.toString();
-            entries.push_back(std::move(entry));
-        } catch (const AppError& e) {
-            showListingError(e); // the row cannot be listed; it stays in the table
-        }
+        addListedRow(entries, query.value(0), surname, query.value(2), query.value(3));
     }
+    showCaseList(std::move(entries), anyRow);
+}
+
+void LocCli::addListedRow(std::vector<CaseListEntry>& entries, const QVariant& caseNo,
+                          const QVariant& surname, const QVariant& animalName, const QVariant& breed) {
+    try {
+        entries.emplace_back(surname, animalName, breed, CInt(caseNo.toDouble()));
+    } catch (const AppError& e) {
+        showListingError(e); // the row cannot be listed; it stays in the table
+    }
+}
+
+void LocCli::showCaseList(std::vector<CaseListEntry> entries, bool anyRow) {
     if (!anyRow) {
         showListingError(AppError(ErrNo::NoCurrentRecord));
         return;
@@ -214,9 +227,10 @@ void LocCli::searchSurnames(const QString& prefix) {
         std::shared_ptr<Database> database = Data1->database();
         if (!database)
             database = Database::open(Data1->DatabaseName, Data1->Connect);
-        std::unique_ptr<Recordset> rs = database->OpenRecordset(CaseListingSql());
-        const QRegularExpression sought = SurnameSearchExpression(prefix);
-        FillCaseList(*rs, &sought);
+        // The database's surname index finds the few rows the prefix may keep; the code has the last word.
+        const ListingQuery search = SurnameSearchQuery(prefix);
+        QSqlQuery rows = database->run(search.sql, search.params);
+        FillCaseList(rows, SurnameSearch(prefix));
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
@@ -228,8 +242,8 @@ void LocCli::ClientListing_Click() {
         return;
     const CaseListEntry& entry = listed_[size_t(row)];
     CurrentCaseNo = entry.caseNo;
-    CurrentSurname = entry.surname;
-    CurrentAnimalName = entry.animalName;
+    CurrentSurname = entry.surname();
+    CurrentAnimalName = entry.animalName();
     try {
         Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
         Data1->Refresh();

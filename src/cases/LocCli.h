@@ -55,8 +55,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Lists the rows of rs; with sought, only the rows whose surname the search keeps.
-    void FillCaseList(Recordset& rs, const QRegularExpression* sought = nullptr);
+    // Lists the rows of rs (the full listing).
+    void FillCaseList(Recordset& rs);
+    // Lists the rows that query reads and whose surname the search keeps.
+    void FillCaseList(class QSqlQuery& query, const SurnameSearch& sought);
+    // Adds the entry of one row to entries; a row that cannot be listed is reported and left out.
+    void addListedRow(std::vector<CaseListEntry>& entries, const QVariant& caseNo, const QVariant& surname,
+                      const QVariant& animalName, const QVariant& breed);
+    // Puts entries in the list in list order; no entry at all is the listing's "no current record".
+    void showCaseList(std::vector<CaseListEntry> entries, bool anyRow);
     void ShowItemCount();
     void searchSurnames(const QString& prefix);
     void loadChosenCase();

@@ -237,6 +237,7 @@ void writeDatabase(QSqlDatabase& db, const ReferenceSet& set) {
         wizard.add(QVariantList{r.rhythm} + flagValues(r.flags));
 
     writeStarterRows(db, tables, set);
+    exec(db, Schema::createSurnameKeyIndexSql());
     exec(db, QStringLiteral("INSERT INTO [meta] ([key],[value]) VALUES (?,?)"),
          {Schema::VersionKey, QString::number(Schema::CurrentVersion)});
 }
@@ -324,7 +325,12 @@ QString createTableSql(const Table& table) {
 }
 
 QList<UpgradeStep> upgradeSteps() {
-    return {};
+    return {{1, [](QSqlDatabase& db) { exec(db, createSurnameKeyIndexSql()); }}};
+}
+
+QString createSurnameKeyIndexSql() {
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON [CLIENT] (%2, [Surname], [AnimalName], [Breed])")
+        .arg(bracketed(SurnameKeyIndex), SurnameKeySql);
 }
 
 void upgradeDatabase(QSqlDatabase& db, const QList<UpgradeStep>& steps, int target) {

@@ -16,7 +16,7 @@ class Database;
 
 namespace Schema {
 
-inline constexpr int CurrentVersion = 1;
+inline constexpr int CurrentVersion = 2;
 inline const QString MetaTable = QStringLiteral("meta");
 inline const QString VersionKey = QStringLiteral("schema_version");
 
@@ -39,8 +39,17 @@ struct UpgradeStep {
     int from;
     std::function<void(QSqlDatabase&)> apply;
 };
-// The steps of this program (none yet: version 1 is the first).
+// The steps of this program: 1 -> 2 adds the surname search index.
 QList<UpgradeStep> upgradeSteps();
+
+// The key by which the case locator's index finds a typed surname prefix: the surname in lower case when it
+// is all printable ASCII, else null. A surname with any other character (an accent, another script) has no
+// key, so a search reads it and compares it in code. Only built-in functions, so every program that writes
+// the case table keeps the index right, and a query must spell the key exactly so for the index to serve.
+inline const QString SurnameKeySql =
+    QStringLiteral("(CASE WHEN [Surname] GLOB '*[^ -~]*' THEN NULL ELSE lower([Surname]) END)");
+inline const QString SurnameKeyIndex = QStringLiteral("CLIENT_SurnameKey");
+QString createSurnameKeyIndexSql();
 
 // Runs `steps` from the database's version up to `target`, each step and its version stamp in one
 // transaction (rolled back when the step fails). AppError when the database has no version, a newer

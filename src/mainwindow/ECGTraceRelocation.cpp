@@ -15,11 +15,14 @@
 namespace {
 
 // A file that is missing fails with 53; one that is no database of this program, or lacks a table or field
-// the program needs, fails with its own error.
+// the program needs, fails with its own error. One made by an earlier version is brought up to date, as at
+// the start.
 void checkDatabaseFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw AppError(ErrNo::FileNotFound);
-    requireUsableDatabase(*Database::open(path, DatabaseConnect()));
+    const std::shared_ptr<Database> db = Database::open(path, DatabaseConnect());
+    requireUsableDatabase(*db);
+    upgradeDatabase(*db);
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -66,13 +68,150 @@ TEST_F(LocatorTest, ListsEveryCaseSortedWithTheCount) {
     EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
-TEST_F(LocatorTest, CaseWithoutANameIsReportedAndSkippedButKept) {
-    addCase(9, "Nobody", QVariant(QMetaType::fromType<QString>()), "Mutt");
+// An imported or damaged row without a surname, animal name or breed is listed with the field blank, and
+// opens from the list and from the recent-case entry the opening adds.
+TEST_F(LocatorTest, CaseWithAnEmptyNameOrBreedIsListedBlankAndOpens) {
+    const QVariant null(QMetaType::fromType<QString>());
+    const struct {
+        int caseNo;
+        QVariant surname, animalName, breed;
+        const char* line;
+        const char* details; // the client details' first and third lines
+        const char* recent;
+    } cases[] = {
+        {9, null, "Bess", "Mutt", ", Bess, Mutt (CASE:9)", "Bess \r\nDog, M\r\nMutt", "Case# 9, Bess "},
+        {10, "Nobody", null, "Mutt", "Nobody, , Mutt (CASE:10)", " Nobody\r\nDog, M\r\nMutt",
+         "Case# 10,  Nobody"},
+        {11, "Grey", "Dot", null, "Grey, Dot,  (CASE:11)", "Dot Grey\r\nDog, M\r\n", "Case# 11, Dot Grey"},
+    };
+    for (const auto& c : cases)
+        addCase(c.caseNo, c.surname, c.animalName, c.breed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        LocCli& w = openLocator();
+        EXPECT_EQ(w.ClientListing->count(), 11);
+        select(w, c.line);
+        w.ClientListing_DblClick();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_FALSE(Forms::loaded<LocCli>());
+        EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), c.caseNo);
+        EXPECT_TRUE(main->CliDetails->text().startsWith(c.details)) << main->CliDetails->text().toStdString();
+        EXPECT_EQ(main->RecentCli[1]->text(), c.recent);
+        EXPECT_EQ(CurrentSurname, c.surname.toString());
+        EXPECT_EQ(CurrentAnimalName, c.animalName.toString());
+    }
+    // The recent entries open them again, the names read from their captions.
+    main->RecentCli_Click(3);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 9);
+    EXPECT_EQ(CurrentSurname, "");
+    EXPECT_EQ(CurrentAnimalName, "Bess");
+    main->RecentCli_Click(2);
+    EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 10);
+    EXPECT_EQ(CurrentSurname, "Nobody");
+    EXPECT_EQ(CurrentAnimalName, "");
+    // A search finds a case by its surname whatever else it lacks; one without a surname has none to find.
     LocCli& w = openLocator();
-    EXPECT_EQ(dialogs.texts(), QStringList("Error:  94 has occured.Invalid use of Null"));
-    EXPECT_EQ(dialogs.last().icon, Dialogs::vbInformation);
-    EXPECT_EQ(w.ClientListing->count(), 8);
-    EXPECT_EQ(caseCount(), 9);
+    w.Narrower->setFocus();
+    QTest::keyClicks(w.Narrower, "nob");
+    EXPECT_EQ(lines(w), QStringList("Nobody, , Mutt (CASE:10)"));
+    EXPECT_EQ(caseCount(), 11);
+}
+
+// The database finds the rows for the prefix's leading letters, and the rule decides on each: the search
+// keeps exactly the surnames the rule keeps among all rows, including rows written or changed by any other
+// program (the index needs no help from this one), accents, look-alike letters and wildcards.
+TEST_F(LocatorTest, SearchKeepsExactlyWhatTheRuleKeepsAmongAllRows) {
+    const QVariant null(QMetaType::fromType<QString>());
+    const QStringList surnames = {
+        "smithers", "S",       "s~",         "~Tilde",     "Tab\tby",     "",    "Kelly",
+        "Sk",       "Émile",   "émile",      "eMILE",      "Eliot",       "Zed", "[ab] Co",
+        "\\x",      "Q\"uote", "Sm\u00F6rg", "\u017Fmith", "\u212Aelvin", "Ske", "sm\u212Aith"};
+    int caseNo = 30;
+    for (const QString& surname : surnames)
+        addCase(caseNo++, surname, "Pet", "Mutt");
+    addCase(caseNo++, null, "Pet", "Mutt");
+    // Names changed after they were stored.
+    db()->Execute("UPDATE [CLIENT] SET [Surname] = 'Ostler' WHERE [Surname] = 'Zed'");
+    db()->Execute("UPDATE [CLIENT] SET [Surname] = 'Östler' WHERE [Surname] = 'Eliot'");
+    const QStringList typed = {"s",
+                               "S",
+                               "sm",
+                               "smi",
+                               "SMITH",
+                               "s~",
+                               "~",
+                               "t",
+                               "tab\t",
+                               "k",
+                               "ke",
+                               "sk",
+                               "\u212A",
+                               "\u017F",
+                               "\u017Fm",
+                               "é",
+                               "É",
+                               "e",
+                               "ö",
+                               "Ö",
+                               "ost",
+                               "öst",
+                               "o",
+                               "*",
+                               "*e",
+                               "s*h",
+                               "sm?th",
+                               "?",
+                               "[",
+                               "\\",
+                               "q\"",
+                               "o'",
+                               "100%",
+                               "1%",
+                               "lee_",
+                               "le_",
+                               "zed",
+                               "",
+                               "sm\u00F6",
+                               "smö*",
+                               "x'); DROP TABLE CLIENT; --"};
+    const auto kept = [](QSqlQuery q, const std::function<bool(const QVariant&)>& keeps) {
+        QStringList found;
+        while (q.next())
+            if (keeps(q.value(1)))
+                found << q.value(1).toString() + "#" + q.value(0).toString();
+        found.sort();
+        return found;
+    };
+    int found = 0;
+    for (const QString& prefix : typed) {
+        SCOPED_TRACE(prefix.toStdString());
+        const ListingQuery search = SurnameSearchQuery(prefix);
+        const SurnameSearch sought(prefix);
+        const QStringList bySearch =
+            kept(db()->run(search.sql, search.params), [&](const QVariant& s) { return sought.keeps(s); });
+        const QRegularExpression rule = SurnameSearchExpression(prefix);
+        const QStringList byRule =
+            kept(db()->run(CaseListingSql(), {}), [&](const QVariant& s) { return SurnameSought(s, rule); });
+        EXPECT_EQ(bySearch, byRule);
+        found += int(byRule.size());
+    }
+    EXPECT_GT(found, 0);
+    EXPECT_EQ(caseCount(), caseNo - 30 + 8);
+}
+
+// The search asks the database for the prefix through its surname index, reading no table row.
+TEST_F(LocatorTest, SearchIsAnsweredFromTheSurnameIndex) {
+    const ListingQuery search = SurnameSearchQuery("Smi");
+    QSqlQuery plan = db()->run("EXPLAIN QUERY PLAN " + search.sql, search.params);
+    QStringList steps;
+    while (plan.next())
+        steps << plan.value(3).toString();
+    ASSERT_FALSE(steps.isEmpty());
+    for (const QString& step : steps)
+        EXPECT_FALSE(step.startsWith("SCAN")) << step.toStdString();
+    EXPECT_EQ(steps.filter("USING COVERING INDEX CLIENT_SurnameKey").size(), 2)
+        << steps.join("|").toStdString();
 }
 
 TEST_F(LocatorTest, SearchAsTheUserTypesWithWildcardsAndLiteralCharacters) {
@@ -106,7 +245,7 @@ TEST_F(LocatorTest, SearchAsTheUserTypesWithWildcardsAndLiteralCharacters) {
         EXPECT_EQ(w.Narrower->text(), c.typed);
         QStringList surnames;
         for (const CaseListEntry& e : w.listed())
-            surnames << e.surname;
+            surnames << e.surname();
         EXPECT_EQ(surnames, c.surnames) << c.typed.toStdString();
         EXPECT_EQ(lines(w).size(), c.surnames.size());
         if (c.surnames.isEmpty()) {

@@ -81,29 +81,46 @@ TEST(LinkNumber, NumbersOrNull) {
         EXPECT_TRUE(LinkNumber(text).isNull()) << text;
 }
 
-TEST(CaseListLine, FormAndNulls) {
-    EXPECT_EQ(CaseListLine("Smith", "Rex", "Labrador", 12), "Smith, Rex, Labrador (CASE:12)");
-    try {
-        CaseListLine("Smith", QVariant(QMetaType::fromType<QString>()), "Lab", 3);
-        FAIL() << "a null name cannot be listed";
-    } catch (const AppError& e) {
-        EXPECT_EQ(e.number, 94);
+TEST(CaseListLine, FormWithMissingFieldsLeftBlank) {
+    const QVariant null(QMetaType::fromType<QString>());
+    const struct {
+        QVariant surname, animalName, breed;
+        const char* line;
+    } cases[] = {
+        {"Smith", "Rex", "Labrador", "Smith, Rex, Labrador (CASE:12)"},
+        {null, "Rex", "Labrador", ", Rex, Labrador (CASE:12)"},
+        {"Smith", null, "Labrador", "Smith, , Labrador (CASE:12)"},
+        {"Smith", "Rex", null, "Smith, Rex,  (CASE:12)"},
+        {"Smith, Jr", null, null, "Smith, Jr, ,  (CASE:12)"},
+    };
+    for (const auto& c : cases) {
+        const CaseListEntry entry(c.surname, c.animalName, c.breed, 12);
+        EXPECT_EQ(entry.line, c.line);
+        EXPECT_EQ(CaseListLine(c.surname, c.animalName, c.breed, 12), c.line);
+        // The names are those of the case, not what a comma in the line suggests.
+        EXPECT_EQ(entry.surname(), c.surname.toString()) << c.line;
+        EXPECT_EQ(entry.animalName(), c.animalName.toString()) << c.line;
+        EXPECT_EQ(entry.caseNo, 12);
     }
 }
 
 TEST(CaseListLine, SortedByWholeLineIgnoringCapitals) {
-    std::vector<CaseListEntry> list = {{"smith, Bo, X (CASE:3)", 3, "", ""},
-                                       {"Adams, Al, Y (CASE:1)", 1, "", ""},
-                                       {"SMITH, Al, Z (CASE:2)", 2, "", ""},
-                                       {"Smith, Al, Z (CASE:4)", 4, "", ""}};
+    // Accented capitals count as little as plain ones; equal lines but for capitals keep capitals first.
+    std::vector<CaseListEntry> list = {
+        {"smith", "Bo", "X", 3},  {"Adams", "Al", "Y", 1},  {"SMITH", "Al", "Z", 2}, {"Smith", "Al", "Z", 4},
+        {"Ökland", "Bo", "X", 5}, {"öberg", "Al", "X", 6},  {"Smith", "Ål", "X", 7}, {"smith", "ål", "X", 8},
+        {"Zeta", "Al", "X", 9},   {"Smitha", "Al", "X", 10}};
     SortCaseList(list);
     QStringList lines;
     for (const auto& e : list)
         lines << e.line;
     EXPECT_EQ(lines, QStringList({"Adams, Al, Y (CASE:1)", "SMITH, Al, Z (CASE:2)", "Smith, Al, Z (CASE:4)",
-                                  "smith, Bo, X (CASE:3)"}));
+                                  "smith, Bo, X (CASE:3)", "Smith, Ål, X (CASE:7)", "smith, ål, X (CASE:8)",
+                                  "Smitha, Al, X (CASE:10)", "Zeta, Al, X (CASE:9)", "öberg, Al, X (CASE:6)",
+                                  "Ökland, Bo, X (CASE:5)"}));
 }
 
+// Both forms of the rule, the expression and the search made once for many surnames, keep the same surnames.
 TEST(SurnameSearch, WhichSurnamesAPrefixKeeps) {
     struct Case {
         const char* typed;
@@ -111,21 +128,27 @@ TEST(SurnameSearch, WhichSurnamesAPrefixKeeps) {
         bool kept;
     };
     const Case cases[] = {
-        {"smi", "Smith", true},      {"SMI", "smithers", true},  {"", "Anyone", true},
-        {"ö", "Öztürk", true},       {"ØS", "østergaard", true}, {"é", "Eliot", false},
-        {"mith", "Smith", false},    {"s*h", "Sixth", true},     {"s*h", "Sixty", false},
-        {"sm?th", "Smyth", true},    {"sm?th", "Smth", false},   {"O'B", "O'Brien", true},
-        {"100%", "100% Pets", true}, {"1%", "100% Pets", false}, {"lee_", "Lee_Ann", true},
-        {"le_", "Lee_Ann", false},   {"[ab]", "[ab] Co", true},  {"[ab]", "Abbott", false},
-        {"#", "1st", false},         {"\\", "\\x", true},        {".", "Smith", false},
-        {"\"", "\"Q\"", true},
+        {"smi", "Smith", true},      {"SMI", "smithers", true},   {"", "Anyone", true},
+        {"ö", "Öztürk", true},       {"ØS", "østergaard", true},  {"é", "Eliot", false},
+        {"mith", "Smith", false},    {"s*h", "Sixth", true},      {"s*h", "Sixty", false},
+        {"sm?th", "Smyth", true},    {"sm?th", "Smth", false},    {"O'B", "O'Brien", true},
+        {"100%", "100% Pets", true}, {"1%", "100% Pets", false},  {"lee_", "Lee_Ann", true},
+        {"le_", "Lee_Ann", false},   {"[ab]", "[ab] Co", true},   {"[ab]", "Abbott", false},
+        {"#", "1st", false},         {"\\", "\\x", true},         {".", "Smith", false},
+        {"\"", "\"Q\"", true},       {"smi", "Sm", false},        {"sm", "Smö", true},
+        {"s", "\u017Fmith", true},   {"\u017F", "Smith", true},   {"k", "\u212Aelly", true},
+        {"\u212Ae", "Kelly", true},  {"sk", "S\u212Aelly", true}, {"sm", "S\u00F6", false},
+        {"a\tb", "A\tB", true},      {"~", "~x", true},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(
-            SurnameSought(QString::fromUtf8(c.surname), SurnameSearchExpression(QString::fromUtf8(c.typed))),
-            c.kept)
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed), surname = QString::fromUtf8(c.surname);
+        EXPECT_EQ(SurnameSought(surname, SurnameSearchExpression(typed)), c.kept)
             << c.typed << " / " << c.surname;
-    EXPECT_FALSE(SurnameSought(QVariant(QMetaType::fromType<QString>()), SurnameSearchExpression("")));
+        EXPECT_EQ(SurnameSearch(typed).keeps(surname), c.kept) << c.typed << " / " << c.surname;
+    }
+    const QVariant null(QMetaType::fromType<QString>());
+    EXPECT_FALSE(SurnameSought(null, SurnameSearchExpression("")));
+    EXPECT_FALSE(SurnameSearch("").keeps(null));
 }
 
 TEST(SurnameSearch, WhichKeysSearch) {

@@ -1,3 +1,4 @@
+#include "common/OlderDatabase.h"
 #include "core/ReferenceData.h"
 #include "core/Schema.h"
 #include "platform/Clock.h"
@@ -511,19 +512,20 @@ TEST_F(SchemaTest, SchemaVersionAndUpgradeSteps) {
     Reader r(dbPath());
     QSqlDatabase db = r.db();
     upgradeDatabase(db); // already current: nothing to do
-    EXPECT_EQ(schemaVersion(db), 1);
+    const int current = Schema::CurrentVersion;
+    EXPECT_EQ(schemaVersion(db), current);
 
     const QList<Schema::UpgradeStep> steps = {
-        {1, [](QSqlDatabase& d) { QSqlQuery(d).exec("CREATE TABLE [Added] (x INTEGER)"); }},
-        {2,
+        {current, [](QSqlDatabase& d) { QSqlQuery(d).exec("CREATE TABLE [Added] (x INTEGER)"); }},
+        {current + 1,
          [](QSqlDatabase& d) {
              QSqlQuery(d).exec("CREATE TABLE [Half] (x INTEGER)");
              throw AppError(ErrNo::InvalidArgument, "step failed");
          }},
     };
-    EXPECT_THROW(Schema::upgradeDatabase(db, steps, 3), AppError);
+    EXPECT_THROW(Schema::upgradeDatabase(db, steps, current + 2), AppError);
     // The first step stays done, the failing one is rolled back whole.
-    EXPECT_EQ(schemaVersion(db), 2);
+    EXPECT_EQ(schemaVersion(db), current + 1);
     EXPECT_TRUE(db.tables().contains("Added"));
     EXPECT_FALSE(db.tables().contains("Half"));
     // A database newer than the program is refused.
@@ -539,6 +541,36 @@ TEST_F(SchemaTest, SchemaVersionAndUpgradeSteps) {
         EXPECT_THROW(upgradeDatabase(pdb), AppError);
     }
     EXPECT_THROW(schemaVersion(dir.filePath("missing.db")), AppError);
+}
+
+// A database of the first version gains the surname search index in one upgrade, which a failure undoes
+// whole; a new database has the index from the start.
+TEST_F(SchemaTest, AFirstVersionDatabaseGainsTheSurnameIndex) {
+    createDatabase(dbPath(), dataFolder());
+    EXPECT_EQ(caseTableIndexes(*Database::open(dbPath())), QStringList(Schema::SurnameKeyIndex));
+
+    const QString older = dir.filePath("older/Tavrin.db");
+    QDir().mkpath(dir.filePath("older"));
+    makeFirstVersionDatabase(older);
+    {
+        auto db = Database::open(older);
+        ASSERT_EQ(schemaVersion(*db), 1);
+        ASSERT_TRUE(caseTableIndexes(*db).isEmpty());
+        upgradeDatabase(*db);
+        EXPECT_EQ(schemaVersion(*db), 2);
+        EXPECT_EQ(caseTableIndexes(*db), QStringList(Schema::SurnameKeyIndex));
+        EXPECT_EQ(db->OpenRecordset("CLIENT")->RecordCount(), 1);
+    }
+
+    // A step that fails leaves the database as it was, at version 1.
+    const QString damaged = dir.filePath("damaged/Tavrin.db");
+    QDir().mkpath(dir.filePath("damaged"));
+    makeFirstVersionDatabase(damaged);
+    auto db = Database::open(damaged);
+    db->Execute("ALTER TABLE [CLIENT] RENAME COLUMN [Surname] TO [Name]");
+    EXPECT_THROW(upgradeDatabase(*db), AppError);
+    EXPECT_EQ(schemaVersion(*db), 1);
+    EXPECT_TRUE(caseTableIndexes(*db).isEmpty());
 }
 
 TEST(ReferenceData, ShippedDatabaseKeepsOneRowOrder) {

@@ -1,5 +1,6 @@
 // Moving the program to a copy of its database in another folder.
 #include "MainWindowFixture.h"
+#include "common/OlderDatabase.h"
 
 #include "cases/CaseDetails.h"
 #include "platform/Settings.h"
@@ -200,6 +201,20 @@ TEST_F(Relocation, LeavingACaseThatHasNoRowGoesThrough) {
     EXPECT_EQ(dialogs->texts(), QStringList());
     EXPECT_EQ(CurrentCaseNo, 1);
     EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1);
+}
+
+// A copy made by an earlier version of the program is brought up to date when the program moves to it.
+TEST_F(Relocation, AnOlderCopyIsUpgradedOnTheMove) {
+    QDir().mkpath(server.path() + "/vet");
+    const QString copy = server.path() + "/vet/Tavrin.db";
+    makeFirstVersionDatabase(copy);
+    relocate(copy);
+    ASSERT_EQ(dialogs->records.size(), 3);
+    EXPECT_EQ(dialogs->records[2].icon, Dialogs::vbExclamation) << dialogs->records[2].text.toStdString();
+    EXPECT_EQ(DatabasePath, copy);
+    auto moved = Database::open(copy);
+    EXPECT_EQ(schemaVersion(*moved), Schema::CurrentVersion);
+    EXPECT_EQ(caseTableIndexes(*moved), QStringList(Schema::SurnameKeyIndex));
 }
 
 TEST(PathFromLocn, IsTheFolderBeforeTheFileNameInAnyLetterCase) {
