@@ -240,7 +240,8 @@ TEST_F(ImportTest, RefusalsSayWhyAndChangeNothing) {
              " has no Client table, so there are no cases to import from it. Nothing was changed."},
         {newer, newer +
                     " was made by a newer version of Vantrel Vet (schema version 99; this program reads up "
-                    "to version 1). Nothing was changed."},
+                    "to version " +
+                    QString::number(Schema::CurrentVersion) + "). Nothing was changed."},
         {extraColumn,
          "The Client table of " + extraColumn +
              " has columns that the case table of this program does not have (Microchip), so its "
