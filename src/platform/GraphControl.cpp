@@ -33,7 +33,7 @@ constexpr int SubtitlePixels = 11;
 constexpr double Margin = 4;
 constexpr double Gap = 2; // between a text and its neighbour or its bar
 constexpr double BarWidth = 0.8;
-constexpr int MostTicks = 11;
+constexpr int MostTicks = 9; // numbers of the scale stay apart in the smallest graph
 const QColor BarColour(30, 90, 170);
 
 // A text whose box is its ink, so that numbers can stand as close as they still read apart.
@@ -59,6 +59,11 @@ public:
         setPos(0, 0);
         const QRectF r = mapRectToParent(boundingRect());
         setPos(centreX - r.center().x(), (fromTop ? edgeY - r.top() : edgeY - r.bottom()));
+    }
+    // Places the text upright with its ink ending at `right` and centred on `centreY`.
+    void placeLeftOf(double right, double centreY) {
+        setRotation(0);
+        setPos(right - ink_.right(), centreY - ink_.center().y());
     }
 
 private:
@@ -201,8 +206,7 @@ GraphControl::GraphControl(QWidget* parent) : QWidget(parent) {
     xAxis_->setLabelsVisible(false); // the numbers under the bars are our own, never cut short
     xAxis_->setGridLineVisible(false);
     yAxis_ = new QValueAxis();
-    yAxis_->setLabelFormat(QStringLiteral("%d"));
-    yAxis_->setLabelsFont(pixelFont(TextPixels));
+    yAxis_->setLabelsVisible(false); // the scale's numbers are our own too, never cut short or left out
     chart_->addAxis(xAxis_, Qt::AlignBottom);
     chart_->addAxis(yAxis_, Qt::AlignLeft);
     series_->attachAxis(xAxis_);
@@ -283,6 +287,7 @@ void GraphControl::draw() {
     for (int i = 1; i <= values_.size(); ++i)
         categories.append(QString::number(i));
     xAxis_->setCategories(categories);
+    xAxis_->setVisible(!categories.isEmpty()); // an empty axis would keep the ticks of the last bars
     yAxis_->setRange(yMin_, drawnScale_.top);
     yAxis_->setTickCount(drawnScale_.ticks);
     layOutTexts();
@@ -328,8 +333,9 @@ void GraphControl::layOutTexts() {
     top += Gap;
 
     const int n = int(drawn_.size());
-    const QFontMetricsF axisFont(yAxis_->labelsFont());
-    const double axisRoom = axisFont.horizontalAdvance(QString::number(drawnScale_.top)) + 12;
+    const QFont scaleFont = pixelFont(TextPixels);
+    const QFontMetricsF axisFont(scaleFont);
+    const double axisRoom = axisFont.horizontalAdvance(graphValueText(drawnScale_.top)) + 8;
     QRectF plot(QPointF(Margin + axisRoom, top),
                 QPointF(chart.right() - 2 * Margin, chart.bottom() - Margin));
     const double slot = n > 0 ? plot.width() / n : plot.width();
@@ -357,6 +363,21 @@ void GraphControl::layOutTexts() {
     chart_->layout()->activate();
 
     const double range = drawnScale_.top - yMin_;
+    // The scale's numbers, from the bottom up, each clear of the one below.
+    double below = chart.bottom();
+    for (int i = 0; i < drawnScale_.ticks; ++i) {
+        const double value = yMin_ + range * i / std::max(1, drawnScale_.ticks - 1);
+        GraphText* t = add(graphValueText(value), scaleFont);
+        t->setBrush(QColor(80, 80, 80));
+        t->placeLeftOf(plot.left() - 5,
+                       plot.bottom() - (range > 0 ? (value - yMin_) / range : 0) * plot.height());
+        if (t->mapRectToParent(t->boundingRect()).bottom() > below - Gap) {
+            texts_.removeLast();
+            delete t;
+            continue;
+        }
+        below = t->mapRectToParent(t->boundingRect()).top();
+    }
     for (int rank = 1; rank <= n; ++rank) {
         if (!labelled(rank, plan.step))
             continue;

@@ -20,6 +20,7 @@ struct ChartTexts {
     QList<ChartText> ranks;  // under the plot: the bars' numbers
     QList<ChartText> values; // over the bars: numbers above the plot's bottom
     QStringList captions;    // under the plot, not a number
+    QStringList scale;       // left of the plot: the vertical scale's numbers
 };
 
 inline ChartTexts chartTexts(QWidget* graph) {
@@ -46,8 +47,12 @@ inline ChartTexts chartTexts(QWidget* graph) {
         t.rect = item->sceneBoundingRect();
         t.pixelSize = QFontInfo(font).pixelSize();
         const double x = t.rect.center().x();
-        if (x < out.plot.left() || x > out.plot.right())
-            continue; // the vertical axis's numbers
+        if (x < out.plot.left()) {
+            out.scale.append(t.text);
+            continue;
+        }
+        if (x > out.plot.right())
+            continue;
         bool number = false;
         t.text.toDouble(&number);
         if (t.rect.top() >= out.plot.bottom() - 1) {

@@ -122,9 +122,10 @@ TEST(GraphControl, TheScaleReachesAboveOneHundredOnlyForAValueAboveIt) {
         double top;
         int ticks;
     };
-    const Case cases[] = {{{100, 66.7}, 100, 6}, {{0, 0}, 100, 6},  {{112.5, 100}, 120, 7},
-                          {{150, 20}, 160, 9},   {{120}, 120, 7},   {{200, 100}, 200, 11},
-                          {{250, 1}, 250, 6},    {{100.01}, 120, 7}};
+    const Case cases[] = {{{100, 66.7}, 100, 6}, {{0, 0}, 100, 6},   {{112.5, 100}, 120, 7},
+                          {{150, 20}, 160, 9},   {{120}, 120, 7},    {{200, 100}, 200, 5},
+                          {{250, 1}, 250, 6},    {{100.01}, 120, 7}, {{1000}, 1000, 6},
+                          {{125, 20}, 140, 8}};
     GraphControl g;
     g.resize(609, 265);
     g.show();
@@ -135,6 +136,11 @@ TEST(GraphControl, TheScaleReachesAboveOneHundredOnlyForAValueAboveIt) {
         EXPECT_DOUBLE_EQ(axis->min(), 0) << c.values.first();
         EXPECT_DOUBLE_EQ(axis->max(), c.top) << c.values.first();
         EXPECT_EQ(axis->tickCount(), c.ticks) << c.values.first();
+        // Every number of the scale reads in full.
+        const QStringList scale = chartTexts(&g).scale;
+        EXPECT_TRUE(scale.contains(QString::number(c.top))) << scale.join(' ').toStdString();
+        for (const QString& t : scale)
+            EXPECT_FALSE(t.contains("...") || t.contains(QChar(0x2026))) << scale.join(' ').toStdString();
     }
     // The set scale stays what the window set.
     EXPECT_DOUBLE_EQ(g.axisMaximum(), 100);
