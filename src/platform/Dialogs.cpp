@@ -68,6 +68,21 @@ QMessageBox::Icon qtIcon(int icon) {
     return icons.value(icon, QMessageBox::NoIcon);
 }
 
+// Only what the report viewer honours is offered: all pages, a range, the current page, copies and
+// collation (and the page order the dialog may offer).
+bool runPrintDialog(QWidget* parent, int pageCount) {
+    QPrinter& printer = Dialogs::printer();
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
+    printer.setCopyCount(1);
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                      QAbstractPrintDialog::PrintCurrentPage | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
+    dialog.setMinMax(1, std::max(1, pageCount));
+    return dialog.exec() == QDialog::Accepted;
+}
+
 class RealDialogs : public Dialogs::Handler {
 public:
     int msgBox(const QString& prompt, int style, const QString& title, int helpTopic) override {
@@ -118,6 +133,8 @@ public:
         QPrintDialog dialog(&Dialogs::printer(), dialogParent());
         return dialog.exec() == QDialog::Accepted;
     }
+
+    bool printDialog(int pageCount) override { return runPrintDialog(dialogParent(), pageCount); }
 
     void beep() override { QApplication::beep(); }
 
@@ -189,6 +206,12 @@ bool PrinterSetup(QWidget* parent) {
         return handler().printerSetup();
     QPrintDialog dialog(&printer(), parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+bool PrintDialog(QWidget* parent, int pageCount) {
+    if (currentHandler() || !parent)
+        return handler().printDialog(pageCount);
+    return runPrintDialog(parent, pageCount);
 }
 
 void Beep() {

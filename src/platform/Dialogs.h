@@ -40,6 +40,9 @@ QString InputBox(const QString& prompt, const QString& title = {}, const QString
 QString OpenFile(const QString& title, const QString& filter, const QString& initialDir = {},
                  bool cancelError = true);
 bool PrinterSetup(QWidget* parent = nullptr); // false when cancelled
+// The printer dialog before a document of pageCount pages prints: it starts from all pages and one copy,
+// and offers a range of pages, the current page, copies and collation. False when cancelled.
+bool PrintDialog(QWidget* parent, int pageCount);
 void Beep();
 
 // The printer chosen in the printer set-up, used for printing reports.
@@ -60,6 +63,11 @@ public:
     // returns the chosen path, "" for cancel
     virtual QString openFile(const QString& title, const QString& filter, const QString& initialDir) = 0;
     virtual bool printerSetup() = 0;
+    // The printer dialog of a print: answers as the printer set-up unless a handler knows better.
+    virtual bool printDialog(int pageCount) {
+        (void)pageCount;
+        return printerSetup();
+    }
     virtual void beep() = 0;
 };
 // Installs a handler (nullptr = the real dialogs); returns the one it replaces.

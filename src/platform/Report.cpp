@@ -480,6 +480,15 @@ void Report::drawPage(QPainter& painter, const ReportPage& page) {
 void Report::render(QPagedPaintDevice& device) {
     const QPageLayout layout = device.pageLayout();
     const QList<ReportPage> pages = paginate(layout.pageSize(), layout.orientation());
+    QList<int> all;
+    for (int i = 1; i <= pages.size(); ++i)
+        all.append(i);
+    print(device, pages, all);
+}
+
+void Report::print(QPagedPaintDevice& device, const QList<ReportPage>& pages, const QList<int>& order) {
+    if (order.isEmpty())
+        return;
     QPainter painter;
     if (!painter.begin(&device))
         throw AppError(ErrNo::PathFileAccess, QStringLiteral("The report could not be printed."));
@@ -487,12 +496,12 @@ void Report::render(QPagedPaintDevice& device) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double scaleX = device.logicalDpiX() / TwipsPerInch;
     const double scaleY = device.logicalDpiY() / TwipsPerInch;
-    for (int i = 0; i < pages.size(); ++i) {
+    for (qsizetype i = 0; i < order.size(); ++i) {
         if (i > 0)
             device.newPage();
         painter.save();
         painter.scale(scaleX, scaleY);
-        drawPage(painter, pages[i]);
+        drawPage(painter, pages.at(order[i] - 1));
         painter.restore();
     }
     painter.end();

@@ -111,6 +111,9 @@ public:
     // Draws every page on the device, with newPage() between pages; the layout follows the device's
     // page size. A QPrinter must be set to full page.
     void render(QPagedPaintDevice& device);
+    // Draws the given pages (numbers from 1, in the order given, a page as often as it is listed) on the
+    // device, with newPage() between them. Nothing is drawn, and the device is not opened, for no page.
+    static void print(QPagedPaintDevice& device, const QList<ReportPage>& pages, const QList<int>& order);
     static void drawPage(QPainter& painter, const ReportPage& page);
     // AppError 75 when the file cannot be written.
     void exportPdf(const QString& path, const QPageLayout& layout);

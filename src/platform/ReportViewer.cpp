@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPageRanges>
 #include <QPrintPreviewWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -29,6 +30,38 @@ QToolButton* toolButton(QWidget* parent, const QString& name, const QString& tip
 }
 
 } // namespace
+
+QList<int> PrintedPages(const QPrinter& printer, int pageCount, int currentPage) {
+    QList<int> chosen;
+    const QPageRanges ranges = printer.pageRanges();
+    for (int page = 1; page <= pageCount; ++page) {
+        switch (printer.printRange()) {
+        case QPrinter::PageRange:
+            if (ranges.isEmpty() || ranges.contains(page))
+                chosen.append(page);
+            break;
+        case QPrinter::CurrentPage:
+            if (page == currentPage)
+                chosen.append(page);
+            break;
+        default:
+            chosen.append(page);
+            break;
+        }
+    }
+    if (printer.pageOrder() == QPrinter::LastPageFirst)
+        std::reverse(chosen.begin(), chosen.end());
+    const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    QList<int> out;
+    if (printer.collateCopies()) {
+        for (int copy = 0; copy < copies; ++copy)
+            out += chosen;
+    } else {
+        for (int page : chosen)
+            out += QList<int>(copies, page);
+    }
+    return out;
+}
 
 ReportViewer::ReportViewer(QWidget* parent) : QWidget(parent), printer_(QPrinter::HighResolution) {
     printer_.setFullPage(true);
@@ -155,12 +188,23 @@ void ReportViewer::showPageText() {
 }
 
 void ReportViewer::PrintReport() {
-    if (!report_ || !Dialogs::PrinterSetup(this))
+    if (!report_ || !Dialogs::PrintDialog(this, pageCount()))
         return;
     try {
         QPrinter& printer = Dialogs::printer();
         printer.setFullPage(true);
-        report_->render(printer);
+        // Laid out again on the paper chosen in the dialog, which may change the number of pages.
+        const QPageLayout layout = printer.pageLayout();
+        const QList<ReportPage> pages = report_->paginate(layout.pageSize(), layout.orientation());
+        const QList<int> order = PrintedPages(printer, int(pages.size()), currentPage());
+        if (order.isEmpty()) {
+            Dialogs::MsgBox(tr("Nothing was printed: the pages chosen are not in the report, which ends at "
+                               "page %1.")
+                                .arg(pages.size()),
+                            Dialogs::vbExclamation);
+            return;
+        }
+        Report::print(printer, pages, order);
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical);
     }

@@ -6,6 +6,12 @@
 
 #include <functional>
 
+// The pages to print, numbers from 1 in printing order, for what the printer dialog asked: all pages, a
+// range or the current page; last page first when asked; and the copies, whole sets when collated, else
+// each page its copies in turn, unless the printer makes the copies itself. Empty when the range holds
+// none of the report's pages.
+QList<int> PrintedPages(const QPrinter& printer, int pageCount, int currentPage);
+
 class QComboBox;
 class QLabel;
 class QPrintPreviewWidget;

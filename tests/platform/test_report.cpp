@@ -11,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QPageRanges>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -338,6 +340,95 @@ TEST(ReportViewer, PrintsOnThePrinterChosenInThePrinterDialog) {
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
+}
+
+// The page numbers of a printed PDF, page by page, as their page headers read.
+QList<int> printedPageNumbers(const QString& path) {
+    static const QRegularExpression header(QStringLiteral("Page: (\\d+)"));
+    QList<int> out;
+    QStringList pages = pdfText(path, PdfLayout::Kept).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    for (const QString& page : pages) {
+        const QRegularExpressionMatch m = header.match(page);
+        out.append(m.hasMatch() ? m.captured(1).toInt() : 0);
+    }
+    return out;
+}
+
+TEST(ReportViewer, PrintsThePagesCopiesAndOrderThePrinterDialogAskedFor) {
+    QTemporaryDir dir;
+    Report r;
+    design(r);
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    r.SetText("Body", lines.join('\r'));
+    ReportViewer viewer;
+    viewer.setReportSource(&r);
+    viewer.ViewReport();
+    const int n = viewer.pageCount();
+    ASSERT_GE(n, 4);
+    QList<int> all;
+    for (int i = 1; i <= n; ++i)
+        all << i;
+
+    struct Case {
+        const char* what;
+        QPrinter::PrintRange range;
+        int from, to;
+        int copies;
+        bool collate;
+        bool reverse;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        {"all", QPrinter::AllPages, 0, 0, 1, true, false, all},
+        {"2-2", QPrinter::PageRange, 2, 2, 1, true, false, {2}},
+        {"2-3", QPrinter::PageRange, 2, 3, 1, true, false, {2, 3}},
+        {"last page", QPrinter::PageRange, n, n, 1, true, false, {n}},
+        {"current page", QPrinter::CurrentPage, 0, 0, 1, true, false, {3}},
+        {"2-3 last first", QPrinter::PageRange, 2, 3, 1, true, true, {3, 2}},
+        {"2-3 twice collated", QPrinter::PageRange, 2, 3, 2, true, false, {2, 3, 2, 3}},
+        {"2-3 twice not collated", QPrinter::PageRange, 2, 3, 2, false, false, {2, 2, 3, 3}},
+    };
+    FakeDialogs dialogs;
+    QPrinter& printer = Dialogs::printer();
+    for (const Case& c : cases) {
+        // The printer holds what the dialog was answered with.
+        const QString path = dir.filePath(QString(c.what) + ".pdf");
+        printer.setOutputFileName(path);
+        printer.setPrintRange(c.range);
+        printer.setPageRanges(QPageRanges());
+        if (c.from > 0)
+            printer.setFromTo(c.from, c.to);
+        printer.setCopyCount(c.copies);
+        printer.setCollateCopies(c.collate);
+        printer.setPageOrder(c.reverse ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+        viewer.ShowPage(3);
+        viewer.PrintButton->click();
+        EXPECT_EQ(printedPageNumbers(path), c.expected) << c.what;
+    }
+    EXPECT_TRUE(dialogs.recordsOf("MsgBox").isEmpty());
+
+    // A range beyond the report prints nothing and says so.
+    const QString beyond = dir.filePath("beyond.pdf");
+    printer.setOutputFileName(beyond);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(n + 1, n + 2);
+    printer.setCopyCount(1);
+    printer.setPageOrder(QPrinter::FirstPageFirst);
+    viewer.PrintButton->click();
+    EXPECT_FALSE(QFile::exists(beyond));
+    ASSERT_EQ(dialogs.recordsOf("MsgBox").size(), 1);
+    EXPECT_EQ(
+        dialogs.recordsOf("MsgBox").first().text,
+        QStringLiteral("Nothing was printed: the pages chosen are not in the report, which ends at page %1.")
+            .arg(n));
+
+    printer.setOutputFileName(QString());
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The case report: the texts set from the case and the practice, the graphs the generator wrote, the pages
 // in the viewer and the PDF a reader extracts.
 #include "ReportsFixture.h"
+#include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/Report.h"
 #include "platform/ReportViewer.h"
@@ -9,7 +10,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPrinter>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -114,6 +117,25 @@ TEST_F(CaseReport, TheSavedPdfCarriesTheReportsWording) {
           "T wave tall", "Historical Data", "Cough", "Your Graphs", "2) Dilated cardiomyopathy",
           "1) Kennel cough", "Tel: 01234 567, Fax No: 01234 568, e-mail: vets@example.org"})
         EXPECT_TRUE(text.simplified().contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+}
+
+TEST_F(CaseReport, PrintsThePagesChosenInThePrinterDialog) {
+    auto& w = Forms::get<frmReportMain>();
+    ASSERT_GE(w.CRViewer1->pageCount(), 3);
+    QTemporaryDir out;
+    QPrinter& printer = Dialogs::printer();
+    printer.setOutputFileName(out.filePath("printed.pdf"));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    w.CRViewer1->PrintButton->click();
+    printer.setOutputFileName(QString());
+    printer.setPrintRange(QPrinter::AllPages);
+    QStringList pages = pdfText(out.filePath("printed.pdf")).split('\f', Qt::SkipEmptyParts);
+    pages.removeIf([](const QString& page) { return page.trimmed().isEmpty(); });
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains("Rex Example") && pages[0].contains("Page: 2"));
+    EXPECT_TRUE(pages[1].contains("Rex Example") && pages[1].contains("Page: 3"));
+    EXPECT_EQ(dialogs.recordsOf("PrinterSetup").size(), 1);
 }
 
 TEST_F(CaseReport, SizeAndSpeciesLines) {
