@@ -365,6 +365,7 @@ TEST(ReportViewer, PrintsThePagesCopiesAndOrderThePrinterDialogAskedFor) {
         lines << QStringLiteral("line %1").arg(i);
     r.SetText("Body", lines.join('\r'));
     ReportViewer viewer;
+    viewer.resize(800, 600);
     viewer.setReportSource(&r);
     viewer.ViewReport();
     const int n = viewer.pageCount();
