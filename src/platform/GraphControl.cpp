@@ -218,6 +218,8 @@ GraphControl::GraphControl(QWidget* parent) : QWidget(parent) {
     view_->setRenderHint(QPainter::Antialiasing);
     view_->setBackgroundBrush(Qt::white);
     view_->setFrameShape(QFrame::NoFrame);
+    // The texts are laid out anew at every draw and size; a full repaint leaves no trace of the old ones.
+    view_->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     view_->viewport()->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
