@@ -511,8 +511,8 @@ void frmImport::RReturn_Click() {
         CurrentAgeText = ImportReturnAgeText(*rs);
         main.CliDetails->setText(ImportReturnDetails(*rs, CurrentAgeText));
         CurrentSpecies = rs->Text(QStringLiteral("Species"));
-        CurrentAnimalName = rs->Text(QStringLiteral("AnimalName"));
-        CurrentSurname = rs->Text(QStringLiteral("Surname"));
+        CurrentAnimalName = FieldText(*rs, QStringLiteral("AnimalName")); // blank when it has no value
+        CurrentSurname = FieldText(*rs, QStringLiteral("Surname"));
         CurrentCaseNo = CaseNoOf(*rs);
         MarkAnalysisStale(main.SumMeasure);
         // The dog limits stay as they are until the next case opening applies them.

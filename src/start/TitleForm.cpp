@@ -130,8 +130,9 @@ void TitleForm::openFirstCase() {
     step([&] {
         Recordset& rs = currentCase();
         step([&] { CurrentSpecies = rs.Text(QStringLiteral("Species")); });
-        step([&] { CurrentAnimalName = rs.Text(QStringLiteral("AnimalName")); });
-        step([&] { CurrentSurname = rs.Text(QStringLiteral("Surname")); });
+        // A name without a value (an imported or damaged row) is blank.
+        step([&] { CurrentAnimalName = FieldText(rs, QStringLiteral("AnimalName")); });
+        step([&] { CurrentSurname = FieldText(rs, QStringLiteral("Surname")); });
         step([&] { CurrentCaseNo = CaseNoOf(rs); });
     });
     step([&] { MarkAnalysisStale(main.SumMeasure); });

@@ -453,6 +453,24 @@ TEST_F(ImportTest, ReturnShowsTheCaseWithWhatHasAValueAndRestartsTheTimer) {
     }
 }
 
+// An imported case without a surname or animal name is shown with those names blank.
+TEST_F(ImportTest, ReturnShowsACaseWithoutNames) {
+    frmImport& w = chooseOld(oldPath);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    db()->Execute("UPDATE [CLIENT] SET [Surname] = NULL, [AnimalName] = NULL WHERE [CaseNo] = 8");
+    CurrentCaseNo = 8;
+    CurrentSurname = "Old";
+    CurrentAnimalName = "Old";
+    dialogs.clear();
+    Forms::get<frmImport>().RReturn_Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(main->CliDetails->text(), " \r\nF\r\nCollie\r\n 1yrs  5mths");
+    EXPECT_EQ(CurrentCaseNo, 8);
+    EXPECT_EQ(CurrentSurname, "");
+    EXPECT_EQ(CurrentAnimalName, "");
+    EXPECT_EQ(CurrentSpecies, "D");
+}
+
 TEST_F(ImportTest, TheFileMenuOpensTheImportWindow) {
     ASSERT_TRUE(main->ImportOld->isEnabled());
     EXPECT_EQ(main->ImportOld->text(), "&Import Old Database...");

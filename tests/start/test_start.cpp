@@ -80,6 +80,20 @@ TEST_F(StartTest, NormalStartShowsTheDisclaimerOverTheHiddenMainWindow) {
     EXPECT_FALSE(LinkServer::shared().isListening()); // no link in a normal start
 }
 
+// A first case without a surname or animal name (an imported or damaged row) starts with those names blank.
+TEST_F(StartTest, AFirstCaseWithoutNamesStartsWithTheNamesBlank) {
+    db()->Execute("UPDATE [CLIENT] SET [Surname] = NULL, [AnimalName] = NULL WHERE [CaseNo] = 1");
+    CurrentSurname = "Old";
+    CurrentAnimalName = "Old";
+    Forms::get<TitleForm>().Show();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_EQ(CurrentSurname, "");
+    EXPECT_EQ(CurrentAnimalName, "");
+    EXPECT_EQ(CurrentSpecies, "D");
+    EXPECT_TRUE(main->CliDetails->text().startsWith(" \r\nM\r\n")) << main->CliDetails->text().toStdString();
+}
+
 TEST_F(StartTest, AgreedDisclaimerGoesStraightToTheMainWindow) {
     Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
     Forms::get<TitleForm>().Show();
