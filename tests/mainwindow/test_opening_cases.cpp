@@ -8,7 +8,9 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 
 namespace {
 
@@ -180,6 +182,38 @@ TEST_F(OpeningCases, LinkedOpenFindsTheCaseByItsRecordNumber) {
     EXPECT_EQ(RateLimit, 180.0f);
     EXPECT_EQ(endCalls, 0);
     EXPECT_TRUE(dialogs->records.isEmpty());
+}
+
+// A case without a surname, animal name or breed (an imported or damaged row) opens through the link with
+// those fields blank, and its details can be edited.
+TEST_F(OpeningCases, ACaseWithoutNamesOpensThroughTheLinkAndCanBeEdited) {
+    database()->Execute(
+        "UPDATE CLIENT SET Surname = NULL, AnimalName = NULL, Breed = NULL WHERE CaseNo = 12");
+    LinkedRecNoText = "4711";
+    w->Hidden2_Click();
+    EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(CurrentCaseNo, 12);
+    EXPECT_EQ(CurrentSurname, "");
+    EXPECT_EQ(CurrentAnimalName, "");
+    EXPECT_TRUE(w->CliDetails->text().startsWith(" \r\nDog, F\r\n\r\n"))
+        << w->CliDetails->text().toStdString();
+
+    w->EditAnCli_Click();
+    settle();
+    EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join("|").toStdString();
+    CaseDetails& edit = Forms::get<CaseDetails>();
+    EXPECT_EQ(edit.SSurname->text(), "");
+    EXPECT_EQ(edit.AnName->text(), "");
+    EXPECT_EQ(edit.Breed->currentText(), "");
+    edit.SSurname->setText("Jones");
+    edit.AnName->setText("Bess");
+    edit.UUpdate_Click();
+    settle();
+    EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join("|").toStdString();
+    QSqlQuery row = database()->run("SELECT Surname, AnimalName FROM CLIENT WHERE CaseNo = 12", {});
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString(), "Jones");
+    EXPECT_EQ(row.value(1).toString(), "Bess");
 }
 
 TEST_F(OpeningCases, LinkedOpenWithoutAMatchingCaseEndsTheProgram) {
