@@ -3,6 +3,7 @@
 #include "BenchMain.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/FakeDialogs.h"
@@ -23,8 +24,8 @@ void BM_AnalyseMeasStoredCase(benchmark::State& state) {
     w.Data1->DatabaseName = path;
     w.Data1->RecordSource = QStringLiteral("CLIENT");
     w.Data1->Refresh();
-    CurrentSpecies = QStringLiteral("D");
-    DogSizeCode = QStringLiteral("M");
+    currentCase().species = QStringLiteral("D");
+    currentCase().sizeCode = QStringLiteral("M");
     ApplyDogSizeLimits();
     // Several findings, so both transactions write.
     w.PHeight->setText("0.5");

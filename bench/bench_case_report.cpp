@@ -2,6 +2,7 @@
 // graphs: read from the database, laid out in the viewer and saved as PDF.
 #include "BenchMain.h"
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "platform/Database.h"
 #include "platform/FakeDialogs.h"
@@ -41,8 +42,8 @@ void BM_CaseReportToPdf(benchmark::State& state) {
     DatabasePath = dir.filePath("Tavrin.db");
     createDatabase(DatabasePath);
     FakeDialogs dialogs;
-    CurrentCaseNo = 1;
-    CurrentSpecies = QStringLiteral("D");
+    currentCase().caseNo = 1;
+    currentCase().species = QStringLiteral("D");
     db()->Execute(
         "UPDATE CLIENT SET [Analysis] = ?, [Morph] = ?, [Rhythm] = ?, [Hx] = ?, [Clin] = ?, "
         "[Full Diff Dx] = ?, [ECG Diff Dx] = ?, [Hx Diff Dx] = ?, [Clin Diff Dx] = ? WHERE [CaseNo] = 1",

@@ -3,6 +3,7 @@
 // and written as bitmaps, the texts stored with the case).
 #include "BenchMain.h"
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "diagnosis/Generator.h"
 #include "diagnosis/Tally.h"
@@ -43,8 +44,8 @@ struct Setup {
         createDatabase(path);
         DatabasePath = path;
         AppFolder = dir.path() + "/";
-        CurrentCaseNo = 1;
-        CurrentSpecies = QStringLiteral("D");
+        currentCase().caseNo = 1;
+        currentCase().species = QStringLiteral("D");
         RateLimit = 160;
         QrsLimit = 55;
         RHeightLimit = 2.75f;

@@ -5,7 +5,8 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
-#include "mainwindow/ECGTrace.h"
+#include "core/MainWindowCalls.h"
+#include "core/OpenCase.h"
 #include "platform/AppError.h"
 #include "platform/Clock.h"
 #include "platform/DataControl.h"
@@ -241,8 +242,8 @@ void CaseDetails::Form_Unload(int& cancel) {
     Link::unregisterOwner(this);
     // The age dialog fills this window only: it would otherwise set the age of a case no longer in hand.
     Forms::unload<frmDOBAge>();
-    if (newRowPending_ && CurrentCaseNo == newCaseNo_)
-        CurrentCaseNo = caseNoBefore_;
+    if (newRowPending_ && currentCase().caseNo == newCaseNo_)
+        currentCase().caseNo = caseNoBefore_;
     newRowPending_ = false;
 }
 
@@ -371,8 +372,8 @@ void CaseDetails::AddNewRec_Click() {
         Done->show();
         AddNewRec->hide();
         CCancel->hide();
-        caseNoBefore_ = CurrentCaseNo;
-        CurrentCaseNo = number;
+        caseNoBefore_ = currentCase().caseNo;
+        currentCase().caseNo = number;
         newCaseNo_ = number;
         showCaseNumber(number);
         beginNewRow(number);
@@ -449,15 +450,15 @@ bool CaseDetails::RequireAge() {
 }
 
 QString CaseDetails::clientDetails(const QString& speciesWord) const {
-    return ClientDetailsText(CurrentAnimalName, CurrentSurname, speciesWord, Sex->currentText(),
-                             Breed->currentText(), CurrentAgeText, TelNo->text());
+    return ClientDetailsText(currentCase().animalName, currentCase().surname, speciesWord, Sex->currentText(),
+                             Breed->currentText(), currentCase().ageText, TelNo->text());
 }
 
 // Species by the code table: the stored code, the shared species and the species word of the details.
 QString CaseDetails::storeSpecies(Recordset& rs) {
     const QString code = SpeciesCodeOf(SSpecies->currentText());
     if (!code.isEmpty()) {
-        CurrentSpecies = code;
+        currentCase().species = code;
         rs.SetField(QStringLiteral("Species"), code);
     }
     return SpeciesWord(code);
@@ -489,18 +490,23 @@ void CaseDetails::Done_Click() {
         return;
     }
 
-    ECGTrace& main = Forms::get<ECGTrace>();
-    CurrentAnimalName = AnName->text();
-    CurrentSurname = SSurname->text();
-    main.CliDetails->setText(clientDetails(speciesWord));
-    PushRecentCaseMenu(main.RecentCli, RecentCaseCaption(CurrentCaseNo, CurrentAnimalName, CurrentSurname));
+    OpenCase& open = currentCase();
+    open.animalName = AnName->text();
+    open.surname = SSurname->text();
+    MainWindowCalls* main = mainWindow();
+    if (main) {
+        main->showClientDetails(clientDetails(speciesWord));
+        main->pushRecentCase(RecentCaseCaption(open.caseNo, open.animalName, open.surname));
+    }
 
     try {
-        main.Data1->DatabaseName = DatabasePath;
-        main.Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
-        main.Data1->Refresh();
-        for (QPlainTextEdit* box : {main.SumMorph, main.SumRhythm, main.SumClin, main.SumHx})
-            box->setPlainText(QStringLiteral("No Data"));
+        DataControl& shown = open.rowControl();
+        shown.DatabaseName = DatabasePath;
+        shown.RecordSource = CaseRecordSource(open.caseNo);
+        shown.Refresh();
+        if (main)
+            for (char tab : {'M', 'R', 'C', 'I'})
+                main->summaryBox(tab)->setPlainText(QStringLiteral("No Data"));
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
@@ -538,12 +544,12 @@ QString CaseDetails::storeNewCase(bool canine) {
     newRowPending_ = false;
     Data1->MoveLast();
 
-    CurrentCaseNo = newCaseNo_; // the case saved is the one shown, whatever was opened meanwhile
-    CurrentAgeText = AAge->text();
+    currentCase().caseNo = newCaseNo_; // the case saved is the one shown, whatever was opened meanwhile
+    currentCase().ageText = AAge->text();
     if (!species.isEmpty())
-        CurrentSpecies = species;
+        currentCase().species = species;
     if (!size.isEmpty()) {
-        DogSizeCode = size;
+        currentCase().sizeCode = size;
         ApplyDogSizeLimits();
     }
     return SpeciesWord(species);
@@ -609,8 +615,8 @@ QString CaseDetails::nextFreeCaseNumber(int16_t& number) const {
 
 void CaseDetails::renumberPendingRow(int16_t number) {
     Data1->recordset()->SetField(QStringLiteral("CaseNo"), number);
-    if (CurrentCaseNo == newCaseNo_)
-        CurrentCaseNo = number;
+    if (currentCase().caseNo == newCaseNo_)
+        currentCase().caseNo = number;
     newCaseNo_ = number;
     showCaseNumber(number);
 }
@@ -646,7 +652,6 @@ void CaseDetails::Hidden_Click() {
 }
 
 void CaseDetails::UUpdate_Click() {
-    ECGTrace& main = Forms::get<ECGTrace>();
     QString speciesWord;
     try {
         Recordset* rs = Data1->recordset();
@@ -656,12 +661,12 @@ void CaseDetails::UUpdate_Click() {
         rs->SetField(QStringLiteral("Breed"), Breed->currentText());
         rs->SetField(QStringLiteral("Sex"), Sex->currentText());
         rs->SetField(QStringLiteral("Age"), AAge->text());
-        CurrentAgeText = AAge->text();
+        currentCase().ageText = AAge->text();
         if (SSpecies->currentText() == QLatin1String("Canine")) {
             const QString size = SizeCodeOf(DogSize->currentText());
             if (!size.isEmpty()) {
                 rs->SetField(QStringLiteral("Size"), size);
-                DogSizeCode = size;
+                currentCase().sizeCode = size;
             } else if (DogSize->currentText().isEmpty()) {
                 Dialogs::MsgBox(IncompleteText, Dialogs::vbCritical, MsgTitle);
                 DogSize->setFocus();
@@ -677,11 +682,12 @@ void CaseDetails::UUpdate_Click() {
         return;
     }
 
-    CurrentAnimalName = AnName->text();
-    CurrentSurname = SSurname->text();
-    main.CliDetails->setText(clientDetails(speciesWord));
+    currentCase().animalName = AnName->text();
+    currentCase().surname = SSurname->text();
+    if (MainWindowCalls* main = mainWindow())
+        main->showClientDetails(clientDetails(speciesWord));
     try {
-        main.Data1->Refresh();
+        currentCase().rowControl().Refresh();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
@@ -690,17 +696,21 @@ void CaseDetails::UUpdate_Click() {
 
 // The analysis of the case now shown, a snapshot of a new case, then back to the Analysis tab.
 void CaseDetails::returnToMainWindow(bool takeSnapshot) {
-    ECGTrace& main = Forms::get<ECGTrace>();
+    MainWindowCalls* main = mainWindow();
+    if (!main) {
+        Unload();
+        return;
+    }
     try {
-        ResetMeasureColours();
-        main.Hidden_Click();
+        main->resetMeasureColours();
+        main->Hidden_Click();
         if (takeSnapshot)
-            main.PhotoIn_Click();
+            main->PhotoIn_Click();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
     Unload();
-    main.selectSummaryTab('A');
+    main->selectSummaryTab('A');
 }
 
 void CaseDetails::CCancel_Click() {

@@ -96,10 +96,6 @@ QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, cons
                              joined("Breed"), ageText, joined("Telephone"));
 }
 
-int16_t CaseNoOf(const Recordset& rs) {
-    return CInt(rs.Field(QStringLiteral("CaseNo")).toDouble());
-}
-
 QString CaseRecordSource(int16_t caseNo) {
     // Str keeps the leading blank that separates the number from the equals sign.
     return QStringLiteral("Select * FROM [CLIENT] WHERE CASENO =") + Str(caseNo);

@@ -42,9 +42,6 @@ QString ClientDetailsOfRow(const Recordset& rs, const QString& speciesWord, cons
 // field adds nothing, as in the long form.
 QString ShortClientDetailsOfRow(const Recordset& rs);
 
-// The case number of the case row rs stands on.
-int16_t CaseNoOf(const Recordset& rs);
-
 // The record source that selects one case row of CLIENT by its number.
 QString CaseRecordSource(int16_t caseNo);
 

@@ -1,9 +1,10 @@
 #include "cases/Checklist.h"
 
+#include "cases/CaseFeatureRow.h"
 #include "cases/RhythmWiz.h"
 #include "core/Globals.h"
-#include "mainwindow/CaseFeatureRow.h"
-#include "mainwindow/ECGTrace.h"
+#include "core/MainWindowCalls.h"
+#include "core/OpenCase.h"
 #include "platform/AppError.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -54,27 +56,10 @@ QGridLayout* boxColumns(const std::vector<QCheckBox*>& boxes, int first, int las
     return grid;
 }
 
-QPlainTextEdit* summaryBoxOf(ECGTrace& main, char key) {
-    switch (key) {
-    case 'C':
-        return main.SumClin;
-    case 'I':
-        return main.SumHx;
-    case 'M':
-        return main.SumMorph;
-    case 'R':
-        return main.SumRhythm;
-    default:
-        return nullptr;
-    }
-}
-
-// The main window's case row, when one is open.
-Recordset* caseRow() {
-    if (!Forms::loaded<ECGTrace>())
-        return nullptr;
-    Recordset* rs = Forms::get<ECGTrace>().Data1->recordset();
-    return rs && rs->hasCurrent() ? rs : nullptr;
+// The main window's summary box of a findings screen, while the main window is loaded.
+QPlainTextEdit* summaryBoxOf(char key) {
+    MainWindowCalls* main = mainWindow();
+    return main && key != 'A' ? main->summaryBox(key) : nullptr;
 }
 
 } // namespace
@@ -194,24 +179,22 @@ QString Checklist::tableName() const {
 
 QString Checklist::caseFindingText() const {
     // The stored text keeps its CR LF; the summary box shows lines only.
-    if (Recordset* rs = caseRow())
+    if (Recordset* rs = currentCase().row())
         return rs->Field(design_.clientField).toString();
-    if (!Forms::loaded<ECGTrace>())
-        return {};
-    QPlainTextEdit* summary = summaryBoxOf(Forms::get<ECGTrace>(), design_.summaryKey);
+    QPlainTextEdit* summary = summaryBoxOf(design_.summaryKey);
     return summary ? summary->toPlainText() : QString();
 }
 
 void Checklist::storeCaseFindingText(const QString& text) {
-    if (caseRow()) {
+    MainWindowCalls* main = mainWindow();
+    if (main && currentCase().row()) {
         // Written exactly, CR LF included, through the main window's one writer of the case row; the
         // summary box then shows the stored text.
-        Forms::get<ECGTrace>().writeOpenRow([&](Recordset& row) { row.SetField(design_.clientField, text); });
+        main->writeOpenRow([&](Recordset& row) { row.SetField(design_.clientField, text); });
         return;
     }
-    if (Forms::loaded<ECGTrace>())
-        if (QPlainTextEdit* summary = summaryBoxOf(Forms::get<ECGTrace>(), design_.summaryKey))
-            summary->setPlainText(text);
+    if (QPlainTextEdit* summary = summaryBoxOf(design_.summaryKey))
+        summary->setPlainText(text);
 }
 
 void Checklist::Form_Load() {
@@ -223,11 +206,8 @@ void Checklist::Form_Unload(int& cancel) {
     (void)cancel;
     if (!stored_)
         restoreWorkingRow();
-    if (Forms::loaded<ECGTrace>()) {
-        Timer* timer = Forms::get<ECGTrace>().Timer1;
-        timer->setInterval(200);
-        timer->setEnabled(true);
-    }
+    if (MainWindowCalls* main = mainWindow())
+        main->restartMarkerBlink();
 }
 
 // The flags and the case's text are stored together or not at all, so that the working row always matches
@@ -275,8 +255,8 @@ void Checklist::Done_Click() {
     }
     stored_ = true;
     Unload();
-    if (Forms::loaded<ECGTrace>())
-        Forms::get<ECGTrace>().selectSummaryTab(design_.summaryKey);
+    if (MainWindowCalls* main = mainWindow())
+        main->selectSummaryTab(design_.summaryKey);
 }
 
 void Checklist::CCancel_Click() {

@@ -4,7 +4,8 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
-#include "mainwindow/ECGTrace.h"
+#include "core/MainWindowCalls.h"
+#include "core/OpenCase.h"
 #include "platform/AppError.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
@@ -90,25 +91,23 @@ LocCli::LocCli(QWidget* parent) : Form(parent) {
 }
 
 void LocCli::Form_Load() {
-    LoadedCaseNo = CurrentCaseNo;
+    LoadedCaseNo = currentCase().caseNo;
     // While a new case is half entered the shared number is that case's; the case the main window shows
     // is the one that may not be deleted.
-    if (Forms::loaded<ECGTrace>())
-        if (Recordset* shown = Forms::get<ECGTrace>().Data1->recordset();
-            shown && !shown->EOF_() && !shown->BOF_())
-            LoadedCaseNo = CaseNoOf(*shown);
-    caseNoAtLoad_ = CurrentCaseNo;
-    surnameAtLoad_ = CurrentSurname;
-    animalNameAtLoad_ = CurrentAnimalName;
+    if (Recordset* shown = currentCase().row())
+        LoadedCaseNo = CaseNoOf(*shown);
+    caseNoAtLoad_ = currentCase().caseNo;
+    surnameAtLoad_ = currentCase().surname;
+    animalNameAtLoad_ = currentCase().animalName;
 }
 
 void LocCli::Form_Unload(int& cancel) {
     (void)cancel;
     if (caseLoaded_)
         return;
-    CurrentCaseNo = caseNoAtLoad_;
-    CurrentSurname = surnameAtLoad_;
-    CurrentAnimalName = animalNameAtLoad_;
+    currentCase().caseNo = caseNoAtLoad_;
+    currentCase().surname = surnameAtLoad_;
+    currentCase().animalName = animalNameAtLoad_;
 }
 
 bool LocCli::eventFilter(QObject* watched, QEvent* event) {
@@ -241,11 +240,11 @@ void LocCli::ClientListing_Click() {
     if (row < 0 || size_t(row) >= listed_.size())
         return;
     const CaseListEntry& entry = listed_[size_t(row)];
-    CurrentCaseNo = entry.caseNo;
-    CurrentSurname = entry.surname();
-    CurrentAnimalName = entry.animalName();
+    currentCase().caseNo = entry.caseNo;
+    currentCase().surname = entry.surname();
+    currentCase().animalName = entry.animalName();
     try {
-        Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
+        Data1->RecordSource = CaseRecordSource(currentCase().caseNo);
         Data1->Refresh();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
@@ -261,24 +260,26 @@ void LocCli::LoadCase_Click() {
 }
 
 void LocCli::loadChosenCase() {
-    ECGTrace& main = Forms::get<ECGTrace>();
+    MainWindowCalls* main = mainWindow();
+    if (!main)
+        return;
+    OpenCase& open = currentCase();
     try {
         // Read in full first: a case deleted meanwhile, or one that cannot be shown, leaves the main window's
         // case open and shown as it was.
-        CaseToOpen chosen = main.readCaseToOpen(CaseRecordSource(CurrentCaseNo));
-        chosen.surname = CurrentSurname; // as the list line names the case
-        chosen.animalName = CurrentAnimalName;
-        main.commitOpenCase();
-        main.showCase(chosen);
+        CaseToOpen chosen = main->readCaseToOpen(CaseRecordSource(open.caseNo));
+        chosen.surname = open.surname; // as the list line names the case
+        chosen.animalName = open.animalName;
+        main->commitOpenCase();
+        main->showCase(chosen);
         caseLoaded_ = true;
         Unload();
-        ResetMeasureColours();
-        PushRecentCaseMenu(main.RecentCli,
-                           RecentCaseCaption(CurrentCaseNo, CurrentAnimalName, CurrentSurname));
-        main.Hidden_Click();
-        main.selectSummaryTab('A');
-        main.PHeight->setFocus();
-        main.PhotoIn_Click();
+        main->resetMeasureColours();
+        main->pushRecentCase(RecentCaseCaption(open.caseNo, open.animalName, open.surname));
+        main->Hidden_Click();
+        main->selectSummaryTab('A');
+        main->focusFirstMeasurement();
+        main->PhotoIn_Click();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
@@ -297,7 +298,7 @@ void LocCli::ClientListing_MouseUp(Qt::MouseButton button, const QPoint& globalP
 }
 
 void LocCli::DeleteCase_Click() {
-    if (CurrentCaseNo == LoadedCaseNo) {
+    if (currentCase().caseNo == LoadedCaseNo) {
         Dialogs::MsgBox(QStringLiteral("This case is currently in use on your main screen ") +
                             QStringLiteral("and cannot be deleted. Load a diffent case to the main screen ") +
                             QStringLiteral("then come back and you will be allowed to make this deletion"),
@@ -307,7 +308,7 @@ void LocCli::DeleteCase_Click() {
     try {
         // The data source stands on the case last clicked; the delete acts on that row only.
         Recordset* rs = Data1->recordset();
-        if (!rs || rs->EOF_() || rs->BOF_() || CaseNoOf(*rs) != CurrentCaseNo)
+        if (!rs || rs->EOF_() || rs->BOF_() || CaseNoOf(*rs) != currentCase().caseNo)
             throw AppError(ErrNo::NoCurrentRecord);
         const QString who = rs->Field(QStringLiteral("ANIMALNAME")).toString() + QLatin1Char(' ') +
                             rs->Field(QStringLiteral("SURNAME")).toString();
@@ -329,9 +330,9 @@ void LocCli::DeleteCase_Click() {
         }
         rs->Delete();
         Data1->Refresh();
-        ECGTrace& main = Forms::get<ECGTrace>();
-        main.Data1->showCurrent();
-        main.Data1->Refresh();
+        DataControl& shown = currentCase().rowControl();
+        shown.showCurrent();
+        shown.Refresh();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
         return;

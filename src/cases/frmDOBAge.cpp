@@ -4,6 +4,7 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 #include "platform/AppError.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -131,9 +132,9 @@ void frmDOBAge::Done_Click() {
         const std::optional<QDate> dob = ParseDate(typed);
         if (!dob)
             return; // CheckDateOfBirth has already said why
-        AgeTextShort(CurrentAgeText, *dob);
+        AgeTextShort(currentCase().ageText, *dob);
         if (Forms::loaded<CaseDetails>())
-            Forms::get<CaseDetails>().AAge->setText(CurrentAgeText);
+            Forms::get<CaseDetails>().AAge->setText(currentCase().ageText);
     } else if (Option1[1]->isChecked()) {
         if (Forms::loaded<CaseDetails>())
             Forms::get<CaseDetails>().AAge->setText(AgeTextFromMask(MaskEdAge->displayText()));

@@ -4,8 +4,9 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/MainWindowCalls.h"
+#include "core/OpenCase.h"
 #include "core/Schema.h"
-#include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
@@ -499,29 +500,31 @@ void frmImport::Command1_Click() {
 
 void frmImport::RReturn_Click() {
     Unload();
-    ECGTrace& main = Forms::get<ECGTrace>();
+    MainWindowCalls* main = mainWindow();
+    if (!main)
+        return;
     try {
-        main.Data1->DatabaseName = DatabasePath;
-        main.Data1->Connect = DatabaseConnect();
-        main.Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
-        main.Data1->Refresh();
-        Recordset* rs = main.Data1->recordset();
+        DataControl& shown = currentCase().rowControl();
+        shown.DatabaseName = DatabasePath;
+        shown.Connect = DatabaseConnect();
+        shown.RecordSource = CaseRecordSource(currentCase().caseNo);
+        shown.Refresh();
+        Recordset* rs = shown.recordset();
         if (!rs || !rs->hasCurrent())
             throw AppError(ErrNo::NoCurrentRecord);
-        CurrentAgeText = ImportReturnAgeText(*rs);
-        main.CliDetails->setText(ImportReturnDetails(*rs, CurrentAgeText));
-        CurrentSpecies = rs->Text(QStringLiteral("Species"));
-        CurrentAnimalName = FieldText(*rs, QStringLiteral("AnimalName")); // blank when it has no value
-        CurrentSurname = FieldText(*rs, QStringLiteral("Surname"));
-        CurrentCaseNo = CaseNoOf(*rs);
-        MarkAnalysisStale(main.SumMeasure);
+        currentCase().ageText = ImportReturnAgeText(*rs);
+        main->showClientDetails(ImportReturnDetails(*rs, currentCase().ageText));
+        currentCase().species = rs->Text(QStringLiteral("Species"));
+        currentCase().animalName = FieldText(*rs, QStringLiteral("AnimalName")); // blank when it has no value
+        currentCase().surname = FieldText(*rs, QStringLiteral("Surname"));
+        currentCase().caseNo = CaseNoOf(*rs);
+        MarkAnalysisStale(main->summaryBox('A'));
         // The dog limits stay as they are until the next case opening applies them.
-        if (CurrentSpecies == QLatin1String("D"))
-            DogSizeCode = rs->Text(QStringLiteral("Size"));
+        if (currentCase().species == QLatin1String("D"))
+            currentCase().sizeCode = rs->Text(QStringLiteral("Size"));
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
-    main.Timer1->setInterval(200);
-    main.Timer1->setEnabled(true);
-    main.Show(0);
+    main->restartMarkerBlink();
+    main->showMainWindow();
 }

@@ -1,7 +1,7 @@
 #include "cases/frmLink.h"
 
 #include "core/Globals.h"
-#include "mainwindow/ECGTrace.h"
+#include "core/MainWindowCalls.h"
 #include "platform/LinkServer.h"
 #include "platform/Timer.h"
 
@@ -66,8 +66,10 @@ void frmLink::Timer1_Timer() {
 void frmLink::Form_Unload(int& cancel) {
     (void)cancel;
     Link::unregisterOwner(this);
-    ECGTrace& main = Forms::get<ECGTrace>();
-    main.Show();
+    MainWindowCalls* main = mainWindow();
+    if (!main)
+        return;
+    main->showMainWindow();
     QCoreApplication::processEvents();
-    main.Hidden2_Click();
+    main->Hidden2_Click();
 }

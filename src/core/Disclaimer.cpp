@@ -1,7 +1,7 @@
 #include "core/Disclaimer.h"
 
 #include "core/Globals.h"
-#include "mainwindow/ECGTrace.h"
+#include "core/MainWindowCalls.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnd.h"
@@ -83,7 +83,8 @@ void Disclaimer::closeEvent(QCloseEvent* event) {
 void Disclaimer::Agree_Click() {
     saveChoice();
     Unload();
-    Forms::get<ECGTrace>().Show();
+    if (MainWindowCalls* main = mainWindow())
+        main->showMainWindow();
 }
 
 void Disclaimer::OK_Click() {

@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 
+#include "core/OpenCase.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 
@@ -7,12 +8,7 @@
 #include <QStandardPaths>
 
 void resetSharedState() {
-    CurrentCaseNo = 0;
-    CurrentSurname.clear();
-    CurrentAnimalName.clear();
-    CurrentAgeText.clear();
-    CurrentSpecies.clear();
-    DogSizeCode.clear();
+    currentCase().clear();
     AppFolder.clear();
     DbFolder.clear();
     DatabasePath.clear();

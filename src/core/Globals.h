@@ -1,5 +1,6 @@
 #pragma once
-// The shared current-case state: every window reads and writes these directly. One thread, so no locking.
+// The program's shared settings and paths (the open case has its own owner, core/OpenCase.h). One thread, so
+// no locking.
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -17,12 +18,6 @@ inline const QString DatabaseFileName = QStringLiteral("Tavrin.db");
 inline const QString HelpFileName = QStringLiteral("Tavrin.html");
 inline const QString LocalWebPageName = QStringLiteral("Zelvar Local Web.htm");
 
-inline int16_t CurrentCaseNo = 0;
-inline QString CurrentSurname;
-inline QString CurrentAnimalName;
-inline QString CurrentAgeText;
-inline QString CurrentSpecies;
-inline QString DogSizeCode;
 inline QString AppFolder;
 inline QString DbFolder;
 inline QString DatabasePath;

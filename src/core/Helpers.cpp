@@ -2,6 +2,7 @@
 
 #include "core/Conversions.h"
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "platform/AppError.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
@@ -20,7 +21,7 @@ void ApplyDogSizeLimits() {
     static const Limits table[] = {
         {"S", 180, 50, 2.5f}, {"L", 160, 60, 3.0f}, {"M", 160, 55, 2.75f}, {"P", 220, 50, 2.5f}};
     for (const Limits& l : table) {
-        if (DogSizeCode == QLatin1String(l.code)) {
+        if (currentCase().sizeCode == QLatin1String(l.code)) {
             RateLimit = l.rate;
             QrsLimit = l.qrs;
             RHeightLimit = l.rHeight;

@@ -9,7 +9,8 @@
 class QWidget;
 class Database;
 
-// Dog limits of the analysis from DogSizeCode ("S", "L", "M", "P"); any other code leaves them unchanged.
+// Dog limits of the analysis from the open case's size code ("S", "L", "M", "P"); any other code leaves them
+// unchanged.
 void ApplyDogSizeLimits();
 // Paints the main window's ten measurement boxes white.
 void ResetMeasureColours();

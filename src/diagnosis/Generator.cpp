@@ -4,14 +4,16 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/MainWindowCalls.h"
+#include "core/OpenCase.h"
 #include "diagnosis/frmFilters.h"
-#include "mainwindow/ECGTrace.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/RowEdit.h"
 #include "reports/frmReportMain.h"
 
+#include <QEvent>
 #include <QLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -321,9 +323,9 @@ void Generator::Form_Load() {
     GraphsMade = 0;
     for (GraphControl* g : {GraphECG, GraphAll, GraphHx, GraphClin})
         g->setAxisRange(0, 100, 6);
-    caseNo_ = CurrentCaseNo;
-    caseCaption_ = QStringLiteral("Case# ") + QString::number(CurrentCaseNo) + QLatin1Char(' ') +
-                   CurrentAnimalName + QLatin1Char(' ') + CurrentSurname;
+    caseNo_ = currentCase().caseNo;
+    caseCaption_ = QStringLiteral("Case# ") + QString::number(currentCase().caseNo) + QLatin1Char(' ') +
+                   currentCase().animalName + QLatin1Char(' ') + currentCase().surname;
     setCaption(caseCaption_);
     try {
         DiagnosisDb = db();
@@ -333,7 +335,7 @@ void Generator::Form_Load() {
 }
 
 bool Generator::belongsToOpenCase() const {
-    return caseNo_ == CurrentCaseNo;
+    return caseNo_ == currentCase().caseNo;
 }
 
 // The run scores the open case's findings and the graph, storage and report follow the open case: none of
@@ -366,7 +368,7 @@ void Generator::Run_Click() {
     for (DataControl* d : {Data1, Data4, Data5, Data6, Data2})
         d->DatabaseName = DatabasePath;
     Info->setText(QStringLiteral("Initialising Database for analysis, please wait"));
-    if (speciesOf(CurrentSpecies)) {
+    if (speciesOf(currentCase().species)) {
         try {
             if (!DiagnosisDb)
                 DiagnosisDb = db();
@@ -381,13 +383,13 @@ void Generator::Run_Click() {
                 if (tenth != Gauge2->value())
                     Gauge2->setValue(tenth);
             };
-            const Points points = RunTallies(*DiagnosisDb, CurrentSpecies, caseNo_,
+            const Points points = RunTallies(*DiagnosisDb, currentCase().species, caseNo_,
                                              DogLimits{RateLimit, QrsLimit, RHeightLimit}, observer);
             PointsTotal = points.total;
             PointsEcg = points.ecg;
             PointsHx = points.hx;
             PointsClin = points.clin;
-            Data2->RecordSource = ReferenceData::tallyTableName(*speciesOf(CurrentSpecies));
+            Data2->RecordSource = ReferenceData::tallyTableName(*speciesOf(currentCase().species));
             Data2->Refresh();
         } catch (const AppError& e) {
             // Nothing of the run was kept: no graph from half-scored tallies, and no state line that still
@@ -430,7 +432,7 @@ void Generator::Graph_Click() {
             {"ECG", Data1}, {"Full", Data4}, {"Hx", Data5}, {"Clin", Data6}};
         for (const auto& [kind, data] : rankings) {
             const std::optional<RankingQuery> q =
-                BuildRankingSql(QString::fromLatin1(kind), DiagnosisFilterNo, CurrentSpecies);
+                BuildRankingSql(QString::fromLatin1(kind), DiagnosisFilterNo, currentCase().species);
             if (!q) {
                 ranked = false;
                 break;
@@ -772,7 +774,7 @@ void Generator::Preview_Click() {
         return;
     // A measurement changed in the main window but not yet left is settled first, so the report shows
     // what the case now records.
-    if (Forms::loaded<ECGTrace>() && !Forms::get<ECGTrace>().settleMeasurementBox())
+    if (MainWindowCalls* main = mainWindow(); main && !main->settleMeasurementBox())
         return;
     try {
         // A report still open from an earlier preview shows what was stored then: it loads again.
@@ -807,16 +809,13 @@ void Generator::Form_Unload(int& cancel) {
 }
 
 void Generator::restartMainWindowBlink() {
-    if (!Forms::loaded<ECGTrace>())
-        return;
-    ECGTrace& main = Forms::get<ECGTrace>();
-    main.Timer1->setInterval(200);
-    main.Timer1->setEnabled(true);
+    if (MainWindowCalls* main = mainWindow())
+        main->restartMarkerBlink();
 }
 
 // The main window's marker blink starts again and its analysis tab comes forward.
 void Generator::backToMainWindow() {
     restartMainWindowBlink();
-    if (Forms::loaded<ECGTrace>())
-        Forms::get<ECGTrace>().selectSummaryTab('A');
+    if (MainWindowCalls* main = mainWindow())
+        main->selectSummaryTab('A');
 }

@@ -1,5 +1,6 @@
 #include "diagnosis/Tally.h"
 
+#include "cases/CaseFeatureRow.h"
 #include "cases/ClinForm.h"
 #include "cases/HxForm.h"
 #include "cases/MorphFelForm.h"
@@ -8,7 +9,6 @@
 #include "cases/RhythmK9Form.h"
 #include "core/Conversions.h"
 #include "core/Helpers.h"
-#include "mainwindow/CaseFeatureRow.h"
 #include "platform/Database.h"
 #include "platform/Recordset.h"
 

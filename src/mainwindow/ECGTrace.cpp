@@ -1,14 +1,15 @@
 #include "mainwindow/ECGTrace.h"
 
+#include "cases/CaseFeatureRow.h"
 #include "cases/CaseText.h"
 #include "core/AboutForm.h"
 #include "core/Conversions.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 #include "core/Personalisation.h"
 #include "mainwindow/Calculators.h"
-#include "mainwindow/CaseFeatureRow.h"
 #include "platform/AppError.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
@@ -207,9 +208,13 @@ ECGTrace::ECGTrace(QWidget* parent) : Form(parent) {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusMoved(now); });
     connect(Data1, &DataControl::Reposition, this, &ECGTrace::caseRowShown);
     Help::setTopic(this, 1071);
+    currentCase().setRowControl(Data1);
+    registerMainWindow(this);
 }
 
 ECGTrace::~ECGTrace() {
+    if (mainWindow() == this)
+        registerMainWindow(nullptr);
     // The dialog's own destructor still hides the window and moves the focus, after this class is gone.
     disconnect(qApp, nullptr, this, nullptr);
 }
@@ -698,6 +703,40 @@ void ECGTrace::Picture1_Click() {
     AboutECG_Click();
 }
 
+QPlainTextEdit* ECGTrace::summaryBox(char accessKey) const {
+    switch (QChar::fromLatin1(accessKey).toUpper().toLatin1()) {
+    case 'A':
+        return SumMeasure;
+    case 'M':
+        return SumMorph;
+    case 'R':
+        return SumRhythm;
+    case 'I':
+        return SumHx;
+    case 'C':
+        return SumClin;
+    default:
+        return nullptr;
+    }
+}
+
+void ECGTrace::restartMarkerBlink() {
+    Timer1->setInterval(200);
+    Timer1->setEnabled(true);
+}
+
+void ECGTrace::showClientDetails(const QString& text) {
+    CliDetails->setText(text);
+}
+
+void ECGTrace::pushRecentCase(const QString& caption) {
+    PushRecentCaseMenu(RecentCli, caption);
+}
+
+void ECGTrace::focusFirstMeasurement() {
+    PHeight->setFocus();
+}
+
 void ECGTrace::selectSummaryTab(char accessKey) {
     const QString keys = QStringLiteral("AMRIC");
     const int index = keys.indexOf(QChar::fromLatin1(accessKey).toUpper());
@@ -792,7 +831,7 @@ void ECGTrace::Photograph() {
 
 void ECGTrace::PhotoCompare() {
     // On no row (the case deleted by another computer) there is no case to mark, and leaving must go on.
-    if (!openCase().caseNo)
+    if (!currentCase().id().caseNo)
         return;
     // Each differing box marks the row again, as it always has.
     const qsizetype changes = snapshot_.changedBoxes(measureTexts()).size();
@@ -800,25 +839,9 @@ void ECGTrace::PhotoCompare() {
         markCaseModified();
 }
 
-OpenCaseId ECGTrace::openCase() const {
-    OpenCaseId id{Data1->DatabaseName, std::nullopt};
-    if (Recordset* rs = Data1->recordset(); rs && rs->hasCurrent())
-        id.caseNo = CaseNoOf(*rs);
-    return id;
-}
-
 void ECGTrace::caseRowShown() {
     heldBox_ = -1;
     settledTexts_ = measureTexts();
-    const OpenCaseId now = openCase();
-    if (now == shownCase_)
-        return;
-    shownCase_ = now;
-    emit openCaseChanged();
-}
-
-void ECGTrace::closeOnCaseChange(Form* window) {
-    connect(this, &ECGTrace::openCaseChanged, window, [window] { window->Unload(); });
 }
 
 Recordset& ECGTrace::currentRow(DataControl& data) {
@@ -901,10 +924,10 @@ void ECGTrace::storeAnalysisText() {
 
 void ECGTrace::AnalyseMeas() {
     settledTexts_ = measureTexts();
-    ResetMeasureColours();
+    resetMeasureColours();
     setCursor(Qt::WaitCursor);
     try {
-        if (measureTableFor(CurrentSpecies).isEmpty()) {
+        if (measureTableFor(currentCase().species).isEmpty()) {
             // No test runs; the text says why rather than leave the last case's text to be stored here.
             AnalysisText = NoSpeciesAnalysisText;
             storeAnalysisText();
@@ -918,10 +941,10 @@ void ECGTrace::AnalyseMeas() {
 }
 
 void ECGTrace::analyseAndStore() {
-    const AnalysisResult result =
-        analyseMeasurements(CurrentSpecies, measureTexts(), DogLimits{RateLimit, QrsLimit, RHeightLimit});
+    const AnalysisResult result = analyseMeasurements(currentCase().species, measureTexts(),
+                                                      DogLimits{RateLimit, QrsLimit, RHeightLimit});
     Data2->DatabaseName = DatabasePath;
-    Data2->RecordSource = measureTableFor(CurrentSpecies);
+    Data2->RecordSource = measureTableFor(currentCase().species);
     Data2->Refresh();
     requireCaseFeatureRow(currentRow(*Data2), Data2->RecordSource);
     ClearFeatureFlags(*Data2);
@@ -950,13 +973,9 @@ void ECGTrace::analyseAndStore() {
     database->CommitTrans();
 }
 
-// Declared with the shared helpers; it lives here because it paints this window's boxes.
-void ResetMeasureColours() {
-    if (!Forms::loaded<ECGTrace>())
-        return;
-    auto& w = Forms::get<ECGTrace>();
+void ECGTrace::resetMeasureColours() {
     for (int i = 0; i < MeasureBoxCount; ++i)
-        w.setBoxColour(static_cast<MeasureBox>(i), Qt::white);
+        setBoxColour(static_cast<MeasureBox>(i), Qt::white);
 }
 
 // --- Measurement boxes ------------------------------------------------------------------------------
@@ -1037,7 +1056,7 @@ void ECGTrace::measureBox_LostFocus(MeasureBox b) {
         return; // the window is closing
     QLineEdit* e = box(b);
     if (e->text() == QLatin1String("?")) {
-        if (const auto def = speciesDefault(b, CurrentSpecies, RHtTx->text()))
+        if (const auto def = speciesDefault(b, currentCase().species, RHtTx->text()))
             e->setText(*def);
     }
     if (NumericValue(e->text())) {

@@ -1,11 +1,13 @@
 #pragma once
 // The main window: the open case's details, the ten trace measurements over a schematic P-QRS-T complex,
 // the five summary tabs, the menus and the toolbar from which every other command starts.
+#include "core/MainWindowCalls.h"
 #include "mainwindow/Analysis.h"
 #include "mainwindow/Snapshot.h"
 #include "platform/Forms.h"
 
-// Other windows read and write these controls directly, so their full types come with this header.
+// Tests and the start windows read and write these controls directly, so their full types come with this
+// header.
 #include "platform/DataControl.h"
 #include "platform/PlainTextLabel.h"
 #include "platform/Timer.h"
@@ -38,25 +40,6 @@ struct MarkerLine {
     QColor BorderColor;
 };
 
-// What the main window shows of a stored case. It is read in full before the open case is let go, so that a
-// case that cannot be shown leaves the open case open and shown as it was.
-struct CaseToOpen {
-    int16_t caseNo = 0;
-    QString surname;    // as the row holds them; an opener that names the case otherwise replaces them
-    QString animalName; //
-    QString ageText;
-    QString species;
-    QString sizeCode;
-    QString details; // the client details text
-};
-
-// Which case the main window has open: the case number of the row it stands on, in its database file.
-struct OpenCaseId {
-    QString database;
-    std::optional<int16_t> caseNo; // none while the window stands on no row
-    bool operator==(const OpenCaseId&) const = default;
-};
-
 // Scrolls a narrow box to the start of its text (after it was filled or left).
 void showTextStart(QLineEdit* box);
 
@@ -65,7 +48,7 @@ QColor windowTextColour();
 // The colour of a line while it blinks, and of an abnormal measurement box.
 inline const QColor MarkerYellow = QColor(255, 255, 0);
 
-class ECGTrace : public Form {
+class ECGTrace : public Form, public MainWindowCalls {
     Q_OBJECT
 public:
     explicit ECGTrace(QWidget* parent = nullptr);
@@ -76,17 +59,18 @@ public:
 
     // Stands in for the Alt+letter keystroke a child window sends back: 'A' analysis, 'M' morphology,
     // 'R' rhythm, 'I' history, 'C' clinical. Any other letter does nothing.
-    void selectSummaryTab(char accessKey);
+    void selectSummaryTab(char accessKey) override;
+    QPlainTextEdit* summaryBox(char accessKey) const override;
+    void showMainWindow() override { Show(); }
+    void restartMarkerBlink() override;
+    void showClientDetails(const QString& text) override;
+    void pushRecentCase(const QString& caption) override;
+    void focusFirstMeasurement() override;
+    void resetMeasureColours() override;
 
     // The ten measurement boxes in tab order, and their texts.
     const std::array<QLineEdit*, MeasureBoxCount>& measureBoxes() const { return boxes_; }
     MeasureTexts measureTexts() const;
-
-    // The case the window shows now.
-    OpenCaseId openCase() const;
-    // Ties a window to the case open now: it closes once the window shows another case (or none), so that it
-    // never writes what it holds of one case over another.
-    void closeOnCaseChange(Form* window);
 
     // Public procedures, run by the hidden buttons.
     void AnalyseMeas();
@@ -178,8 +162,8 @@ public:
     void CliDetails_DblClick();
     void CliDetails_MouseUp(Qt::MouseButton button, const QPoint& globalPos);
     void Picture1_Click();
-    void Hidden_Click();
-    void PhotoIn_Click();
+    void Hidden_Click() override;
+    void PhotoIn_Click() override;
     void PhotoOut_Click();
     void PrintSetMenu_Click();
     void DataLocn_Click();
@@ -205,16 +189,16 @@ public:
     // Opening and creating cases (ECGTraceCases.cpp).
     // Reads the case row that sql selects (the first when several do) from Data1's database; 3021 when there
     // is none. Nothing changes.
-    CaseToOpen readCaseToOpen(const QString& sql, const QVariantList& params = {}) const;
+    CaseToOpen readCaseToOpen(const QString& sql, const QVariantList& params = {}) const override;
     // Shows a case read by readCaseToOpen: Data1 on its row, the shared case state, the client details and,
     // for a dog, its size limits. Throws before anything changes when the row cannot be shown.
-    void showCase(const CaseToOpen& c);
+    void showCase(const CaseToOpen& c) override;
     // Stores the open case's row as it stands, boxes included (nothing to do without one). The
     // stale-analysis marker is only ever shown: the row keeps the analysis it holds.
-    void commitOpenCase();
+    void commitOpenCase() override;
     // The one way of writing the open case's row, for every window: one edit-set-update with the changed
     // boxes, never storing the stale marker. 3021 without a row.
-    void writeOpenRow(const std::function<void(Recordset&)>& set);
+    void writeOpenRow(const std::function<void(Recordset&)>& set) override;
     void NewCase_Click();
     void OpenRec_Click();
     void EditAnCli_Click();
@@ -223,7 +207,7 @@ public:
     // list alone at exit, so that a second copy left idle does not write back a list another copy changed.
     void RecentCasesLoaded();
     void Hidden1_Click();
-    void Hidden2_Click();
+    void Hidden2_Click() override;
 
     // The findings screens: the checklists of the open case (ECGTraceFindings.cpp).
     void MenuRhythm_Click();
@@ -239,7 +223,7 @@ public:
     // The box still holding the focus (or left for the menus, or for another window) checked and analysed as
     // on leaving it, when its text changed since it was shown or analysed: false when it was refused, so a
     // command that reads the analysis or writes the row stops there.
-    bool settleMeasurementBox();
+    bool settleMeasurementBox() override;
     void EAxisTx_Click();
 
     void PHeight_Click() { measureBox_Click(MeasureBox::PHeight); }
@@ -267,11 +251,6 @@ public:
     QColor boxColour(MeasureBox b) const;
     // The marker line of a box, nullptr for the rate and axis boxes.
     MarkerLine* markerOf(MeasureBox b);
-
-signals:
-    // Data1 stands on another case than before (another row, another file, or no row): every window bound
-    // to the case it was opened for gives way.
-    void openCaseChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -316,7 +295,6 @@ private:
     void focusMoved(QWidget* now);
     // Called whenever Data1 shows a row afresh.
     void caseRowShown();
-    OpenCaseId shownCase_;
     MeasureTexts settledTexts_; // the box texts last shown from the row or analysed
 };
 

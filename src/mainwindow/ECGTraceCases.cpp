@@ -7,6 +7,7 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
@@ -68,15 +69,15 @@ void ECGTrace::showCase(const CaseToOpen& c) {
         throw AppError(ErrNo::NoCurrentRecord);
     }
     ++casesShown_;
-    CurrentCaseNo = c.caseNo;
-    CurrentSurname = c.surname;
-    CurrentAnimalName = c.animalName;
-    CurrentAgeText = c.ageText;
-    CurrentSpecies = c.species;
+    currentCase().caseNo = c.caseNo;
+    currentCase().surname = c.surname;
+    currentCase().animalName = c.animalName;
+    currentCase().ageText = c.ageText;
+    currentCase().species = c.species;
     CliDetails->setText(c.details);
     // A cat leaves the dog limits and size as they were.
-    if (CurrentSpecies == QLatin1String("D")) {
-        DogSizeCode = c.sizeCode;
+    if (currentCase().species == QLatin1String("D")) {
+        currentCase().sizeCode = c.sizeCode;
         ApplyDogSizeLimits();
     }
 }
@@ -172,7 +173,7 @@ void ECGTrace::EditAnCli_Click() {
         Forms::unload<CaseDetails>();
         CaseDetails& details = Forms::get<CaseDetails>();
         details.Data1->DatabaseName = DatabasePath;
-        details.Data1->RecordSource = CaseRecordSource(CurrentCaseNo);
+        details.Data1->RecordSource = CaseRecordSource(currentCase().caseNo);
         details.Data1->Refresh();
         details.Data2->DatabaseName = DatabasePath;
         details.Data2->Refresh();
@@ -188,7 +189,7 @@ void ECGTrace::EditAnCli_Click() {
         details.Show(0);
         // The edit belongs to this case: another case shown closes it before its Update could write these
         // details over that case.
-        closeOnCaseChange(&details);
+        currentCase().closeOnChange(&details);
 
         // Opening the edit marks the case as changed since its last differential, saved or not.
         markCaseModified();
@@ -218,7 +219,7 @@ void ECGTrace::RecentCli_Click(int index) {
         // Up to here the open case is untouched: a case that cannot be opened leaves it as it was.
         showCase(chosen);
         untickFindings(*this);
-        ResetMeasureColours();
+        resetMeasureColours();
         MarkAnalysisStale(SumMeasure);
         Hidden->click();
         PhotoIn->click();

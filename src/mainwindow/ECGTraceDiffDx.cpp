@@ -2,6 +2,7 @@
 // generated, and the review of the differential stored with the case.
 #include "cases/CaseText.h"
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "diagnosis/Generator.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/Dialogs.h"
@@ -15,7 +16,7 @@ void refuse(const QString& text) {
 // The generator's data control on the open case's row.
 void pointAtOpenCase(Generator& g) {
     g.Data3->DatabaseName = DatabasePath;
-    g.Data3->RecordSource = CaseRecordSource(CurrentCaseNo);
+    g.Data3->RecordSource = CaseRecordSource(currentCase().caseNo);
     g.Data3->Refresh();
 }
 

@@ -7,6 +7,7 @@
 #include "cases/RhythmFelForm.h"
 #include "cases/RhythmK9Form.h"
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -50,7 +51,7 @@ void ECGTrace::ClinMenu_Click() {
 
 void ECGTrace::showFindingsScreen(QAction* item, bool hourglass, Checklist* (*windowFor)(const QString&),
                                   const QString& dogSource, const QString& catSource) {
-    if (CurrentSpecies != Dog && CurrentSpecies != Cat) {
+    if (currentCase().species != Dog && currentCase().species != Cat) {
         Dialogs::MsgBox(
             QStringLiteral("The open case is recorded neither as a dog nor as a cat, so there is no "
                            "checklist for it. Correct the species in the animal's details first."),
@@ -69,10 +70,10 @@ void ECGTrace::showFindingsScreen(QAction* item, bool hourglass, Checklist* (*wi
     Checklist* form = nullptr;
     try {
         markCaseModified();
-        form = windowFor(CurrentSpecies);
+        form = windowFor(currentCase().species);
         form->Data1->DatabaseName = DatabasePath;
         form->Data1->Connect = DatabaseConnect();
-        form->Data1->RecordSource = CurrentSpecies == Dog ? dogSource : catSource;
+        form->Data1->RecordSource = currentCase().species == Dog ? dogSource : catSource;
         form->Data1->Refresh();
         RequireChecklistRow(*form->Data1->recordset(), form->design().lastIndex());
     } catch (const AppError& e) {

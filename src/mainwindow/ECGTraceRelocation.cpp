@@ -3,6 +3,7 @@
 #include "cases/CaseText.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
@@ -73,14 +74,14 @@ void ECGTrace::NetWorkECG_Click() {
         Data1->Refresh();
         Recordset& rs = currentRow(*Data1);
         CliDetails->setText(ShortClientDetailsOfRow(rs));
-        CurrentSpecies = FieldText(rs, QStringLiteral("Species"));
-        CurrentAnimalName = FieldText(rs, QStringLiteral("AnimalName"));
-        CurrentSurname = FieldText(rs, QStringLiteral("Surname"));
-        CurrentCaseNo = CaseNoOf(rs);
+        currentCase().species = FieldText(rs, QStringLiteral("Species"));
+        currentCase().animalName = FieldText(rs, QStringLiteral("AnimalName"));
+        currentCase().surname = FieldText(rs, QStringLiteral("Surname"));
+        currentCase().caseNo = CaseNoOf(rs);
         MarkAnalysisStale(SumMeasure);
         // The dog limits stay as they are until the next case opening applies them.
-        if (CurrentSpecies == QLatin1String("D"))
-            DogSizeCode = FieldText(rs, QStringLiteral("Size"));
+        if (currentCase().species == QLatin1String("D"))
+            currentCase().sizeCode = FieldText(rs, QStringLiteral("Size"));
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.number == ErrNo::FileNotFound
                             ? QStringLiteral("Please try again, cannot locate the specified file")

@@ -1,6 +1,7 @@
 // The Tools menu: the disease profiles and the ECG feature lookup, both shown modally over the main
 // window with the marker blink stopped; they restart it when they close.
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
 #include "platform/DataControl.h"
@@ -43,9 +44,9 @@ void ECGTrace::mnuFeatureLookup_Click() {
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
-    if (CurrentSpecies == QLatin1String("D"))
+    if (currentCase().species == QLatin1String("D"))
         lookup.Species[0]->setChecked(true);
-    else if (CurrentSpecies == QLatin1String("C"))
+    else if (currentCase().species == QLatin1String("C"))
         lookup.Species[1]->setChecked(true);
     lookup.Show(1);
 }

@@ -4,7 +4,8 @@
 #include "core/Conversions.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
-#include "mainwindow/ECGTrace.h"
+#include "core/MainWindowCalls.h"
+#include "core/OpenCase.h"
 #include "platform/AppError.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
@@ -152,9 +153,9 @@ Profile::Profile(QWidget* parent) : Form(parent) {
 }
 
 void Profile::Form_Load() {
-    if (CurrentSpecies == QLatin1String("D"))
+    if (currentCase().species == QLatin1String("D"))
         setCaption(QStringLiteral("Canine disease profiles"));
-    else if (CurrentSpecies == QLatin1String("C"))
+    else if (currentCase().species == QLatin1String("C"))
         setCaption(QStringLiteral("Feline disease profiles"));
 }
 
@@ -170,7 +171,7 @@ bool Profile::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Profile::LoadList_Click() {
-    DiseaseListTable = DiseaseListTableName(CurrentSpecies);
+    DiseaseListTable = DiseaseListTableName(currentCase().species);
     search(NarrowSearch, QRegularExpression());
 }
 
@@ -236,7 +237,7 @@ void Profile::DiseaseListing_DblClick() {
 }
 
 void Profile::ViewReport_Click() {
-    const QStringList tables = ProfileTables(CurrentSpecies);
+    const QStringList tables = ProfileTables(currentCase().species);
     QListWidgetItem* chosen = DiseaseListing->currentItem();
     if (!chosen || !chosen->isSelected()) {
         Dialogs::MsgBox(
@@ -330,10 +331,7 @@ void Profile::ConvertToWords(const QStringList& BreedNumbers, int16_t NumberCoun
 }
 
 void Profile::Done_Click() {
-    if (Forms::loaded<ECGTrace>()) {
-        Timer* timer = Forms::get<ECGTrace>().Timer1;
-        timer->setInterval(200);
-        timer->setEnabled(true);
-    }
+    if (MainWindowCalls* main = mainWindow())
+        main->restartMarkerBlink();
     Unload();
 }

@@ -1,7 +1,7 @@
 #include "reports/frmFeatures.h"
 
 #include "core/Globals.h"
-#include "mainwindow/ECGTrace.h"
+#include "core/MainWindowCalls.h"
 #include "platform/AppError.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
@@ -172,9 +172,6 @@ void frmFeatures::Done_Click() {
 
 void frmFeatures::Form_Unload(int& cancel) {
     (void)cancel;
-    if (Forms::loaded<ECGTrace>()) {
-        Timer* timer = Forms::get<ECGTrace>().Timer1;
-        timer->setInterval(200);
-        timer->setEnabled(true);
-    }
+    if (MainWindowCalls* main = mainWindow())
+        main->restartMarkerBlink();
 }

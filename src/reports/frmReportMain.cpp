@@ -2,6 +2,7 @@
 
 #include "core/Conversions.h"
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Recordset.h"
@@ -160,7 +161,7 @@ void frmReportMain::Form_Load() {
 
 void frmReportMain::loadReport() {
     const std::shared_ptr<Database> database = Database::open(DatabasePath, DatabaseConnect());
-    const QVariantList caseNo = {int(CurrentCaseNo)};
+    const QVariantList caseNo = {int(currentCase().caseNo)};
     auto identity = database->OpenRecordset(
         QStringLiteral("SELECT Date, Surname, Telephone, AnimalName, Species, Breed, Age, Sex, Size "
                        "FROM CLIENT WHERE CASENO = ?"),
@@ -171,7 +172,7 @@ void frmReportMain::loadReport() {
     if (!practice->hasCurrent())
         throw AppError(ErrNo::NoCurrentRecord, MissingPracticeMessage());
     Report& r = report();
-    FillCaseReport(r, CurrentSpecies, *identity, *caseRow, *practice);
+    FillCaseReport(r, currentCase().species, *identity, *caseRow, *practice);
     if (!identity->hasCurrent())
         throw AppError(ErrNo::NoCurrentRecord);
     r.SetDataSource(*identity);

@@ -1,6 +1,7 @@
 #include "reports/frmReportProfile.h"
 
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -83,7 +84,7 @@ void frmReportProfile::Form_Load() {
         }
         if (const std::unique_ptr<Recordset> practice =
                 firstRow(*database, QStringLiteral("SELECT * FROM PERSONAL"), MissingPracticeMessage()))
-            attempt([&] { FillProfilePractice(r, CurrentSpecies, *practice); });
+            attempt([&] { FillProfilePractice(r, currentCase().species, *practice); });
     }
     attempt([&] {
         CRViewer1->setReportSource(&r);

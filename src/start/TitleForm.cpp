@@ -6,6 +6,7 @@
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
 #include "platform/DataControl.h"
@@ -32,7 +33,7 @@ template <class F> void step(F&& work) {
     }
 }
 
-Recordset& currentCase() {
+Recordset& firstCaseRow() {
     Recordset* rs = Forms::get<ECGTrace>().Data1->recordset();
     if (!rs || rs->EOF_() || rs->BOF_())
         throw AppError(ErrNo::NoCurrentRecord);
@@ -126,22 +127,22 @@ void TitleForm::openFirstCase() {
         main.Data1->Refresh();
     });
     // The short client details; an empty field leaves its line blank.
-    step([&] { main.CliDetails->setText(ShortClientDetailsOfRow(currentCase())); });
+    step([&] { main.CliDetails->setText(ShortClientDetailsOfRow(firstCaseRow())); });
     step([&] {
-        Recordset& rs = currentCase();
-        step([&] { CurrentSpecies = rs.Text(QStringLiteral("Species")); });
+        Recordset& rs = firstCaseRow();
+        step([&] { currentCase().species = rs.Text(QStringLiteral("Species")); });
         // A name without a value (an imported or damaged row) is blank.
-        step([&] { CurrentAnimalName = FieldText(rs, QStringLiteral("AnimalName")); });
-        step([&] { CurrentSurname = FieldText(rs, QStringLiteral("Surname")); });
-        step([&] { CurrentCaseNo = CaseNoOf(rs); });
+        step([&] { currentCase().animalName = FieldText(rs, QStringLiteral("AnimalName")); });
+        step([&] { currentCase().surname = FieldText(rs, QStringLiteral("Surname")); });
+        step([&] { currentCase().caseNo = CaseNoOf(rs); });
     });
     step([&] { MarkAnalysisStale(main.SumMeasure); });
     // The dog limits stay at the main window's defaults until a case is opened through a path that applies
     // them.
     step([&] {
-        Recordset& rs = currentCase();
+        Recordset& rs = firstCaseRow();
         if (rs.Field(QStringLiteral("Species")).toString() == QLatin1String("D"))
-            DogSizeCode = rs.Text(QStringLiteral("Size"));
+            currentCase().sizeCode = rs.Text(QStringLiteral("Size"));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "cases/CaseDetails.h"
 #include "cases/frmDOBAge.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,7 +45,7 @@ TEST_F(AgeDialogTest, DateOfBirthGivesYearsAndFourWeekMonths) {
     d.Done_Click();
     QString expected;
     AgeTextShort(expected, QDate(1997, 2, 21));
-    EXPECT_EQ(CurrentAgeText, expected);
+    EXPECT_EQ(currentCase().ageText, expected);
     EXPECT_EQ(ageLabel()->text(), expected);
     EXPECT_TRUE(dialogs.texts().isEmpty());
     EXPECT_FALSE(Forms::loaded<frmDOBAge>());
@@ -108,10 +109,10 @@ TEST_F(AgeDialogTest, AgeModeWritesOnlyTheLabel) {
     d.MaskEdAge->setCursorPosition(0);
     QTest::keyClicks(d.MaskEdAge, "0203");
     EXPECT_EQ(d.MaskEdAge->displayText(), "02yrs 03mths");
-    CurrentAgeText = "before";
+    currentCase().ageText = "before";
     d.Done_Click();
     EXPECT_EQ(ageLabel()->text(), " 2yrs  3mths");
-    EXPECT_EQ(CurrentAgeText, "before");
+    EXPECT_EQ(currentCase().ageText, "before");
 }
 
 TEST(AgeTextFromMask, PromptCharactersCountAsNoNumber) {

@@ -3,6 +3,7 @@
 #include "CaseFixture.h"
 #include "cases/CaseDetails.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -50,7 +51,7 @@ TEST_F(CaseDetailsTest, AddNewRecordNumbersTheCaseAndFillsThePlaceholders) {
     CaseDetails& w = openForNewCase();
     w.AddNewRec_Click();
     EXPECT_EQ(w.Caption(), "New Case Details (To be Stored as Case number  42)");
-    EXPECT_EQ(CurrentCaseNo, 42);
+    EXPECT_EQ(currentCase().caseNo, 42);
     EXPECT_EQ(w.SSurname->text(), "Surname?");
     EXPECT_EQ(w.AnName->text(), "Name?");
     EXPECT_EQ(w.TelNo->text(), ""); // the practice has no telephone number yet
@@ -88,12 +89,12 @@ TEST_F(CaseDetailsTest, DoneStoresTheNewCaseAndPointsTheMainWindowAtIt) {
     EXPECT_TRUE(field(2, "LinkedRecNo").isNull()); // a normal start leaves the link fields alone
     EXPECT_TRUE(field(2, "Rate").isNull());
 
-    EXPECT_EQ(CurrentCaseNo, 2);
-    EXPECT_EQ(CurrentSurname, "Smith");
-    EXPECT_EQ(CurrentAnimalName, "Rex");
-    EXPECT_EQ(CurrentSpecies, "D");
-    EXPECT_EQ(CurrentAgeText, " 2yrs  3mths");
-    EXPECT_EQ(DogSizeCode, "S");
+    EXPECT_EQ(currentCase().caseNo, 2);
+    EXPECT_EQ(currentCase().surname, "Smith");
+    EXPECT_EQ(currentCase().animalName, "Rex");
+    EXPECT_EQ(currentCase().species, "D");
+    EXPECT_EQ(currentCase().ageText, " 2yrs  3mths");
+    EXPECT_EQ(currentCase().sizeCode, "S");
     EXPECT_FLOAT_EQ(RateLimit, 180);
     EXPECT_EQ(main->CliDetails->text(),
               "Rex Smith\r\nDog, M/N\r\nLabrador\r\n 2yrs  3mths\r\nTel: 01234 567");
@@ -237,7 +238,7 @@ TEST_F(CaseDetailsTest, NewCatIsStoredWithoutASize) {
     w.Done_Click();
     EXPECT_EQ(field(2, "Species").toString(), "C");
     EXPECT_TRUE(field(2, "Size").isNull());
-    EXPECT_EQ(CurrentSpecies, "C");
+    EXPECT_EQ(currentCase().species, "C");
 }
 
 TEST_F(CaseDetailsTest, PastTheHighestCaseNumberTheLowestFreeIsUsedAndAFullOrEmptyTableIsRefused) {
@@ -255,12 +256,12 @@ TEST_F(CaseDetailsTest, PastTheHighestCaseNumberTheLowestFreeIsUsedAndAFullOrEmp
     main = &Forms::get<ECGTrace>();
     db()->Execute("WITH RECURSIVE n(x) AS (SELECT 3 UNION ALL SELECT x + 1 FROM n WHERE x < 32766) "
                   "INSERT INTO CLIENT (CaseNo, Surname) SELECT x, 'Filler' FROM n");
-    CurrentCaseNo = 1;
+    currentCase().caseNo = 1;
     CaseDetails& full = openForNewCase();
     full.AddNewRec_Click();
     EXPECT_EQ(dialogs.texts(), QStringList({"Every case number from 1 to 32767 is in use: no new case can be "
                                             "added to this database."}));
-    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_EQ(currentCase().caseNo, 1);
     EXPECT_FALSE(full.AddNewRec->isHidden());
     full.Done_Click(); // nothing pending: nothing happens
     EXPECT_EQ(caseCount(), 32767);
@@ -280,10 +281,10 @@ TEST_F(CaseDetailsTest, NewCaseLeftWithoutDoneStoresNothing) {
     CaseDetails& w = openForNewCase();
     w.AddNewRec_Click();
     fill(w, "Canine", "Pup");
-    EXPECT_EQ(CurrentCaseNo, 2);
+    EXPECT_EQ(currentCase().caseNo, 2);
     w.Unload();
     EXPECT_EQ(caseCount(), 1);
-    EXPECT_EQ(CurrentCaseNo, 1); // back to the case the main window shows
+    EXPECT_EQ(currentCase().caseNo, 1); // back to the case the main window shows
 }
 
 // A store that fails anywhere (the insert refused, the engine ending the transaction itself on a full disk, a
@@ -333,7 +334,7 @@ TEST_F(CaseDetailsTest, AFailedStoreLeavesNoHalfCaseAndKeepsWhatWasTyped) {
         ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join("|").toStdString();
         EXPECT_TRUE(dialogs.texts()[0].contains(f.reported)) << dialogs.texts()[0].toStdString();
         EXPECT_EQ(dialogs.last().icon, Dialogs::vbCritical);
-        EXPECT_EQ(CurrentCaseNo, 2);
+        EXPECT_EQ(currentCase().caseNo, 2);
         ASSERT_TRUE(Forms::loaded<CaseDetails>());
         EXPECT_EQ(w.SSurname->text(), "Smith");
         EXPECT_EQ(w.TelNo->text(), "01234 567");
@@ -357,7 +358,7 @@ TEST_F(CaseDetailsTest, AFailedStoreLeavesNoHalfCaseAndKeepsWhatWasTyped) {
 TEST_F(CaseDetailsTest, ANumberTakenMeanwhileIsReplacedByTheNextFreeOne) {
     CaseDetails& w = openForNewCase();
     w.AddNewRec_Click();
-    ASSERT_EQ(CurrentCaseNo, 2);
+    ASSERT_EQ(currentCase().caseNo, 2);
     fill(w, "Canine", "Adult: Small");
     addCase(2, "Other", "Computer", "Pug"); // stored elsewhere meanwhile
 
@@ -384,7 +385,7 @@ TEST_F(CaseDetailsTest, ANumberTakenMeanwhileIsReplacedByTheNextFreeOne) {
     EXPECT_EQ(field(3, "AnimalName").toString(), "Rex");
     EXPECT_EQ(field(3, "Telephone").toString(), "01234 567");
     EXPECT_EQ(field(3, "Breed").toString(), "Labrador");
-    EXPECT_EQ(CurrentCaseNo, 3);
+    EXPECT_EQ(currentCase().caseNo, 3);
     EXPECT_EQ(main->RecentCli[1]->text(), "Case# 3, Rex Smith");
     EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 3);
 }
@@ -587,7 +588,7 @@ protected:
 
 TEST_F(EditTest, EditFillsFromTheCaseAndUpdateRewritesIt) {
     addCase(5, "Brown", "Lady", "Collie");
-    CurrentCaseNo = 5;
+    currentCase().caseNo = 5;
     CaseDetails& w = openForEdit(5);
     EXPECT_EQ(w.SSurname->text(), "Brown");
     EXPECT_EQ(w.SSpecies->currentText(), "Canine");
@@ -602,7 +603,7 @@ TEST_F(EditTest, EditFillsFromTheCaseAndUpdateRewritesIt) {
     EXPECT_EQ(field(5, "Surname").toString(), "Browne");
     EXPECT_EQ(field(5, "Species").toString(), "C");
     EXPECT_EQ(field(5, "Size").toString(), ""); // an edited cat gets an empty size
-    EXPECT_EQ(CurrentSurname, "Browne");
+    EXPECT_EQ(currentCase().surname, "Browne");
     EXPECT_TRUE(main->CliDetails->text().startsWith("Lady Browne\r\nCat, M\r\n"));
     EXPECT_FALSE(Forms::loaded<CaseDetails>());
 }

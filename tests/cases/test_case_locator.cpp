@@ -2,6 +2,7 @@
 #include "CaseFixture.h"
 #include "cases/LocCli.h"
 #include "common/ListItems.h"
+#include "core/OpenCase.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,19 +98,19 @@ TEST_F(LocatorTest, CaseWithAnEmptyNameOrBreedIsListedBlankAndOpens) {
         EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), c.caseNo);
         EXPECT_TRUE(main->CliDetails->text().startsWith(c.details)) << main->CliDetails->text().toStdString();
         EXPECT_EQ(main->RecentCli[1]->text(), c.recent);
-        EXPECT_EQ(CurrentSurname, c.surname.toString());
-        EXPECT_EQ(CurrentAnimalName, c.animalName.toString());
+        EXPECT_EQ(currentCase().surname, c.surname.toString());
+        EXPECT_EQ(currentCase().animalName, c.animalName.toString());
     }
     // The recent entries open them again, the names read from their captions.
     main->RecentCli_Click(3);
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
     EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 9);
-    EXPECT_EQ(CurrentSurname, "");
-    EXPECT_EQ(CurrentAnimalName, "Bess");
+    EXPECT_EQ(currentCase().surname, "");
+    EXPECT_EQ(currentCase().animalName, "Bess");
     main->RecentCli_Click(2);
     EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 10);
-    EXPECT_EQ(CurrentSurname, "Nobody");
-    EXPECT_EQ(CurrentAnimalName, "");
+    EXPECT_EQ(currentCase().surname, "Nobody");
+    EXPECT_EQ(currentCase().animalName, "");
     // A search finds a case by its surname whatever else it lacks; one without a surname has none to find.
     LocCli& w = openLocator();
     w.Narrower->setFocus();
@@ -290,15 +291,15 @@ TEST_F(LocatorTest, BackspaceWidensTheSearchAndOtherKeysAreRefused) {
 TEST_F(LocatorTest, ChoosingACaseLoadsItIntoTheMainWindow) {
     LocCli& w = openLocator();
     select(w, "Smith, Rex, Labrador (CASE:2)");
-    EXPECT_EQ(CurrentCaseNo, 2);
-    EXPECT_EQ(CurrentSurname, "Smith");
-    EXPECT_EQ(CurrentAnimalName, "Rex");
+    EXPECT_EQ(currentCase().caseNo, 2);
+    EXPECT_EQ(currentCase().surname, "Smith");
+    EXPECT_EQ(currentCase().animalName, "Rex");
     w.ClientListing_DblClick();
     EXPECT_FALSE(Forms::loaded<LocCli>());
     EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 2);
     EXPECT_EQ(main->CliDetails->text(), "Rex Smith\r\nDog, M\r\nLabrador\r\n 2yrs  1mths\r\nTel: 555");
-    EXPECT_EQ(CurrentAgeText, " 2yrs  1mths");
-    EXPECT_EQ(DogSizeCode, "L");
+    EXPECT_EQ(currentCase().ageText, " 2yrs  1mths");
+    EXPECT_EQ(currentCase().sizeCode, "L");
     EXPECT_FLOAT_EQ(QrsLimit, 60);
     EXPECT_EQ(main->RecentCli[1]->text(), "Case# 2, Rex Smith");
     EXPECT_EQ(main->RecentCli[2]->text(), "Case1");
@@ -339,9 +340,9 @@ TEST_F(LocatorTest, SurnameWithACommaIsTakenFromTheCaseNotTheLine) {
     addCase(10, "Smith, Jr", "Bo", "Pug");
     LocCli& w = openLocator();
     select(w, "Smith, Jr, Bo, Pug (CASE:10)");
-    EXPECT_EQ(CurrentCaseNo, 10);
-    EXPECT_EQ(CurrentSurname, "Smith, Jr");
-    EXPECT_EQ(CurrentAnimalName, "Bo");
+    EXPECT_EQ(currentCase().caseNo, 10);
+    EXPECT_EQ(currentCase().surname, "Smith, Jr");
+    EXPECT_EQ(currentCase().animalName, "Bo");
 }
 
 TEST_F(LocatorTest, RightButtonOpensThePopUpMenu) {
@@ -365,7 +366,7 @@ TEST_F(LocatorTest, PopUpActsOnTheCaseLastClickedNotTheOneUnderThePointer) {
     QTest::mouseDClick(w.ClientListing->viewport(), Qt::RightButton, {}, onFirst);
     w.Hidden->hide();
     EXPECT_TRUE(Forms::loaded<LocCli>()); // a right double click loads nothing
-    EXPECT_EQ(CurrentCaseNo, 8);
+    EXPECT_EQ(currentCase().caseNo, 8);
     EXPECT_EQ(w.ClientListing->currentItem()->text(), "Smyth, Ace, Beagle (CASE:8)");
     dialogs.answerMsgBox(Dialogs::vbNo);
     w.DeleteCase->trigger();
@@ -437,7 +438,7 @@ TEST_F(LocatorTest, DeletedCaseCannotBeLoadedAndTheMainWindowKeepsItsCase) {
 
 TEST_F(LocatorTest, TheLastCaseCannotBeDeleted) {
     db()->Execute("DELETE FROM [CLIENT] WHERE [CaseNo] <> 2");
-    CurrentCaseNo = 99; // the main window's case is gone already
+    currentCase().caseNo = 99; // the main window's case is gone already
     LocCli& w = openLocator();
     select(w, "Smith, Rex, Labrador (CASE:2)");
     dialogs.answerMsgBox(Dialogs::vbYes);

@@ -2,6 +2,7 @@
 // from the case's finding text, Done writing the flag row and the text, Cancel, the tab legend, help and
 // keys, and the working row always holding the open case's findings.
 #include "CaseFixture.h"
+#include "core/OpenCase.h"
 
 #include "cases/CaseText.h"
 #include "cases/ClinForm.h"
@@ -98,8 +99,8 @@ protected:
     void showCase(int caseNo, const QString& species) {
         main->Data1->RecordSource = CaseRecordSource(int16_t(caseNo));
         main->Data1->Refresh();
-        CurrentCaseNo = int16_t(caseNo);
-        CurrentSpecies = species;
+        currentCase().caseNo = int16_t(caseNo);
+        currentCase().species = species;
     }
 };
 

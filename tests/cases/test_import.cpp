@@ -2,6 +2,7 @@
 // numbers, the compaction, the refusals that change nothing, a failure part-way, and the return.
 #include "CaseFixture.h"
 #include "cases/frmImport.h"
+#include "core/OpenCase.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -435,18 +436,18 @@ TEST_F(ImportTest, ReturnShowsTheCaseWithWhatHasAValueAndRestartsTheTimer) {
     };
     for (const Case& c : cases) {
         main->Timer1->setEnabled(false);
-        CurrentCaseNo = int16_t(c.caseNo);
+        currentCase().caseNo = int16_t(c.caseNo);
         dialogs.clear();
         Forms::get<frmImport>().RReturn_Click();
         QApplication::processEvents();
         EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
         EXPECT_FALSE(Forms::loaded<frmImport>());
         EXPECT_EQ(main->CliDetails->text(), c.details);
-        EXPECT_EQ(CurrentAgeText, c.age);
-        EXPECT_EQ(CurrentCaseNo, c.caseNo);
-        EXPECT_EQ(CurrentSurname, c.caseNo == 7 ? "Jones" : "Price");
-        EXPECT_EQ(CurrentSpecies, "D");
-        EXPECT_EQ(DogSizeCode, "M");
+        EXPECT_EQ(currentCase().ageText, c.age);
+        EXPECT_EQ(currentCase().caseNo, c.caseNo);
+        EXPECT_EQ(currentCase().surname, c.caseNo == 7 ? "Jones" : "Price");
+        EXPECT_EQ(currentCase().species, "D");
+        EXPECT_EQ(currentCase().sizeCode, "M");
         EXPECT_EQ(main->SumMeasure->toPlainText(), "****Press tab key to refresh analysis");
         EXPECT_TRUE(main->Timer1->Enabled());
         EXPECT_EQ(main->Timer1->Interval(), 200);
@@ -458,17 +459,17 @@ TEST_F(ImportTest, ReturnShowsACaseWithoutNames) {
     frmImport& w = chooseOld(oldPath);
     QTest::mouseClick(w.Command1, Qt::LeftButton);
     db()->Execute("UPDATE [CLIENT] SET [Surname] = NULL, [AnimalName] = NULL WHERE [CaseNo] = 8");
-    CurrentCaseNo = 8;
-    CurrentSurname = "Old";
-    CurrentAnimalName = "Old";
+    currentCase().caseNo = 8;
+    currentCase().surname = "Old";
+    currentCase().animalName = "Old";
     dialogs.clear();
     Forms::get<frmImport>().RReturn_Click();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
     EXPECT_EQ(main->CliDetails->text(), " \r\nF\r\nCollie\r\n 1yrs  5mths");
-    EXPECT_EQ(CurrentCaseNo, 8);
-    EXPECT_EQ(CurrentSurname, "");
-    EXPECT_EQ(CurrentAnimalName, "");
-    EXPECT_EQ(CurrentSpecies, "D");
+    EXPECT_EQ(currentCase().caseNo, 8);
+    EXPECT_EQ(currentCase().surname, "");
+    EXPECT_EQ(currentCase().animalName, "");
+    EXPECT_EQ(currentCase().species, "D");
 }
 
 TEST_F(ImportTest, TheFileMenuOpensTheImportWindow) {

@@ -3,6 +3,7 @@
 #include "LinkTestClient.h"
 #include "cases/CaseDetails.h"
 #include "cases/frmLink.h"
+#include "core/OpenCase.h"
 #include "platform/LinkServer.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
@@ -97,8 +98,8 @@ TEST_F(LinkWindowTest, PokedRecordNumberOpensTheLinkedCase) {
     w.Timer1_Timer();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(CurrentCaseNo, 7);
-    EXPECT_EQ(CurrentSurname, "Linked");
+    EXPECT_EQ(currentCase().caseNo, 7);
+    EXPECT_EQ(currentCase().surname, "Linked");
     EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 7);
 }
 
@@ -119,7 +120,7 @@ TEST_F(LinkWindowTest, RecordNumberThatIsNoNumberFindsNoCase) {
     EXPECT_TRUE(
         dialogs.texts()[0].startsWith("There are no existing linked records for this animal / client."));
     EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "0");
-    EXPECT_EQ(CurrentCaseNo, 1); // nothing was opened
+    EXPECT_EQ(currentCase().caseNo, 1); // nothing was opened
 }
 
 TEST_F(LinkWindowTest, LinkedNewCaseStoresThePokedMeasurementsAndRecordNumber) {

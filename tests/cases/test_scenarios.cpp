@@ -9,6 +9,7 @@
 #include "common/CaseRows.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
@@ -273,8 +274,8 @@ protected:
     // The case now in the main window: its row, the shared state and the analysis on screen.
     void expectOpenCase(int caseNo, const QString& species, const QString& analysis,
                         const QStringList& yellow) {
-        EXPECT_EQ(CurrentCaseNo, caseNo);
-        EXPECT_EQ(CurrentSpecies, species);
+        EXPECT_EQ(currentCase().caseNo, caseNo);
+        EXPECT_EQ(currentCase().species, species);
         ASSERT_NE(main().Data1->recordset(), nullptr);
         EXPECT_EQ(main().Data1->recordset()->Field("CaseNo").toInt(), caseNo);
         EXPECT_EQ(main().SumTabBox->currentWidget(), main().SumMeasure);
@@ -298,8 +299,8 @@ TEST_F(Scenario, MeasurementsOfANewDogAndCatAreAnalysed) {
     EXPECT_EQ(main().SumMeasure->toPlainText(), "****Press tab key to refresh analysis");
 
     createCase(Dog);
-    ASSERT_EQ(CurrentCaseNo, 2);
-    EXPECT_EQ(DogSizeCode, "L");
+    ASSERT_EQ(currentCase().caseNo, 2);
+    EXPECT_EQ(currentCase().sizeCode, "L");
     expectOpenCase(2, "D", "ANALYSIS (Canine)\r\n", {});
     EXPECT_EQ(boxTexts(), "         ");
     enterMeasurements(DogValues);
@@ -311,7 +312,7 @@ TEST_F(Scenario, MeasurementsOfANewDogAndCatAreAnalysed) {
     EXPECT_EQ(field(1, "Analysis").toString(), ""); // the example case was not analysed meanwhile
 
     createCase(Cat);
-    ASSERT_EQ(CurrentCaseNo, 3);
+    ASSERT_EQ(currentCase().caseNo, 3);
     EXPECT_TRUE(field(3, "Size").isNull());
     expectOpenCase(3, "C", "ANALYSIS (Feline)\r\n", {}); // the dog's colours went with the dog
     enterMeasurements(CatValues);
@@ -402,8 +403,8 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
     settle();
     EXPECT_TRUE(dialogs.recordsOf("MsgBox").isEmpty()) << dialogs.texts().join("|").toStdString();
     expectOpenCase(2, "D", DogAnalysis, DogYellow);
-    EXPECT_EQ(CurrentSurname, "Smith");
-    EXPECT_EQ(CurrentAnimalName, "Rex");
+    EXPECT_EQ(currentCase().surname, "Smith");
+    EXPECT_EQ(currentCase().animalName, "Rex");
     EXPECT_EQ(main().focusWidget(), main().PHeight);
 
     // The example case, not open, is deleted from the list's pop-up menu; the dog is then chosen again.
@@ -444,7 +445,7 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
     startProgram();
     ASSERT_TRUE(main().isVisible());
     EXPECT_FALSE(Forms::get<Disclaimer>().isVisible());
-    EXPECT_EQ(CurrentCaseNo, 2);
+    EXPECT_EQ(currentCase().caseNo, 2);
     EXPECT_EQ(main().CliDetails->text(), "Rex Smith\r\nM\r\nLabrador\r\n 2yrs  3mths");
     EXPECT_EQ(main().SumMeasure->toPlainText(), "****Press tab key to refresh analysis");
     EXPECT_EQ(recentCaptions().mid(0, 3),
@@ -537,13 +538,13 @@ TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
     CaseDetails& first = Forms::get<CaseDetails>();
     QTest::mouseClick(first.AddNewRec, Qt::LeftButton);
     settle();
-    EXPECT_EQ(CurrentCaseNo, 3);
+    EXPECT_EQ(currentCase().caseNo, 3);
     first.SSpecies->setEditText("Feline");
     first.AAge->setText(" 1yrs  0mths");
 
     main().NewCase->trigger();
     settle();
-    EXPECT_EQ(CurrentCaseNo, 2); // back on the case the main window shows
+    EXPECT_EQ(currentCase().caseNo, 2); // back on the case the main window shows
     CaseDetails& again = Forms::get<CaseDetails>();
     EXPECT_TRUE(again.AddNewRec->isVisible());
     EXPECT_TRUE(again.CCancel->isVisible());
@@ -574,7 +575,7 @@ TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
     EXPECT_TRUE(dialogs.recordsOf("MsgBox").isEmpty()) << dialogs.texts().join("|").toStdString();
     EXPECT_EQ(field(3, "Surname").toString(), "Jones-Hart");
     EXPECT_EQ(caseCount(), 3);
-    EXPECT_EQ(CurrentCaseNo, 3);
+    EXPECT_EQ(currentCase().caseNo, 3);
 }
 
 // The case window is modeless: while a new case is half entered the vet opens another case from the recent
@@ -655,8 +656,8 @@ TEST_F(Scenario, LocatorLeftWithoutLoadingKeepsTheOpenCase) {
         QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
         loc.close();
     });
-    EXPECT_EQ(CurrentCaseNo, 3);
-    EXPECT_EQ(CurrentSurname, "Jones");
+    EXPECT_EQ(currentCase().caseNo, 3);
+    EXPECT_EQ(currentCase().surname, "Jones");
     main().EditAnCli->trigger();
     settle();
     EXPECT_EQ(Forms::get<CaseDetails>().SSurname->text(), "Jones");
@@ -681,7 +682,7 @@ TEST_F(Scenario, LocatorLeftWithoutLoadingKeepsTheOpenCase) {
         QStringList("This case is currently in use on your main screen and cannot be deleted. Load a diffent "
                     "case to the main screen then come back and you will be allowed to make this deletion"));
     EXPECT_EQ(field(3, "Surname").toString(), "Jones");
-    EXPECT_EQ(CurrentCaseNo, 4); // still the half-entered case's number, for its Done
+    EXPECT_EQ(currentCase().caseNo, 4); // still the half-entered case's number, for its Done
 }
 
 } // namespace

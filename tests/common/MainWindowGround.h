@@ -2,6 +2,7 @@
 // A real database made in a temporary folder, the main window loaded, fake dialogs and a fixed clock, with
 // the example dog case (case 1) current: the ground the windows opened from the main window are driven on.
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/Clock.h"
@@ -29,8 +30,8 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(10, 30)));
         main = &Forms::get<ECGTrace>();
         prepareMainWindow();
-        CurrentCaseNo = 1;
-        CurrentSpecies = "D";
+        currentCase().caseNo = 1;
+        currentCase().species = "D";
     }
     void TearDown() override {
         Forms::unloadAll();

@@ -1,5 +1,6 @@
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 #include "platform/Clock.h"
 #include "platform/FakeDialogs.h"
 
@@ -35,7 +36,7 @@ TEST(Helpers, DogSizeLimits) {
     QrsLimit = 55;
     RHeightLimit = 2.75f;
     for (const auto& c : cases) {
-        DogSizeCode = QString::fromLatin1(c.code);
+        currentCase().sizeCode = QString::fromLatin1(c.code);
         ApplyDogSizeLimits();
         EXPECT_EQ(RateLimit, c.rate) << c.code;
         EXPECT_EQ(QrsLimit, c.qrs) << c.code;

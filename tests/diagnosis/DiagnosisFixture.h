@@ -4,6 +4,7 @@
 #include "common/CaseRows.h"
 #include "common/ListItems.h"
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "core/ReferenceData.h"
 #include "core/Schema.h"
 #include "diagnosis/Generator.h"
@@ -49,10 +50,10 @@ protected:
             createDatabase(path, dataFolder);
         DatabasePath = path;
         AppFolder = dir.path() + "/";
-        CurrentCaseNo = 1;
-        CurrentSpecies = "D";
-        CurrentAnimalName = "Rex";
-        CurrentSurname = "Example";
+        currentCase().caseNo = 1;
+        currentCase().species = "D";
+        currentCase().animalName = "Rex";
+        currentCase().surname = "Example";
         // A medium-sized dog's limits, as the main window sets them.
         RateLimit = 160;
         QrsLimit = 55;

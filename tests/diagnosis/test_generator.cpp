@@ -3,6 +3,7 @@
 #include "DiagnosisFixture.h"
 #include "common/ChartText.h"
 #include "common/OtherComputer.h"
+#include "core/OpenCase.h"
 
 #include "core/Conversions.h"
 #include "mainwindow/ECGTrace.h"
@@ -162,7 +163,7 @@ TEST_F(GeneratorTest, AFilterRanksOneClassAndReducesTheNumberToWhatIsAvailable) 
 
 TEST_F(GeneratorTest, AFilterClassWithoutDiseasesIsRefusedAndStoresNothing) {
     makeSmallDatabase(); // its cats have no drug or artifact row
-    CurrentSpecies = "C";
+    currentCase().species = "C";
     flagCase(Category::Measure, {"Rate >"}, "C");
     Generator& g = openGenerator();
     runWith(g, 3, "25");

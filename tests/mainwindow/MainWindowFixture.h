@@ -4,6 +4,7 @@
 #include "common/CaseRows.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/Database.h"
@@ -58,9 +59,9 @@ protected:
         w->Data1->Connect = DatabaseConnect();
         w->Data1->RecordSource = QStringLiteral("SELECT * FROM CLIENT WHERE CaseNo = %1").arg(caseNo);
         w->Data1->Refresh();
-        CurrentCaseNo = static_cast<int16_t>(caseNo);
-        CurrentSpecies = species;
-        DogSizeCode = size;
+        currentCase().caseNo = static_cast<int16_t>(caseNo);
+        currentCase().species = species;
+        currentCase().sizeCode = size;
         ApplyDogSizeLimits();
     }
 

@@ -1,6 +1,7 @@
 // The normal-limit decision table, row by row at its boundaries, for the four dog size classes and cats.
 #include "core/Globals.h"
 #include "core/Helpers.h"
+#include "core/OpenCase.h"
 #include "mainwindow/Analysis.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ DogLimits limitsFor(const char* size) {
     RateLimit = 160;
     QrsLimit = 55;
     RHeightLimit = 2.75f;
-    DogSizeCode = QString::fromLatin1(size);
+    currentCase().sizeCode = QString::fromLatin1(size);
     ApplyDogSizeLimits();
     return {RateLimit, QrsLimit, RHeightLimit};
 }

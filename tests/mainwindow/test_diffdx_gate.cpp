@@ -2,6 +2,7 @@
 // differential reviewed until the case changes.
 #include "MainWindowFixture.h"
 #include "cases/Checklist.h"
+#include "core/OpenCase.h"
 #include "diagnosis/Generator.h"
 #include "diagnosis/frmFilters.h"
 #include "reports/frmReportMain.h"
@@ -201,7 +202,7 @@ TEST_F(DiffDxGateTest, AGeneratorLeftOpenWhileAnotherCaseIsOpenedKeepsToItsOwnCa
 
     w->RecentCli[3]->setText("Case# 13, Tibbles Moss");
     w->RecentCli_Click(3);
-    ASSERT_EQ(CurrentCaseNo, 13);
+    ASSERT_EQ(currentCase().caseNo, 13);
 
     // The dog's differential is neither stored with the cat, nor scored again from the cat's findings, nor
     // previewed in the cat's report.

@@ -1,6 +1,7 @@
 // The main window driven as a vet uses it: typing the measurements, the calculators, the blink, the summary
 // tabs, the small commands and closing.
 #include "MainWindowFixture.h"
+#include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
 #include "core/AboutForm.h"
@@ -342,7 +343,7 @@ TEST_F(MainWindow, QuestionMarkTakesTheSpeciesDefault) {
 
     // A case with an unknown species code keeps the "?", which is then refused.
     w->EAxisTx->setText("100"); // the box the Tab above went to (empty for this cat) is valid when left
-    CurrentSpecies = "d";
+    currentCase().species = "d";
     enter(w->QTIntvTx, "?");
     EXPECT_EQ(w->QTIntvTx->text(), "?");
     EXPECT_EQ(dialogs->texts(), QStringList({"Your entry is not a number, please check your typing!"}));
@@ -413,7 +414,7 @@ class DamagedFlagTable : public MainWindowFixture, public ::testing::WithParamIn
 // their reference flags, the case keeps its stored analysis, and the vet is told why.
 TEST_P(DamagedFlagTable, IsReportedAndNothingIsWritten) {
     const FlagTableDamage& d = GetParam();
-    CurrentSpecies = d.species;
+    currentCase().species = d.species;
     database()->Execute("UPDATE CLIENT SET Analysis = 'stored text' WHERE CaseNo = 1");
     database()->Execute(d.sql);
     const QList<QVariantList> before = tableRows(*database(), d.table);

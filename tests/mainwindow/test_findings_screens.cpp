@@ -1,6 +1,7 @@
 // The four findings commands of the Functions menu and toolbar: the checklist of the open case's species,
 // the visited tick, "Modified", the stopped marker and the hourglass.
 #include "MainWindowFixture.h"
+#include "core/OpenCase.h"
 
 #include "cases/ClinForm.h"
 #include "cases/HxForm.h"
@@ -73,7 +74,7 @@ TEST_F(FindingsScreens, CancelStillTicksTheCommandAndMarksTheCase) {
 }
 
 TEST_F(FindingsScreens, ACaseOfNoKnownSpeciesOpensNoChecklist) {
-    CurrentSpecies = "X";
+    currentCase().species = "X";
     const Seen seen = runAndCancel([&] { w->MenuRhythm->trigger(); });
     EXPECT_TRUE(seen.window.isEmpty());
     ASSERT_EQ(dialogs->records.size(), 1);

@@ -1,5 +1,6 @@
 // The main window's commands that open and create cases.
 #include "MainWindowFixture.h"
+#include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
 #include "platform/ProgramEnd.h"
@@ -61,15 +62,15 @@ protected:
 TEST_F(OpeningCases, RecentCaseLoadsTheCaseWithNamesFromTheCaption) {
     tickAllFindings();
     chooseRecent("Case# 12, Rex Smith");
-    EXPECT_EQ(CurrentCaseNo, 12);
-    EXPECT_EQ(CurrentAnimalName, "Rex");
-    EXPECT_EQ(CurrentSurname, "Smith");
-    EXPECT_EQ(CurrentSpecies, "D");
-    EXPECT_EQ(CurrentAgeText, " 4yrs  2mths");
+    EXPECT_EQ(currentCase().caseNo, 12);
+    EXPECT_EQ(currentCase().animalName, "Rex");
+    EXPECT_EQ(currentCase().surname, "Smith");
+    EXPECT_EQ(currentCase().species, "D");
+    EXPECT_EQ(currentCase().ageText, " 4yrs  2mths");
     EXPECT_FALSE(anyFindingTicked());
     // The stored row's own names show in the details; the small dog's limits apply to the analysis.
     EXPECT_EQ(w->CliDetails->text(), "Bess Jones\r\nDog, F\r\nBoxer\r\n 4yrs  2mths\r\nTel: 555 0101");
-    EXPECT_EQ(DogSizeCode, "S");
+    EXPECT_EQ(currentCase().sizeCode, "S");
     EXPECT_EQ(RateLimit, 180.0f);
     EXPECT_EQ(RHeightLimit, 2.5f);
     EXPECT_TRUE(w->SumMeasure->toPlainText().contains("Elevated R Wave Height"));
@@ -79,16 +80,16 @@ TEST_F(OpeningCases, RecentCaseLoadsTheCaseWithNamesFromTheCaption) {
 
 TEST_F(OpeningCases, AnAnimalNameWithABlankIsSplitAtTheFirstBlank) {
     chooseRecent("Case# 13, Lady Jane Brown");
-    EXPECT_EQ(CurrentCaseNo, 13);
-    EXPECT_EQ(CurrentAnimalName, "Lady");
-    EXPECT_EQ(CurrentSurname, "Jane Brown");
+    EXPECT_EQ(currentCase().caseNo, 13);
+    EXPECT_EQ(currentCase().animalName, "Lady");
+    EXPECT_EQ(currentCase().surname, "Jane Brown");
 }
 
 TEST_F(OpeningCases, ACatLeavesTheDogLimitsAsTheyWere) {
     chooseRecent("Case# 12, Bess Jones");
     chooseRecent("Case# 13, Tibbles Moss");
-    EXPECT_EQ(CurrentSpecies, "C");
-    EXPECT_EQ(DogSizeCode, "S");
+    EXPECT_EQ(currentCase().species, "C");
+    EXPECT_EQ(currentCase().sizeCode, "S");
     EXPECT_EQ(RateLimit, 180.0f);
     EXPECT_EQ(w->CliDetails->text(), "Tibbles Moss\r\nCat, F/N\r\nPersian\r\n 2yrs  0mths\r\nTel: 555 0202");
 }
@@ -99,7 +100,7 @@ TEST_F(OpeningCases, AnUnfilledRecentEntryFailsInTheParse) {
     EXPECT_EQ(dialogs->records[0].text, "Error no  5 => Invalid procedure call or argument");
     EXPECT_EQ(dialogs->records[0].icon, Dialogs::vbInformation);
     EXPECT_EQ(dialogs->records[0].title, "Message from the Vantrel");
-    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_EQ(currentCase().caseNo, 1);
 }
 
 // An entry that names no case (never filled, "?", or its design caption) is offered disabled, so a click
@@ -122,11 +123,11 @@ TEST_F(OpeningCases, UnusedRecentEntriesAreDisabled) {
     dialogs->clear();
     w->RecentCli[2]->trigger();
     EXPECT_TRUE(dialogs->records.isEmpty());
-    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_EQ(currentCase().caseNo, 1);
 }
 
 TEST_F(OpeningCases, ADeletedRecentCaseLeavesTheOpenCaseOpen) {
-    CurrentAnimalName = "Rex";
+    currentCase().animalName = "Rex";
     chooseRecent("Case# 99, Ghost Gone");
     ASSERT_EQ(dialogs->records.size(), 1);
     EXPECT_EQ(dialogs->records[0].text,
@@ -135,8 +136,8 @@ TEST_F(OpeningCases, ADeletedRecentCaseLeavesTheOpenCaseOpen) {
     // The main window goes on showing its own case, and the shared state still names it.
     EXPECT_EQ(w->Data1->recordset()->RecordCount(), 1);
     EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1);
-    EXPECT_EQ(CurrentCaseNo, 1);
-    EXPECT_EQ(CurrentAnimalName, "Rex");
+    EXPECT_EQ(currentCase().caseNo, 1);
+    EXPECT_EQ(currentCase().animalName, "Rex");
 }
 
 TEST_F(OpeningCases, EditingDetailsMarksTheCaseModifiedAtOnce) {
@@ -177,8 +178,8 @@ TEST_F(OpeningCases, NewCaseInLinkModeOnePressesAddNewRecord) {
 TEST_F(OpeningCases, LinkedOpenFindsTheCaseByItsRecordNumber) {
     LinkedRecNoText = "4711";
     w->Hidden2_Click();
-    EXPECT_EQ(CurrentCaseNo, 12);
-    EXPECT_EQ(CurrentAnimalName, "Bess");
+    EXPECT_EQ(currentCase().caseNo, 12);
+    EXPECT_EQ(currentCase().animalName, "Bess");
     EXPECT_EQ(RateLimit, 180.0f);
     EXPECT_EQ(endCalls, 0);
     EXPECT_TRUE(dialogs->records.isEmpty());
@@ -238,7 +239,7 @@ TEST_F(OpeningCases, LinkedOpenWithoutAMatchingCaseEndsTheProgram) {
 TEST_F(OpeningCases, ARecentCaseAfterTheLinkedOpenLoadsThatCase) {
     LinkedRecNoText = "4711";
     w->Hidden2_Click();
-    ASSERT_EQ(CurrentCaseNo, 12);
+    ASSERT_EQ(currentCase().caseNo, 12);
     w->Data1->Refresh(); // as after saving the edited details
     EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 12);
     chooseRecent("Case# 13, Tibbles Moss");

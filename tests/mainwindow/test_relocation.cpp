@@ -1,6 +1,7 @@
 // Moving the program to a copy of its database in another folder.
 #include "MainWindowFixture.h"
 #include "common/OlderDatabase.h"
+#include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
 #include "platform/Settings.h"
@@ -15,8 +16,8 @@ protected:
     void SetUp() override {
         MainWindowFixture::SetUp();
         DbFolder = dir.path() + "/";
-        CurrentSpecies = "D";
-        CurrentAnimalName = "Rex";
+        currentCase().species = "D";
+        currentCase().animalName = "Rex";
         w->SumMeasure->setPlainText("ANALYSIS (Canine)\r\n");
     }
     // A second database in a folder of its own whose first case is a cat.
@@ -57,12 +58,12 @@ TEST_F(Relocation, MovesToTheChosenCopyAndShowsItsFirstCase) {
     EXPECT_EQ(DbFolder, server.path() + "/vet/");
     EXPECT_EQ(savedFolder(), server.path() + "/vet/");
     EXPECT_EQ(w->CliDetails->text(), "Tibbles Moss\r\nF/N\r\nPersian\r\n 2yrs  0mths");
-    EXPECT_EQ(CurrentSpecies, "C");
-    EXPECT_EQ(CurrentSurname, "Moss");
+    EXPECT_EQ(currentCase().species, "C");
+    EXPECT_EQ(currentCase().surname, "Moss");
     EXPECT_EQ(w->SumMeasure->toPlainText(), "****Press tab key to refresh analysis");
     // The dog limits of the case before stay until a case is opened.
     EXPECT_EQ(RateLimit, 160.0f);
-    EXPECT_EQ(DogSizeCode, "M");
+    EXPECT_EQ(currentCase().sizeCode, "M");
 }
 
 TEST_F(Relocation, RefusalsLeaveEverythingAsItWas) {
@@ -144,9 +145,9 @@ TEST_F(Relocation, AFirstCaseWithEmptyFieldsStillOpens) {
     EXPECT_EQ(dialogs->records[2].icon, Dialogs::vbExclamation) << dialogs->records[2].text.toStdString();
     EXPECT_EQ(DatabasePath, copy);
     EXPECT_EQ(w->CliDetails->text(), "Tibbles Moss\r\n\r\nPersian\r\n");
-    EXPECT_EQ(CurrentSurname, "Moss");
-    EXPECT_EQ(CurrentSpecies, "D");
-    EXPECT_EQ(DogSizeCode, "");
+    EXPECT_EQ(currentCase().surname, "Moss");
+    EXPECT_EQ(currentCase().species, "D");
+    EXPECT_EQ(currentCase().sizeCode, "");
 }
 
 // The copy chosen need not hold the case open before the move: its first case is shown, the edit window of
@@ -164,7 +165,7 @@ TEST_F(Relocation, AMoveToACopyWithoutTheOpenCaseShowsItsFirstCase) {
     EXPECT_FALSE(Forms::loaded<CaseDetails>());
     ASSERT_TRUE(w->Data1->recordset()->hasCurrent());
     EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1);
-    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_EQ(currentCase().caseNo, 1);
     EXPECT_EQ(w->CliDetails->text(), "Tibbles Moss\r\nF/N\r\nPersian\r\n 2yrs  0mths");
 
     dialogs->clear();
@@ -199,7 +200,7 @@ TEST_F(Relocation, LeavingACaseThatHasNoRowGoesThrough) {
     w->RecentCli[3]->trigger();
     settle();
     EXPECT_EQ(dialogs->texts(), QStringList());
-    EXPECT_EQ(CurrentCaseNo, 1);
+    EXPECT_EQ(currentCase().caseNo, 1);
     EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1);
 }
 

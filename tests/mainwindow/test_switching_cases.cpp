@@ -1,6 +1,7 @@
 // Switching the main window from one case to another: every opener shows the whole chosen case or, when any
 // step fails, leaves the open case open and shown as it was; the case being left keeps its stored analysis.
 #include "MainWindowFixture.h"
+#include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
 #include "cases/LocCli.h"
@@ -84,12 +85,12 @@ protected:
 
     Shown shown() const {
         Shown s;
-        s.caseNo = CurrentCaseNo;
-        s.surname = CurrentSurname;
-        s.animalName = CurrentAnimalName;
-        s.species = CurrentSpecies;
-        s.ageText = CurrentAgeText;
-        s.sizeCode = DogSizeCode;
+        s.caseNo = currentCase().caseNo;
+        s.surname = currentCase().surname;
+        s.animalName = currentCase().animalName;
+        s.species = currentCase().species;
+        s.ageText = currentCase().ageText;
+        s.sizeCode = currentCase().sizeCode;
         s.details = w->CliDetails->text();
         s.analysis = w->SumMeasure->toPlainText();
         Recordset* rs = w->Data1->recordset();
@@ -106,9 +107,9 @@ protected:
 
     // Case 1 shown in full, as after opening it: its details, an abnormal box, its findings ticked.
     void showCaseOne() {
-        CurrentSurname = "Smith";
-        CurrentAnimalName = "Rex";
-        CurrentAgeText = " 1yrs  0mths";
+        currentCase().surname = "Smith";
+        currentCase().animalName = "Rex";
+        currentCase().ageText = " 1yrs  0mths";
         w->CliDetails->setText("Rex Smith\r\nDog, M\r\nCollie\r\n 1yrs  0mths\r\nTel: ");
         enter(w->RHtTx, "3.5");
         for (QAction* a : {w->MenuRhythm, w->Morphology, w->HxMenu, w->ClinMenu}) {
@@ -283,7 +284,7 @@ TEST_F(SwitchingCases, TheEditWindowGivesWayWhenAnotherCaseIsOpened) {
         ASSERT_TRUE(Forms::loaded<CaseDetails>()); // the same case again: the edit goes on
         open(how);
         EXPECT_FALSE(Forms::loaded<CaseDetails>());
-        EXPECT_EQ(CurrentCaseNo, 20);
+        EXPECT_EQ(currentCase().caseNo, 20);
         EXPECT_EQ(w->CliDetails->text(), "Dot Grey\r\nDog, F\r\nPug\r\n 3yrs  0mths\r\nTel: 555 0303");
         EXPECT_EQ(clientField("AnimalName", 20).toString(), "Dot");
         EXPECT_EQ(clientField("AnimalName", 1).toString(), "Rex");

@@ -1,6 +1,7 @@
 // The case report: the texts set from the case and the practice, the graphs the generator wrote, the pages
 // in the viewer and the PDF a reader extracts.
 #include "ReportsFixture.h"
+#include "core/OpenCase.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
 #include "platform/Report.h"
@@ -158,7 +159,7 @@ TEST_F(CaseReport, SizeAndSpeciesLines) {
     for (const Case& c : cases) {
         setClient("Species", c.species);
         setClient("Size", c.size);
-        CurrentSpecies = c.species;
+        currentCase().species = c.species;
         Forms::get<frmReportMain>();
         EXPECT_EQ(report().text("SizeOf"), c.sizeText) << c.species << c.size.toString().toStdString();
         EXPECT_TRUE(allPageTexts(Forms::get<frmReportMain>()).contains(QLatin1String(c.speciesText)))
@@ -249,7 +250,7 @@ TEST_F(CaseReport, AVeryLongNameKeepsToTheHeaderLineAndTheReportOpensQuickly) {
 }
 
 TEST_F(CaseReport, AMissingRowStopsTheLoadingAndLeavesNoWindow) {
-    const std::function<void()> breakIt[] = {[] { CurrentCaseNo = 77; },
+    const std::function<void()> breakIt[] = {[] { currentCase().caseNo = 77; },
                                              [this] { db()->Execute("DELETE FROM PERSONAL"); }};
     const QString messages[] = {"No current record.", MissingPracticeMessage()};
     for (int i = 0; i < 2; ++i) {

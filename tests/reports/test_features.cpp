@@ -1,6 +1,7 @@
 // The ECG feature lookup, opened from the Tools menu as the vet does.
 #include "ReportsFixture.h"
 #include "common/ListItems.h"
+#include "core/OpenCase.h"
 #include "reports/frmFeatures.h"
 
 #include <QAction>
@@ -49,7 +50,7 @@ TEST_F(FeatureLookup, ADogMeasurementLookupListsTheDiseasesOfTheClickedFeature) 
 }
 
 TEST_F(FeatureLookup, ACatCaseChoosesFelineAndRhythmListsTheFelineRhythmColumns) {
-    CurrentSpecies = "C";
+    currentCase().species = "C";
     open([&](frmFeatures& w) {
         EXPECT_TRUE(w.Species[1]->isChecked());
         w.ECGFeature[2]->click();
@@ -83,7 +84,7 @@ TEST_F(FeatureLookup, SwitchingSpeciesClearsBothListsAndTheFeatureType) {
 }
 
 TEST_F(FeatureLookup, NoSpeciesChosenRefusesTheFeatureType) {
-    CurrentSpecies = "";
+    currentCase().species = "";
     open([&](frmFeatures& w) {
         EXPECT_FALSE(w.Species[0]->isChecked() || w.Species[1]->isChecked());
         w.ECGFeature[0]->click();

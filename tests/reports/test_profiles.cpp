@@ -1,6 +1,7 @@
 // Disease profiles from the Tools menu and the disease-profile report they show.
 #include "ReportsFixture.h"
 #include "common/ListItems.h"
+#include "core/OpenCase.h"
 #include "platform/Report.h"
 #include "platform/ReportViewer.h"
 #include "reports/Profile.h"
@@ -173,7 +174,7 @@ TEST_F(Profiles, ADiseaseProfileIsBuiltIntoTheProfileRowAndPrinted) {
 }
 
 TEST_F(Profiles, ACatCaseGivesTheFelineTitleAndNullFieldsPrintNoData) {
-    CurrentSpecies = "C";
+    currentCase().species = "C";
     open([&](Profile& w) {
         EXPECT_EQ(w.Caption(), "Feline disease profiles");
         ASSERT_GT(w.DiseaseListing->count(), 0);
@@ -193,7 +194,7 @@ TEST_F(Profiles, ACatCaseGivesTheFelineTitleAndNullFieldsPrintNoData) {
 }
 
 TEST_F(Profiles, ACategoryWithoutAFlagIsStoredEmptyAndPrintsNothing) {
-    CurrentSpecies = "C";
+    currentCase().species = "C";
     const QString disease = "Primary hyperaldosteronism (Conn's)";
     ASSERT_EQ(flagged("Morph Fel", disease), "");
     db()->Execute("UPDATE [Hx Fel] SET [Breed] = ';9999;' WHERE [Disease] = ?", {disease});

@@ -1,6 +1,7 @@
 #include "cases/frmLink.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
+#include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/FakeDialogs.h"
@@ -122,7 +123,7 @@ TEST_F(StartProcedure, AProgramFolderThatCannotBeMadeDoesNotStopTheDatabase) {
     Main();
     const QString folder = defaultDataFolder();
     EXPECT_TRUE(QFileInfo::exists(folder + "Tavrin.db"));
-    EXPECT_EQ(CurrentSurname, "Example"); // the start went on with the new database
+    EXPECT_EQ(currentCase().surname, "Example"); // the start went on with the new database
     QStringList reported;
     for (const DialogRecord& r : dialogs.records) {
         if (r.text.contains("/dev/null/app"))
@@ -179,7 +180,8 @@ TEST_F(StartProcedure, FolderSettingsThatNameNoUsableFolderAreReportedOnceAndNot
                   QStringList())
             << where.toStdString();
         EXPECT_EQ(dialogs.texts().filter(where).size(), 1) << dialogs.texts().join("|").toStdString();
-        EXPECT_EQ(CurrentSurname, "Example") << where.toStdString(); // the start went on with the database
+        EXPECT_EQ(currentCase().surname, "Example")
+            << where.toStdString(); // the start went on with the database
         TearDown();
         dialogs.clear();
     }

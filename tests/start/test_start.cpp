@@ -4,6 +4,7 @@
 #include "cases/LinkTestClient.h"
 #include "cases/frmLink.h"
 #include "core/Disclaimer.h"
+#include "core/OpenCase.h"
 #include "platform/LinkServer.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
@@ -31,8 +32,8 @@ protected:
     void SetUp() override {
         CaseFixture::SetUp();
         EditionSuffix = "NW";
-        CurrentCaseNo = 0;
-        CurrentSpecies.clear();
+        currentCase().caseNo = 0;
+        currentCase().species.clear();
         main->Data1->RecordSource = "CLIENT";
         main->Data1->DatabaseName.clear();
         Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "1");
@@ -64,12 +65,12 @@ TEST_F(StartTest, NormalStartShowsTheDisclaimerOverTheHiddenMainWindow) {
     EXPECT_EQ(db()->OpenRecordset("PERSONAL")->Field("currver").toString(), " 2.0.35");
     EXPECT_EQ(main->RecentCli[1]->text(), "Case# 1, Rex Example");
     EXPECT_EQ(main->RecentCli[2]->text(), "?");
-    EXPECT_EQ(CurrentCaseNo, 1);
-    EXPECT_EQ(CurrentSurname, "Example");
-    EXPECT_EQ(CurrentAnimalName, "Rex");
-    EXPECT_EQ(CurrentSpecies, "D");
-    EXPECT_EQ(DogSizeCode, "M");
-    EXPECT_TRUE(CurrentAgeText.isEmpty());
+    EXPECT_EQ(currentCase().caseNo, 1);
+    EXPECT_EQ(currentCase().surname, "Example");
+    EXPECT_EQ(currentCase().animalName, "Rex");
+    EXPECT_EQ(currentCase().species, "D");
+    EXPECT_EQ(currentCase().sizeCode, "M");
+    EXPECT_TRUE(currentCase().ageText.isEmpty());
     EXPECT_FLOAT_EQ(RateLimit, 160); // the size limits wait for a later opening
     EXPECT_TRUE(main->CliDetails->text().startsWith("Rex Example\r\nM\r\n"));
     EXPECT_EQ(DisclaimerSetting, "1");
@@ -83,14 +84,14 @@ TEST_F(StartTest, NormalStartShowsTheDisclaimerOverTheHiddenMainWindow) {
 // A first case without a surname or animal name (an imported or damaged row) starts with those names blank.
 TEST_F(StartTest, AFirstCaseWithoutNamesStartsWithTheNamesBlank) {
     db()->Execute("UPDATE [CLIENT] SET [Surname] = NULL, [AnimalName] = NULL WHERE [CaseNo] = 1");
-    CurrentSurname = "Old";
-    CurrentAnimalName = "Old";
+    currentCase().surname = "Old";
+    currentCase().animalName = "Old";
     Forms::get<TitleForm>().Show();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
-    EXPECT_EQ(CurrentCaseNo, 1);
-    EXPECT_EQ(CurrentSurname, "");
-    EXPECT_EQ(CurrentAnimalName, "");
-    EXPECT_EQ(CurrentSpecies, "D");
+    EXPECT_EQ(currentCase().caseNo, 1);
+    EXPECT_EQ(currentCase().surname, "");
+    EXPECT_EQ(currentCase().animalName, "");
+    EXPECT_EQ(currentCase().species, "D");
     EXPECT_TRUE(main->CliDetails->text().startsWith(" \r\nM\r\n")) << main->CliDetails->text().toStdString();
 }
 
@@ -181,8 +182,8 @@ TEST_F(StartTest, FailingStepsAreReportedAndTheStartGoesOn) {
     EXPECT_EQ(dialogs.texts().count("No current record."), 4) << dialogs.texts().join("|").toStdString();
     for (const DialogRecord& r : dialogs.records)
         EXPECT_EQ(r.title, MsgTitle);
-    EXPECT_EQ(CurrentCaseNo, 0);
-    EXPECT_TRUE(CurrentSurname.isEmpty());
+    EXPECT_EQ(currentCase().caseNo, 0);
+    EXPECT_TRUE(currentCase().surname.isEmpty());
     EXPECT_TRUE(main->isVisible()); // the route still runs
 }
 

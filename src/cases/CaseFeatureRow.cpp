@@ -1,4 +1,4 @@
-#include "mainwindow/CaseFeatureRow.h"
+#include "cases/CaseFeatureRow.h"
 
 #include "mainwindow/Analysis.h"
 #include "platform/AppError.h"

@@ -1,0 +1,13 @@
+#include "core/MainWindowCalls.h"
+
+namespace {
+MainWindowCalls* registered = nullptr;
+}
+
+MainWindowCalls* mainWindow() {
+    return registered;
+}
+
+void registerMainWindow(MainWindowCalls* window) {
+    registered = window;
+}
