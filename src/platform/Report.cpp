@@ -35,16 +35,16 @@ QString oneLine(const QString& text, const QFontMetricsF& metrics, double width)
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     const QString ellipsis = QStringLiteral("...");
     const qsizetype mostThatFits = qsizetype(width / std::max(1.0, metrics.height() / 10)) + 1;
-    QString line = text.left(mostThatFits + 1);
+    QString line = text.left(mostThatFits);
     line.replace(lineEnd, QStringLiteral(" "));
-    if (line.size() <= mostThatFits && metrics.horizontalAdvance(line) <= width)
+    if (text.size() <= mostThatFits && metrics.horizontalAdvance(line) <= width)
         return line;
     auto prefix = [&line](qsizetype n) {
         if (n > 0 && n < line.size() && line.at(n - 1).isHighSurrogate())
             --n; // never half a character
         return line.left(n);
     };
-    qsizetype fits = 0, tooLong = std::min(line.size(), mostThatFits);
+    qsizetype fits = 0, tooLong = line.size();
     while (tooLong - fits > 1) {
         const qsizetype mid = (fits + tooLong) / 2;
         if (metrics.horizontalAdvance(prefix(mid) + ellipsis) <= width)
