@@ -193,9 +193,9 @@ TEST_F(OpeningCases, ACaseWithoutNamesOpensThroughTheLinkAndCanBeEdited) {
     LinkedRecNoText = "4711";
     w->Hidden2_Click();
     EXPECT_TRUE(dialogs->records.isEmpty()) << dialogs->texts().join("|").toStdString();
-    EXPECT_EQ(CurrentCaseNo, 12);
-    EXPECT_EQ(CurrentSurname, "");
-    EXPECT_EQ(CurrentAnimalName, "");
+    EXPECT_EQ(currentCase().caseNo, 12);
+    EXPECT_EQ(currentCase().surname, "");
+    EXPECT_EQ(currentCase().animalName, "");
     EXPECT_TRUE(w->CliDetails->text().startsWith(" \r\nDog, F\r\n\r\n"))
         << w->CliDetails->text().toStdString();
 
