@@ -211,9 +211,16 @@ void TallyTable(int16_t Count, int16_t First, Database& db, const QString& featu
 
 void FindBreedNumber(Database& db, const QString& breedTable, const QString& Breed, QString& BreedNo) {
     const QString name = Trim(Breed);
-    QSqlQuery q = db.run(QStringLiteral("SELECT [Number], [Name] FROM ") + quoteName(breedTable) +
-                             QStringLiteral(" ORDER BY rowid"),
-                         {});
+    QSqlQuery q;
+    try {
+        q = db.run(QStringLiteral("SELECT [Number], [Name] FROM ") + quoteName(breedTable) +
+                       QStringLiteral(" ORDER BY rowid"),
+                   {});
+    } catch (const AppError& e) {
+        if (!isMissingTableOrColumn(e))
+            throw;
+        return; // no breed list: no breed number, and so no breed point
+    }
     while (q.next())
         if (!q.value(1).isNull() && q.value(1).toString() == name)
             BreedNo = Trim(Str(q.value(0).toDouble()));

@@ -64,7 +64,8 @@ void TallyTable(int16_t Count, int16_t First, Database& db, const QString& featu
                 const std::function<void(float)>& gauge = {});
 
 // The number of the breed named exactly Breed (trimmed; case and inner blanks count) in a breed table,
-// as text without blanks; the last row of that name wins. BreedNo is left as it was when none matches.
+// as text without blanks; the last row of that name wins. BreedNo is left as it was when none matches, or
+// when the table or its columns are missing.
 void FindBreedNumber(Database& db, const QString& breedTable, const QString& Breed, QString& BreedNo);
 
 // One point in "Hx Tally" and "Full Tally" for every history row whose breed list holds BreedNo. Adds no

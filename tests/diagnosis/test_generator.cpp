@@ -394,7 +394,7 @@ TEST_F(GeneratorTest, GraphStoresTheWholeDifferentialInOneWriteOfTheCaseRow) {
 
 // A run that the database stops half-way (a refused statement, or the engine ending the transaction itself
 // as on a full disk) ends with a plain message, and the tallies, the working rows and the stored
-// differential stay those of the run before. Only a missing table is passed over.
+// differential stay those of the run before. Only a missing table (a feature or breed table) is passed over.
 TEST_F(GeneratorTest, ARunStoppedByTheDatabaseKeepsTheLastAnalysis) {
     flagDog();
     Generator& g = openGenerator();
@@ -426,6 +426,7 @@ TEST_F(GeneratorTest, ARunStoppedByTheDatabaseKeepsTheLastAnalysis) {
     }
 
     database->Execute("DROP TABLE [Morph K9]");
+    database->Execute("DROP TABLE DOGBREED");
     dialogs->clear();
     runWith(g, 0, "5");
     EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
