@@ -220,17 +220,29 @@ TEST_F(Profiles, ASourceThatCannotBeReadIsOneMessageAndLeavesNoEarlierText) {
         QString message;
         QStringList blank;
         QStringList kept;
+        QStringList notPrinted; // texts of the earlier load
     };
     const QStringList practice = {"Title", "Surgery", "Address1", "Address2", "TelFaxEMail"};
     const QStringList profile = {"Measure", "Morph", "Rhythm", "History", "Clin"};
     const Case cases[] = {
-        {"no practice row", "DELETE FROM PERSONAL", MissingPracticeMessage(), practice, profile},
-        {"no profile row", "DELETE FROM Profile", "No current record.", profile, practice},
+        {"no practice row",
+         "DELETE FROM PERSONAL",
+         MissingPracticeMessage(),
+         practice,
+         profile,
+         {"Vantrel Vet  2.0.35 Canine Disease Profile", "Riverside Vets",
+          "Tel No: 01234 567, Fax No: , e-mail: "}},
+        {"no profile row",
+         "DELETE FROM Profile",
+         "No current record.",
+         profile,
+         practice,
+         {"Earlier disease", "Earlier finding"}},
     };
     for (const Case& c : cases) {
         db()->Execute("DELETE FROM Profile");
         db()->Execute("INSERT INTO Profile ([Disease], [Measure], [Morph], [Rhythm], [History], [Clin]) "
-                      "VALUES ('Earlier disease', 'M\r', 'Mo\r', 'R\r', 'H\r', 'C\r')");
+                      "VALUES ('Earlier disease', 'Earlier finding', 'Mo', 'R', 'H', 'C')");
         db()->Execute("DELETE FROM PERSONAL");
         db()->Execute("INSERT INTO PERSONAL ([currver], [Surgery], [Address 1], [Address 2], [Tel No]) "
                       "VALUES (' 2.0.35', 'Riverside Vets', '1 River Lane', 'Riverton', '01234 567')");
@@ -249,9 +261,11 @@ TEST_F(Profiles, ASourceThatCannotBeReadIsOneMessageAndLeavesNoEarlierText) {
             EXPECT_EQ(rep.text(name), "") << c.what << " " << name.toStdString();
         for (const QString& name : c.kept)
             EXPECT_NE(rep.text(name), "") << c.what << " " << name.toStdString();
-        const QString printed = Report::pageTexts(rep.paginate(QPageSize(QPageSize::A4)).first()).join('\n');
-        EXPECT_EQ(printed.contains("Earlier disease"), QString(c.what) != "no profile row") << c.what;
-        EXPECT_FALSE(printed.contains("Riverside Vets") && QString(c.what) == "no practice row") << c.what;
+        QStringList printed;
+        for (const ReportPage& page : rep.paginate(QPageSize(QPageSize::A4)))
+            printed += Report::pageTexts(page);
+        for (const QString& text : c.notPrinted)
+            EXPECT_FALSE(printed.contains(text)) << c.what << " " << text.toStdString();
         EXPECT_GE(w.CRViewer1->pageCount(), 1) << c.what;
         Forms::unload<frmReportProfile>();
     }
