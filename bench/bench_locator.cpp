@@ -10,10 +10,11 @@
 #include "platform/Database.h"
 #include "platform/FakeDialogs.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -59,9 +60,9 @@ void BM_FullListing(benchmark::State& state) {
     locator.Data1->DatabaseName = DatabasePath;
     for (auto _ : state) {
         locator.LoadList_Click();
-        benchmark::DoNotOptimize(locator.ClientListing->count());
+        benchmark::DoNotOptimize(locator.ClientListing->model()->rowCount());
     }
-    if (locator.ClientListing->count() != 32767)
+    if (locator.ClientListing->model()->rowCount() != 32767)
         state.SkipWithError("the listing is incomplete");
 }
 
@@ -75,9 +76,9 @@ void BM_OneKeystrokeSearch(benchmark::State& state) {
         locator.Narrower->clear();
         QKeyEvent key(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier, "s"); // the commonest first letter
         QApplication::sendEvent(locator.Narrower, &key);
-        benchmark::DoNotOptimize(locator.ClientListing->count());
+        benchmark::DoNotOptimize(locator.ClientListing->model()->rowCount());
     }
-    if (locator.ClientListing->count() == 0 || !dialogs.records.isEmpty())
+    if (locator.ClientListing->model()->rowCount() == 0 || !dialogs.records.isEmpty())
         state.SkipWithError("the search found nothing");
 }
 

@@ -63,6 +63,22 @@ void SortCaseList(std::vector<CaseListEntry>& entries) {
     entries = std::move(sorted);
 }
 
+int CaseListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+QVariant CaseListModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= entries_.size())
+        return {};
+    return entries_[size_t(index.row())].line;
+}
+
+void CaseListModel::setEntries(std::vector<CaseListEntry> entries) {
+    beginResetModel();
+    entries_.swap(entries);
+    endResetModel();
+}
+
 QRegularExpression SurnameSearchExpression(const QString& typedPrefix) {
     QString pattern = QStringLiteral("\\A");
     for (QChar c : typedPrefix) {

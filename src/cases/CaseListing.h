@@ -1,5 +1,6 @@
 #pragma once
 // The case locator's list lines and its surname search, without the window.
+#include <QAbstractListModel>
 #include <QRegularExpression>
 #include <QString>
 #include <QVariant>
@@ -26,6 +27,20 @@ QString CaseListLine(const QVariant& surname, const QVariant& animalName, const 
 
 // Alphabetical order of the whole line, capitals not counting (then capitals first, so the order is stable).
 void SortCaseList(std::vector<CaseListEntry>& entries);
+
+// The lines of the listed cases, in list order, as the locator's list shows them. A new listing takes the
+// place of the old one in one reset, so a long list is let go of as one block of texts.
+class CaseListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void setEntries(std::vector<CaseListEntry> entries);
+    const std::vector<CaseListEntry>& entries() const { return entries_; }
+
+private:
+    std::vector<CaseListEntry> entries_;
+};
 
 // The surnames a search keeps: those that begin with what the user typed, letters compared in any capitals
 // (accented ones too), "*" standing for any run of characters and "?" for any one; every other character,

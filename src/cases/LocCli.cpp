@@ -16,10 +16,11 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -41,7 +42,9 @@ LocCli::LocCli(QWidget* parent) : Form(parent) {
     setCaption(QStringLiteral("Case Locator"));
     Narrower = new QLineEdit(this);
     Narrower->setToolTip(QStringLiteral("Type the first few letters of the surname sought"));
-    ClientListing = new QListWidget(this);
+    listModel_ = new CaseListModel(this);
+    ClientListing = new QListView(this);
+    ClientListing->setModel(listModel_);
     ClientListing->setUniformItemSizes(true);
     // A long line gives up the middle of its text, never its case number at the end.
     ClientListing->setTextElideMode(Qt::ElideMiddle);
@@ -79,11 +82,11 @@ LocCli::LocCli(QWidget* parent) : Form(parent) {
     Narrower->installEventFilter(this);
     ClientListing->viewport()->installEventFilter(this);
     connect(LoadList, &QPushButton::clicked, this, &LocCli::LoadList_Click);
-    connect(ClientListing, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!ClientListing->selectedItems().isEmpty())
+    connect(ClientListing->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (ClientListing->selectionModel()->hasSelection())
             ClientListing_Click();
     });
-    connect(ClientListing, &QListWidget::itemDoubleClicked, this, &LocCli::ClientListing_DblClick);
+    connect(ClientListing, &QListView::doubleClicked, this, &LocCli::ClientListing_DblClick);
     connect(Cancel, &QPushButton::clicked, this, &LocCli::Cancel_Click);
     connect(HHelp, &QPushButton::clicked, this, &LocCli::HHelp_Click);
     connect(LoadCase, &QAction::triggered, this, &LocCli::LoadCase_Click);
@@ -141,8 +144,6 @@ void LocCli::LoadList_Click() {
 }
 
 void LocCli::FillCaseList(Recordset& rs) {
-    ClientListing->clear();
-    listed_.clear();
     const int caseNo = rs.fieldIndex(QStringLiteral("CaseNo"));
     const int surname = rs.fieldIndex(QStringLiteral("Surname"));
     const int animal = rs.fieldIndex(QStringLiteral("AnimalName"));
@@ -157,8 +158,6 @@ void LocCli::FillCaseList(Recordset& rs) {
 }
 
 void LocCli::FillCaseList(QSqlQuery& query, const SurnameSearch& sought) {
-    ClientListing->clear();
-    listed_.clear();
     std::vector<CaseListEntry> entries;
     bool anyRow = false;
     while (query.next()) {
@@ -182,22 +181,18 @@ void LocCli::addListedRow(std::vector<CaseListEntry>& entries, const QVariant& c
 
 void LocCli::showCaseList(std::vector<CaseListEntry> entries, bool anyRow) {
     if (!anyRow) {
+        listModel_->setEntries({});
         showListingError(AppError(ErrNo::NoCurrentRecord));
         return;
     }
     SortCaseList(entries);
-    QStringList lines;
-    lines.reserve(qsizetype(entries.size()));
-    for (const CaseListEntry& e : entries)
-        lines << e.line;
-    ClientListing->addItems(lines);
-    listed_ = std::move(entries);
-    if (!listed_.empty())
+    listModel_->setEntries(std::move(entries));
+    if (!listed().empty())
         ShowItemCount();
 }
 
 void LocCli::ShowItemCount() {
-    ItemsFound->setText(Str(ClientListing->count()));
+    ItemsFound->setText(Str(listModel_->rowCount()));
 }
 
 bool LocCli::Narrower_KeyPress(QKeyEvent* event) {
@@ -236,10 +231,10 @@ void LocCli::searchSurnames(const QString& prefix) {
 }
 
 void LocCli::ClientListing_Click() {
-    const int row = ClientListing->currentRow();
-    if (row < 0 || size_t(row) >= listed_.size())
+    const int row = ClientListing->currentIndex().row();
+    if (row < 0 || size_t(row) >= listed().size())
         return;
-    const CaseListEntry& entry = listed_[size_t(row)];
+    const CaseListEntry& entry = listed()[size_t(row)];
     currentCase().caseNo = entry.caseNo;
     currentCase().surname = entry.surname();
     currentCase().animalName = entry.animalName();
@@ -286,7 +281,7 @@ void LocCli::loadChosenCase() {
 }
 
 void LocCli::Cancel_Click() {
-    if (ClientListing->currentRow() >= 0 && !ClientListing->selectedItems().isEmpty())
+    if (ClientListing->currentIndex().isValid() && ClientListing->selectionModel()->hasSelection())
         loadChosenCase();
     else
         Dialogs::MsgBox(QStringLiteral("No Case selected, please click upon a case in the listing."));

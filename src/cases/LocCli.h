@@ -11,7 +11,7 @@ class DataControl;
 class QAction;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenu;
 class QPushButton;
 class QRegularExpression;
@@ -27,7 +27,7 @@ public:
     void Form_Unload(int& cancel) override;
 
     QLineEdit* Narrower;
-    QListWidget* ClientListing;
+    QListView* ClientListing; // shows listModel_
     QLabel* ItemsFound;
     QPushButton* Cancel; // "&Done": Enter and Esc press it
     QPushButton* HHelp;
@@ -49,7 +49,7 @@ public:
     void HHelp_Click();
 
     // The cases behind the list lines, in list order.
-    const std::vector<CaseListEntry>& listed() const { return listed_; }
+    const std::vector<CaseListEntry>& listed() const { return listModel_->entries(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -69,7 +69,7 @@ private:
     void loadChosenCase();
     bool Narrower_KeyPress(class QKeyEvent* event);
 
-    std::vector<CaseListEntry> listed_;
+    CaseListModel* listModel_;
     bool caseLoaded_ = false;
     int16_t caseNoAtLoad_ = 0;
     QString surnameAtLoad_;

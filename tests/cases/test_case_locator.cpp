@@ -51,9 +51,9 @@ protected:
         }
     }
     static void select(LocCli& w, const QString& line) {
-        const auto found = w.ClientListing->findItems(line, Qt::MatchExactly);
+        const auto found = findRows(w.ClientListing, line, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << line.toStdString();
-        w.ClientListing->setCurrentItem(found[0]);
+        w.ClientListing->setCurrentIndex(found[0]);
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(LocatorTest, CaseWithAnEmptyNameOrBreedIsListedBlankAndOpens) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         LocCli& w = openLocator();
-        EXPECT_EQ(w.ClientListing->count(), 11);
+        EXPECT_EQ(lines(w).size(), 11);
         select(w, c.line);
         w.ClientListing_DblClick();
         EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
@@ -324,10 +324,10 @@ TEST_F(LocatorTest, ALongLineKeepsItsCaseNumberInView) {
     addCase(12, "Featherstonehaugh-Smythe", "Bartholomew Jr", "Nova Scotia Duck Tolling Retriever");
     LocCli& w = openLocator();
     QTest::qWait(20);
-    const auto found = w.ClientListing->findItems("(CASE:12)", Qt::MatchEndsWith);
+    const auto found = findRows(w.ClientListing, "(CASE:12)", Qt::MatchEndsWith);
     ASSERT_EQ(found.size(), 1);
-    const QString line = found[0]->text();
-    const int room = w.ClientListing->visualItemRect(found[0]).width();
+    const QString line = found[0].data().toString();
+    const int room = w.ClientListing->visualRect(found[0]).width();
     const QFontMetrics metrics(w.ClientListing->font());
     ASSERT_GT(metrics.horizontalAdvance(line), room); // the line does not fit
     EXPECT_FALSE(w.ClientListing->horizontalScrollBar()->isVisible());
@@ -359,7 +359,7 @@ TEST_F(LocatorTest, RightButtonOpensThePopUpMenu) {
 TEST_F(LocatorTest, PopUpActsOnTheCaseLastClickedNotTheOneUnderThePointer) {
     LocCli& w = openLocator();
     select(w, "Smyth, Ace, Beagle (CASE:8)");
-    const QPoint onFirst = w.ClientListing->visualItemRect(w.ClientListing->item(0)).center();
+    const QPoint onFirst = w.ClientListing->visualRect(w.ClientListing->model()->index(0, 0)).center();
     QTest::mouseClick(w.ClientListing->viewport(), Qt::RightButton, {}, onFirst);
     EXPECT_TRUE(w.Hidden->isVisible());
     w.Hidden->hide();
@@ -367,7 +367,7 @@ TEST_F(LocatorTest, PopUpActsOnTheCaseLastClickedNotTheOneUnderThePointer) {
     w.Hidden->hide();
     EXPECT_TRUE(Forms::loaded<LocCli>()); // a right double click loads nothing
     EXPECT_EQ(currentCase().caseNo, 8);
-    EXPECT_EQ(w.ClientListing->currentItem()->text(), "Smyth, Ace, Beagle (CASE:8)");
+    EXPECT_EQ(w.ClientListing->currentIndex().data().toString(), "Smyth, Ace, Beagle (CASE:8)");
     dialogs.answerMsgBox(Dialogs::vbNo);
     w.DeleteCase->trigger();
     EXPECT_EQ(dialogs.texts().value(0),
@@ -420,7 +420,7 @@ TEST_F(LocatorTest, DeletionIsRefusedForTheOpenCaseAndConfirmedOtherwise) {
     EXPECT_EQ(dialogs.texts().last(),
               "Deletion completed. You must re-select a new case before you can return to the main window.");
     EXPECT_EQ(dialogs.last().title, "Deletion Confirmed");
-    EXPECT_EQ(w.ClientListing->count(), 7); // the full listing again
+    EXPECT_EQ(lines(w).size(), 7); // the full listing again
 }
 
 TEST_F(LocatorTest, DeletedCaseCannotBeLoadedAndTheMainWindowKeepsItsCase) {

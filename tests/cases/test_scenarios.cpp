@@ -7,6 +7,7 @@
 #include "cases/frmDOBAge.h"
 #include "cases/frmLink.h"
 #include "common/CaseRows.h"
+#include "common/ListItems.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
 #include "core/OpenCase.h"
@@ -29,7 +30,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -263,12 +264,12 @@ protected:
         QTest::mouseClick(loc.Narrower, Qt::LeftButton);
         QTest::keyClicks(loc.Narrower, letters);
     }
-    static QListWidgetItem* onlyItem(LocCli& loc) {
-        EXPECT_EQ(loc.ClientListing->count(), 1);
-        return loc.ClientListing->count() > 0 ? loc.ClientListing->item(0) : nullptr;
+    static QModelIndex onlyItem(LocCli& loc) {
+        EXPECT_EQ(loc.ClientListing->model()->rowCount(), 1);
+        return loc.ClientListing->model()->index(0, 0);
     }
-    static QPoint at(LocCli& loc, QListWidgetItem* item) {
-        return loc.ClientListing->visualItemRect(item).center();
+    static QPoint at(LocCli& loc, const QModelIndex& item) {
+        return loc.ClientListing->visualRect(item).center();
     }
 
     // The case now in the main window: its row, the shared state and the analysis on screen.
@@ -370,11 +371,11 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
 
     // The locator finds the dog by the first letters of the surname; a double click opens it.
     inLocator([&](LocCli& loc) {
-        EXPECT_EQ(loc.ClientListing->count(), 3);
+        EXPECT_EQ(loc.ClientListing->model()->rowCount(), 3);
         narrowTo(loc, "sM");
-        QListWidgetItem* item = onlyItem(loc);
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->text(), "Smith, Rex, Labrador (CASE:2)");
+        const QModelIndex item = onlyItem(loc);
+        ASSERT_TRUE(item.isValid());
+        EXPECT_EQ(item.data().toString(), "Smith, Rex, Labrador (CASE:2)");
         EXPECT_EQ(loc.ItemsFound->text(), " 1");
         QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
         QTest::mouseDClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
@@ -389,8 +390,8 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
     // The cat: found the same way, chosen with a click and Done.
     inLocator([&](LocCli& loc) {
         narrowTo(loc, "Jo");
-        QListWidgetItem* item = onlyItem(loc);
-        ASSERT_NE(item, nullptr);
+        const QModelIndex item = onlyItem(loc);
+        ASSERT_TRUE(item.isValid());
         QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
         QTest::mouseClick(loc.Cancel, Qt::LeftButton);
     });
@@ -411,8 +412,8 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
     dialogs.clear();
     inLocator([&](LocCli& loc) {
         narrowTo(loc, "ex");
-        QListWidgetItem* item = onlyItem(loc);
-        ASSERT_NE(item, nullptr);
+        const QModelIndex item = onlyItem(loc);
+        ASSERT_TRUE(item.isValid());
         QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
         QTest::mouseClick(loc.ClientListing->viewport(), Qt::RightButton, {}, at(loc, item));
         settle();
@@ -424,9 +425,9 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
             QStringList({"Are you sure you want to delete Rex Example's record from the database?",
                          "Deletion completed. You must re-select a new case before you can return to the "
                          "main window."}));
-        EXPECT_EQ(loc.ClientListing->count(), 2);
-        QListWidgetItem* dog = loc.ClientListing->findItems("Smith, Rex", Qt::MatchStartsWith).value(0);
-        ASSERT_NE(dog, nullptr);
+        EXPECT_EQ(loc.ClientListing->model()->rowCount(), 2);
+        const QModelIndex dog = findRows(loc.ClientListing, "Smith, Rex", Qt::MatchStartsWith).value(0);
+        ASSERT_TRUE(dog.isValid());
         EXPECT_FALSE(loc.Hidden->isVisible());
         QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, dog));
         QTest::mouseDClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, dog));
@@ -651,8 +652,8 @@ TEST_F(Scenario, LocatorLeftWithoutLoadingKeepsTheOpenCase) {
     createCase(Cat);
     inLocator([&](LocCli& loc) {
         narrowTo(loc, "Sm");
-        QListWidgetItem* item = onlyItem(loc);
-        ASSERT_NE(item, nullptr);
+        const QModelIndex item = onlyItem(loc);
+        ASSERT_TRUE(item.isValid());
         QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
         loc.close();
     });
@@ -670,8 +671,8 @@ TEST_F(Scenario, LocatorLeftWithoutLoadingKeepsTheOpenCase) {
     dialogs.clear();
     inLocator([&](LocCli& loc) {
         narrowTo(loc, "Jo");
-        QListWidgetItem* item = onlyItem(loc);
-        ASSERT_NE(item, nullptr);
+        const QModelIndex item = onlyItem(loc);
+        ASSERT_TRUE(item.isValid());
         QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
         loc.DeleteCase->trigger();
         settle();

@@ -1,6 +1,7 @@
 // Switching the main window from one case to another: every opener shows the whole chosen case or, when any
 // step fails, leaves the open case open and shown as it was; the case being left keeps its stored analysis.
 #include "MainWindowFixture.h"
+#include "common/ListItems.h"
 #include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
@@ -60,9 +61,9 @@ protected:
         case Opener::Locator:
             inLocator([caseNo](LocCli& loc) {
                 const auto found =
-                    loc.ClientListing->findItems(QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
+                    findRows(loc.ClientListing, QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
                 ASSERT_EQ(found.size(), 1);
-                loc.ClientListing->setCurrentItem(found[0]);
+                loc.ClientListing->setCurrentIndex(found[0]);
                 loc.ClientListing_DblClick();
             });
             break;
@@ -199,9 +200,9 @@ TEST_F(SwitchingCases, AFailedSwitchLeavesTheOpenCaseShownAsItWas) {
         const Shown before = shown();
         if (f.how == Opener::Locator) {
             inLocator([&](LocCli& loc) {
-                const auto found = loc.ClientListing->findItems("(CASE:20)", Qt::MatchEndsWith);
+                const auto found = findRows(loc.ClientListing, "(CASE:20)", Qt::MatchEndsWith);
                 ASSERT_EQ(found.size(), 1);
-                loc.ClientListing->setCurrentItem(found[0]);
+                loc.ClientListing->setCurrentIndex(found[0]);
                 f.arrange();
                 loc.ClientListing_DblClick();
                 EXPECT_TRUE(Forms::loaded<LocCli>()); // still there to choose again
@@ -237,9 +238,9 @@ TEST_F(SwitchingCases, TheCaseLeftThroughOpenCaseKeepsItsStoredAnalysis) {
     const auto choose = [](int caseNo) {
         return [caseNo](LocCli& loc) {
             const auto found =
-                loc.ClientListing->findItems(QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
+                findRows(loc.ClientListing, QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
             ASSERT_EQ(found.size(), 1);
-            loc.ClientListing->setCurrentItem(found[0]);
+            loc.ClientListing->setCurrentIndex(found[0]);
             loc.ClientListing_DblClick();
         };
     };
