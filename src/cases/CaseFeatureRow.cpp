@@ -1,6 +1,6 @@
 #include "cases/CaseFeatureRow.h"
 
-#include "mainwindow/Analysis.h"
+#include "core/Analysis.h"
 #include "platform/AppError.h"
 #include "platform/Recordset.h"
 #include "platform/RowEdit.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The scoring run of the differential generator, without widgets: the tally resets, the five feature tables
 // scored against the case's working row, and the breed step. The window shows the progress it reports.
+#include "core/Analysis.h"
 #include "core/ReferenceData.h"
-#include "mainwindow/Analysis.h"
 
 #include <QMap>
 #include <QString>

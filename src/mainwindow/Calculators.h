@@ -1,7 +1,7 @@
 #pragma once
 // The measurement boxes' calculators and entry rules, without the window: what the input boxes ask, how an
 // answer becomes a box text, the species defaults of "?" and the electrical-axis arithmetic.
-#include "mainwindow/Analysis.h"
+#include "core/Analysis.h"
 
 #include <QString>
 #include <optional>

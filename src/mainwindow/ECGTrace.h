@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the open case's details, the ten trace measurements over a schematic P-QRS-T complex,
 // the five summary tabs, the menus and the toolbar from which every other command starts.
+#include "core/Analysis.h"
 #include "core/MainWindowCalls.h"
-#include "mainwindow/Analysis.h"
 #include "mainwindow/Snapshot.h"
 #include "platform/Forms.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Snapshot of the ten measurements, to tell later whether the vet changed any of them since the case was
 // loaded, saved or given a differential.
-#include "mainwindow/Analysis.h"
+#include "core/Analysis.h"
 
 #include <QList>
 #include <array>

@@ -3,13 +3,13 @@
 // rows are set straight through SQL, with scripted dialogs and the program folder in the same place.
 #include "common/CaseRows.h"
 #include "common/ListItems.h"
+#include "core/Analysis.h"
 #include "core/Globals.h"
 #include "core/OpenCase.h"
 #include "core/ReferenceData.h"
 #include "core/Schema.h"
 #include "diagnosis/Generator.h"
 #include "diagnosis/frmFilters.h"
-#include "mainwindow/Analysis.h"
 #include "platform/Database.h"
 #include "platform/FakeDialogs.h"
 

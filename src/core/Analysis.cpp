@@ -1,4 +1,4 @@
-#include "mainwindow/Analysis.h"
+#include "core/Analysis.h"
 
 #include "core/Conversions.h"
 

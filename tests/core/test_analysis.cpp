@@ -1,8 +1,8 @@
 // The normal-limit decision table, row by row at its boundaries, for the four dog size classes and cats.
+#include "core/Analysis.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/OpenCase.h"
-#include "mainwindow/Analysis.h"
 
 #include <gtest/gtest.h>
 
