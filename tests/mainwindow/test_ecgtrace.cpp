@@ -1,6 +1,7 @@
 // The main window driven as a vet uses it: typing the measurements, the calculators, the blink, the summary
 // tabs, the small commands and closing.
 #include "MainWindowFixture.h"
+#include "core/MainWindowCalls.h"
 #include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
@@ -36,6 +37,21 @@ QStringList yellowBoxes(ECGTrace& w) {
 }
 
 class MainWindow : public MainWindowFixture {};
+
+TEST_F(MainWindow, OtherWindowsReachItAndItsCaseRowOnlyWhileItIsLoaded) {
+    ASSERT_EQ(mainWindow(), static_cast<MainWindowCalls*>(w));
+    EXPECT_EQ(&currentCase().rowControl(), w->Data1);
+    const std::pair<char, QPlainTextEdit*> tabs[] = {{'A', w->SumMeasure}, {'M', w->SumMorph},
+                                                     {'r', w->SumRhythm},  {'I', w->SumHx},
+                                                     {'C', w->SumClin},    {'X', nullptr}};
+    for (const auto& [key, box] : tabs)
+        EXPECT_EQ(mainWindow()->summaryBox(key), box) << key;
+
+    Forms::unloadAll();
+    EXPECT_EQ(mainWindow(), nullptr);
+    EXPECT_FALSE(currentCase().hasRowControl());
+    EXPECT_EQ(currentCase().row(), nullptr);
+}
 
 TEST_F(MainWindow, DogMeasurementsTypedAndTabbedAreAnalysedAndStored) {
     const char* values[MeasureBoxCount] = {"0.5", "30", "100", "3", "50", "0.5", "0.25", "200", "180", "70"};
