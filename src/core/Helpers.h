@@ -12,8 +12,6 @@ class Database;
 // Dog limits of the analysis from the open case's size code ("S", "L", "M", "P"); any other code leaves them
 // unchanged.
 void ApplyDogSizeLimits();
-// Paints the main window's ten measurement boxes white.
-void ResetMeasureColours();
 inline const QString StaleAnalysisText = QStringLiteral("****Press tab key to refresh analysis");
 // Puts the stale-analysis marker into a text box, whatever its kind.
 void MarkAnalysisStale(QWidget* box);
