@@ -6,35 +6,31 @@
 #include <Qt>
 #include <algorithm>
 
-QString CaseListLine(const QVariant& surname, const QVariant& animalName, const QVariant& breed,
-                     int16_t caseNo) {
-    const QString s = surname.toString(), a = animalName.toString(), b = breed.toString();
-    QString line;
-    line.reserve(s.size() + a.size() + b.size() + 20);
-    line.append(s).append(QLatin1String(", ")).append(a).append(QLatin1String(", ")).append(b);
-    line.append(QLatin1String(" (CASE:")).append(QString::number(caseNo)).append(QLatin1Char(')'));
-    return line;
-}
-
-CaseListEntry::CaseListEntry(const QVariant& surname, const QVariant& animalName, const QVariant& breed,
-                             int16_t caseNo)
-    : line(CaseListLine(surname, animalName, breed, caseNo)), caseNo(caseNo),
-      surnameLength(surname.toString().size()), animalNameLength(animalName.toString().size()) {}
-
 namespace {
 
 char16_t asciiLower(char16_t c) {
     return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c;
 }
 
+// Appends the list line to out; the lengths of the surname and animal name it holds go to the last two.
+void appendCaseListLine(QString& out, const QVariant& surname, const QVariant& animalName,
+                        const QVariant& breed, int16_t caseNo, qsizetype& surnameLength,
+                        qsizetype& animalNameLength) {
+    const QString s = surname.toString(), a = animalName.toString();
+    surnameLength = s.size();
+    animalNameLength = a.size();
+    out.append(s).append(QLatin1String(", ")).append(a).append(QLatin1String(", ")).append(breed.toString());
+    out.append(QLatin1String(" (CASE:")).append(QString::number(caseNo)).append(QLatin1Char(')'));
+}
+
 // Compares a and b as their case-folded texts compare. Lines are mostly ASCII, where folding is lower case
 // and keeps every position, so the texts are folded whole only when a difference may lie beyond that.
-int compareFolded(const QString& a, const QString& b) {
+int compareFolded(QStringView a, QStringView b) {
     const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t x = a.at(i).unicode(), y = b.at(i).unicode();
         if (x > 127 || y > 127)
-            return a.toCaseFolded().compare(b.toCaseFolded());
+            return a.toString().toCaseFolded().compare(b.toString().toCaseFolded());
         if (asciiLower(x) != asciiLower(y))
             return asciiLower(x) < asciiLower(y) ? -1 : 1;
     }
@@ -43,39 +39,59 @@ int compareFolded(const QString& a, const QString& b) {
 
 } // namespace
 
-void SortCaseList(std::vector<CaseListEntry>& entries) {
-    // Sorting indexes and moving each entry once keeps a full case table quick to list.
-    std::vector<size_t> order(entries.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&entries](size_t a, size_t b) {
-        const QString &x = entries[a].line, &y = entries[b].line;
+QString CaseListLine(const QVariant& surname, const QVariant& animalName, const QVariant& breed,
+                     int16_t caseNo) {
+    QString line;
+    qsizetype surnameLength = 0, animalNameLength = 0;
+    appendCaseListLine(line, surname, animalName, breed, caseNo, surnameLength, animalNameLength);
+    return line;
+}
+
+void CaseList::add(const QVariant& surname, const QVariant& animalName, const QVariant& breed,
+                   int16_t caseNo) {
+    Entry e;
+    e.start = text_.size();
+    e.caseNo = caseNo;
+    appendCaseListLine(text_, surname, animalName, breed, caseNo, e.surnameLength, e.animalNameLength);
+    e.length = text_.size() - e.start;
+    entries_.push_back(e);
+}
+
+void CaseList::sort() {
+    std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+        const QStringView x = QStringView(text_).mid(a.start, a.length),
+                          y = QStringView(text_).mid(b.start, b.length);
         if (const int folded = compareFolded(x, y))
             return folded < 0;
-        if (x != y)
-            return x < y;
-        return a < b;
+        return x.compare(y) < 0;
     });
-    std::vector<CaseListEntry> sorted;
-    sorted.reserve(entries.size());
-    for (size_t i : order)
-        sorted.push_back(std::move(entries[i]));
-    entries = std::move(sorted);
+}
+
+QStringView CaseList::line(size_t i) const {
+    return QStringView(text_).mid(entries_[i].start, entries_[i].length);
+}
+
+QString CaseList::surname(size_t i) const {
+    return line(i).left(entries_[i].surnameLength).toString();
+}
+
+QString CaseList::animalName(size_t i) const {
+    return line(i).mid(entries_[i].surnameLength + 2, entries_[i].animalNameLength).toString();
 }
 
 int CaseListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(entries_.size());
+    return parent.isValid() ? 0 : int(cases_.size());
 }
 
 QVariant CaseListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= entries_.size())
+    if (role != Qt::DisplayRole || !index.isValid() || size_t(index.row()) >= cases_.size())
         return {};
-    return entries_[size_t(index.row())].line;
+    return cases_.line(size_t(index.row())).toString();
 }
 
-void CaseListModel::setEntries(std::vector<CaseListEntry> entries) {
+void CaseListModel::setCases(CaseList cases) {
     beginResetModel();
-    entries_.swap(entries);
+    std::swap(cases_, cases);
     endResetModel();
 }
 

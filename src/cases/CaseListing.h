@@ -7,39 +7,52 @@
 #include <cstdint>
 #include <vector>
 
-// One case as the locator lists it. The names are kept as spans of the line, so that a long list costs one
-// text per case to make and to let go.
-struct CaseListEntry {
-    CaseListEntry(const QVariant& surname, const QVariant& animalName, const QVariant& breed, int16_t caseNo);
-    QString surname() const { return line.left(surnameLength); }
-    QString animalName() const { return line.mid(surnameLength + 2, animalNameLength); }
-
-    QString line; // "Smith, Rex, Labrador (CASE:12)"
-    int16_t caseNo = 0;
-    qsizetype surnameLength = 0;
-    qsizetype animalNameLength = 0;
-};
-
 // "Smith, Rex, Labrador (CASE:12)". A surname, animal name or breed with no value (an imported or damaged
 // row) is left blank, so that the case is still listed and can be opened: ", Rex, Labrador (CASE:12)".
 QString CaseListLine(const QVariant& surname, const QVariant& animalName, const QVariant& breed,
                      int16_t caseNo);
 
-// Alphabetical order of the whole line, capitals not counting (then capitals first, so the order is stable).
-void SortCaseList(std::vector<CaseListEntry>& entries);
+// The cases of one listing, their lines in one text, so that a long list is made and let go of as one
+// block. The names are spans of the lines: a surname with a comma is still the case's own.
+class CaseList {
+public:
+    // Adds the case of a row at the end.
+    void add(const QVariant& surname, const QVariant& animalName, const QVariant& breed, int16_t caseNo);
+    // Alphabetical order of the whole line, capitals not counting (then capitals first, so that the order
+    // is stable).
+    void sort();
+
+    size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    QStringView line(size_t i) const;
+    QString surname(size_t i) const;
+    QString animalName(size_t i) const;
+    int16_t caseNo(size_t i) const { return entries_[i].caseNo; }
+
+private:
+    struct Entry {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        qsizetype surnameLength = 0;
+        qsizetype animalNameLength = 0;
+        int16_t caseNo = 0;
+    };
+    QString text_;
+    std::vector<Entry> entries_;
+};
 
 // The lines of the listed cases, in list order, as the locator's list shows them. A new listing takes the
-// place of the old one in one reset, so a long list is let go of as one block of texts.
+// place of the old one in one reset.
 class CaseListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    void setEntries(std::vector<CaseListEntry> entries);
-    const std::vector<CaseListEntry>& entries() const { return entries_; }
+    void setCases(CaseList cases);
+    const CaseList& cases() const { return cases_; }
 
 private:
-    std::vector<CaseListEntry> entries_;
+    CaseList cases_;
 };
 
 // The surnames a search keeps: those that begin with what the user typed, letters compared in any capitals

@@ -148,8 +148,7 @@ void LocCli::FillCaseList(Recordset& rs) {
     const int surname = rs.fieldIndex(QStringLiteral("Surname"));
     const int animal = rs.fieldIndex(QStringLiteral("AnimalName"));
     const int breed = rs.fieldIndex(QStringLiteral("Breed"));
-    std::vector<CaseListEntry> entries;
-    entries.reserve(size_t(rs.RecordCount()));
+    CaseList entries;
     if (rs.RecordCount() > 0)
         rs.MoveFirst();
     for (; !rs.EOF_(); rs.MoveNext())
@@ -158,7 +157,7 @@ void LocCli::FillCaseList(Recordset& rs) {
 }
 
 void LocCli::FillCaseList(QSqlQuery& query, const SurnameSearch& sought) {
-    std::vector<CaseListEntry> entries;
+    CaseList entries;
     bool anyRow = false;
     while (query.next()) {
         const QVariant surname = query.value(1);
@@ -170,23 +169,23 @@ void LocCli::FillCaseList(QSqlQuery& query, const SurnameSearch& sought) {
     showCaseList(std::move(entries), anyRow);
 }
 
-void LocCli::addListedRow(std::vector<CaseListEntry>& entries, const QVariant& caseNo,
-                          const QVariant& surname, const QVariant& animalName, const QVariant& breed) {
+void LocCli::addListedRow(CaseList& cases, const QVariant& caseNo, const QVariant& surname,
+                          const QVariant& animalName, const QVariant& breed) {
     try {
-        entries.emplace_back(surname, animalName, breed, CInt(caseNo.toDouble()));
+        cases.add(surname, animalName, breed, CInt(caseNo.toDouble()));
     } catch (const AppError& e) {
         showListingError(e); // the row cannot be listed; it stays in the table
     }
 }
 
-void LocCli::showCaseList(std::vector<CaseListEntry> entries, bool anyRow) {
+void LocCli::showCaseList(CaseList cases, bool anyRow) {
     if (!anyRow) {
-        listModel_->setEntries({});
+        listModel_->setCases({});
         showListingError(AppError(ErrNo::NoCurrentRecord));
         return;
     }
-    SortCaseList(entries);
-    listModel_->setEntries(std::move(entries));
+    cases.sort();
+    listModel_->setCases(std::move(cases));
     if (!listed().empty())
         ShowItemCount();
 }
@@ -234,10 +233,9 @@ void LocCli::ClientListing_Click() {
     const int row = ClientListing->currentIndex().row();
     if (row < 0 || size_t(row) >= listed().size())
         return;
-    const CaseListEntry& entry = listed()[size_t(row)];
-    currentCase().caseNo = entry.caseNo;
-    currentCase().surname = entry.surname();
-    currentCase().animalName = entry.animalName();
+    currentCase().caseNo = listed().caseNo(size_t(row));
+    currentCase().surname = listed().surname(size_t(row));
+    currentCase().animalName = listed().animalName(size_t(row));
     try {
         Data1->RecordSource = CaseRecordSource(currentCase().caseNo);
         Data1->Refresh();

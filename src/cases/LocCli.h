@@ -49,7 +49,7 @@ public:
     void HHelp_Click();
 
     // The cases behind the list lines, in list order.
-    const std::vector<CaseListEntry>& listed() const { return listModel_->entries(); }
+    const CaseList& listed() const { return listModel_->cases(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -59,11 +59,11 @@ private:
     void FillCaseList(Recordset& rs);
     // Lists the rows that query reads and whose surname the search keeps.
     void FillCaseList(class QSqlQuery& query, const SurnameSearch& sought);
-    // Adds the entry of one row to entries; a row that cannot be listed is reported and left out.
-    void addListedRow(std::vector<CaseListEntry>& entries, const QVariant& caseNo, const QVariant& surname,
+    // Adds the case of one row to cases; a row that cannot be listed is reported and left out.
+    void addListedRow(CaseList& cases, const QVariant& caseNo, const QVariant& surname,
                       const QVariant& animalName, const QVariant& breed);
-    // Puts entries in the list in list order; no entry at all is the listing's "no current record".
-    void showCaseList(std::vector<CaseListEntry> entries, bool anyRow);
+    // Puts cases in the list in list order; no row at all is the listing's "no current record".
+    void showCaseList(CaseList cases, bool anyRow);
     void ShowItemCount();
     void searchSurnames(const QString& prefix);
     void loadChosenCase();

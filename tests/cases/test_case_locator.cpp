@@ -245,8 +245,8 @@ TEST_F(LocatorTest, SearchAsTheUserTypesWithWildcardsAndLiteralCharacters) {
         type(w.Narrower, c.typed.right(1));
         EXPECT_EQ(w.Narrower->text(), c.typed);
         QStringList surnames;
-        for (const CaseListEntry& e : w.listed())
-            surnames << e.surname();
+        for (size_t i = 0; i < w.listed().size(); ++i)
+            surnames << w.listed().surname(i);
         EXPECT_EQ(surnames, c.surnames) << c.typed.toStdString();
         EXPECT_EQ(lines(w).size(), c.surnames.size());
         if (c.surnames.isEmpty()) {

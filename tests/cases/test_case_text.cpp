@@ -93,31 +93,44 @@ TEST(CaseListLine, FormWithMissingFieldsLeftBlank) {
         {"Smith", "Rex", null, "Smith, Rex,  (CASE:12)"},
         {"Smith, Jr", null, null, "Smith, Jr, ,  (CASE:12)"},
     };
-    for (const auto& c : cases) {
-        const CaseListEntry entry(c.surname, c.animalName, c.breed, 12);
-        EXPECT_EQ(entry.line, c.line);
+    CaseList list;
+    for (const auto& c : cases)
+        list.add(c.surname, c.animalName, c.breed, 12);
+    ASSERT_EQ(list.size(), std::size(cases));
+    for (size_t i = 0; i < list.size(); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(list.line(i), QString(c.line));
         EXPECT_EQ(CaseListLine(c.surname, c.animalName, c.breed, 12), c.line);
         // The names are those of the case, not what a comma in the line suggests.
-        EXPECT_EQ(entry.surname(), c.surname.toString()) << c.line;
-        EXPECT_EQ(entry.animalName(), c.animalName.toString()) << c.line;
-        EXPECT_EQ(entry.caseNo, 12);
+        EXPECT_EQ(list.surname(i), c.surname.toString()) << c.line;
+        EXPECT_EQ(list.animalName(i), c.animalName.toString()) << c.line;
+        EXPECT_EQ(list.caseNo(i), 12);
     }
 }
 
 TEST(CaseListLine, SortedByWholeLineIgnoringCapitals) {
-    // Accented capitals count as little as plain ones; equal lines but for capitals keep capitals first.
-    std::vector<CaseListEntry> list = {
-        {"smith", "Bo", "X", 3},  {"Adams", "Al", "Y", 1},  {"SMITH", "Al", "Z", 2}, {"Smith", "Al", "Z", 4},
-        {"Ökland", "Bo", "X", 5}, {"öberg", "Al", "X", 6},  {"Smith", "Ål", "X", 7}, {"smith", "ål", "X", 8},
-        {"Zeta", "Al", "X", 9},   {"Smitha", "Al", "X", 10}};
-    SortCaseList(list);
+    // Accented capitals count as little as plain ones.
+    const struct {
+        const char *surname, *animalName, *breed;
+        int16_t caseNo;
+    } cases[] = {{"smith", "Bo", "X", 3},  {"Adams", "Al", "Y", 1},  {"SMITH", "Al", "Z", 2},
+                 {"Smith", "Al", "Z", 4},  {"Ökland", "Bo", "X", 5}, {"öberg", "Al", "X", 6},
+                 {"Smith", "Ål", "X", 7},  {"smith", "ål", "X", 8},  {"Zeta", "Al", "X", 9},
+                 {"Smitha", "Al", "X", 10}};
+    CaseList list;
+    for (const auto& c : cases)
+        list.add(QString::fromUtf8(c.surname), QString::fromUtf8(c.animalName), c.breed, c.caseNo);
+    list.sort();
     QStringList lines;
-    for (const auto& e : list)
-        lines << e.line;
+    for (size_t i = 0; i < list.size(); ++i)
+        lines << list.line(i).toString();
     EXPECT_EQ(lines, QStringList({"Adams, Al, Y (CASE:1)", "SMITH, Al, Z (CASE:2)", "Smith, Al, Z (CASE:4)",
                                   "smith, Bo, X (CASE:3)", "Smith, Ål, X (CASE:7)", "smith, ål, X (CASE:8)",
                                   "Smitha, Al, X (CASE:10)", "Zeta, Al, X (CASE:9)", "öberg, Al, X (CASE:6)",
                                   "Ökland, Bo, X (CASE:5)"}));
+    EXPECT_EQ(list.surname(4), "Smith");
+    EXPECT_EQ(list.animalName(4), "Ål");
+    EXPECT_EQ(list.caseNo(4), 7);
 }
 
 // Both forms of the rule, the expression and the search made once for many surnames, keep the same surnames.
