@@ -5,6 +5,7 @@
 
 #include <Qt>
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -20,7 +21,11 @@ void appendCaseListLine(QString& out, const QVariant& surname, const QVariant& a
     surnameLength = s.size();
     animalNameLength = a.size();
     out.append(s).append(QLatin1String(", ")).append(a).append(QLatin1String(", ")).append(breed.toString());
-    out.append(QLatin1String(" (CASE:")).append(QString::number(caseNo)).append(QLatin1Char(')'));
+    char digits[8];
+    const auto written = std::to_chars(digits, digits + sizeof digits, caseNo);
+    out.append(QLatin1String(" (CASE:"))
+        .append(QLatin1String(digits, written.ptr - digits))
+        .append(QLatin1Char(')'));
 }
 
 // Compares a and b as their case-folded texts compare. Lines are mostly ASCII, where folding is lower case
