@@ -96,7 +96,7 @@ private:
 };
 
 AppError statementError(const QSqlQuery& q, const QString& sql) {
-    return AppError(EngineError, QStringLiteral("%1 (%2)").arg(q.lastError().text(), sql));
+    return Database::errorFor(q.lastError(), sql);
 }
 
 void exec(QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
@@ -112,11 +112,11 @@ void exec(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
 // Runs work in one transaction of db: committed when it completes, rolled back when it throws.
 template <class Work> void inTransaction(QSqlDatabase& db, Work work) {
     if (!db.transaction())
-        throw AppError(EngineError, db.lastError().text());
+        throw Database::errorFor(db.lastError(), QStringLiteral("BEGIN"));
     try {
         work();
         if (!db.commit())
-            throw AppError(EngineError, db.lastError().text());
+            throw Database::errorFor(db.lastError(), QStringLiteral("COMMIT"));
     } catch (...) {
         db.rollback();
         throw;
@@ -417,7 +417,7 @@ int schemaVersion(QSqlDatabase& db) {
     q.prepare(QStringLiteral("SELECT [value] FROM [meta] WHERE [key] = ?"));
     q.addBindValue(Schema::VersionKey);
     if (!q.exec())
-        throw AppError(EngineError, q.lastError().text());
+        throw Database::errorFor(q.lastError(), q.lastQuery());
     return q.next() ? q.value(0).toInt() : 0;
 }
 

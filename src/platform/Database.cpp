@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -199,7 +200,9 @@ QSqlDatabase& Database::connection() {
 
 AppError Database::errorFor(const QSqlError& error, const QString& sql) {
     const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
-    const QString code = error.nativeErrorCode();
+    // The statement helps whoever looks after the program, not the person at the desk: it goes to the log.
+    qWarning().noquote() << "Database error:" << detail << "(engine code" << error.nativeErrorCode()
+                         << ") in:" << sql;
     auto withDetail = [&](int number) { return AppError(number, errorText(number) + " (" + detail + ")"); };
     if (detail.contains(QLatin1String("no such table")))
         return withDetail(DbErrNo::NoSuchTable);
@@ -209,15 +212,51 @@ AppError Database::errorFor(const QSqlError& error, const QString& sql) {
         return withDetail(3075);
     if (detail.contains(QLatin1String("UNIQUE constraint")))
         return AppError(ErrNo::DuplicateKey);
-    if (code == QLatin1String("5") || code == QLatin1String("6") || detail.contains(QLatin1String("locked")))
-        return AppError(DbErrNo::Locked, QStringLiteral("Could not update; currently locked."));
-    if (code == QLatin1String("8") || detail.contains(QLatin1String("readonly")))
-        return AppError(DbErrNo::ReadOnly);
-    if (code == QLatin1String("26"))
-        return AppError(DbErrNo::UnrecognizedFormat, QStringLiteral("Unrecognized database format."));
-    return AppError(
-        DbErrNo::EngineError,
-        QStringLiteral("The database engine could not carry out the statement (%1): %2").arg(detail, sql));
+    return engineFailure(error.nativeErrorCode().toInt(), detail);
+}
+
+AppError engineFailure(int engineCode, const QString& detail) {
+    // Extended codes carry the primary code in their low byte.
+    switch (engineCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return AppError(DbErrNo::Locked,
+                        QStringLiteral("The database is in use by another computer or window, so the change "
+                                       "could not be made just now. Wait a moment and try again."));
+    case SQLITE_READONLY:
+        return AppError(DbErrNo::ReadOnly,
+                        QStringLiteral("The database cannot be written: the file or its folder is read-only. "
+                                       "Ask for permission to write to it, or choose another database with "
+                                       "File > Network the Vantrel."));
+    case SQLITE_FULL:
+        return AppError(DbErrNo::DiskFull, QStringLiteral("The disk holding the database is full; free some "
+                                                          "space and try again."));
+    case SQLITE_IOERR:
+        return AppError(DbErrNo::DiskError,
+                        QStringLiteral("The database file could not be read or written (a disk or network "
+                                       "error). Check the disk or the network connection and try again."));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return AppError(DbErrNo::UnrecognizedFormat,
+                        QStringLiteral("The database file is damaged. Restore it from a backup, or choose "
+                                       "another database with File > Network the Vantrel."));
+    case SQLITE_CANTOPEN:
+        return AppError(DbErrNo::CannotOpen,
+                        QStringLiteral("The database file or its folder could not be opened. Check that the "
+                                       "disk or network folder is there and that you may use it, and try "
+                                       "again."));
+    default:
+        break;
+    }
+    // A locked file named in words only (a driver that gives no code).
+    if (detail.contains(QLatin1String("locked")))
+        return engineFailure(SQLITE_BUSY, detail);
+    if (detail.contains(QLatin1String("readonly")))
+        return engineFailure(SQLITE_READONLY, detail);
+    return AppError(DbErrNo::EngineError,
+                    QStringLiteral("The database could not carry out the work (%1). Try again; if this keeps "
+                                   "happening, restore the database from a backup.")
+                        .arg(detail));
 }
 
 bool isMissingTableOrColumn(const AppError& e) {

@@ -32,6 +32,8 @@ constexpr int ItemNotFound = 3265;       // unknown field name or ordinal
 constexpr int UnrecognizedFormat = 3343; // a file that is not one of our databases
 constexpr int ObjectClosed = 3420;       // a recordset used after Close
 constexpr int EngineError = 3146;        // any other failure of the database engine
+constexpr int DiskFull = 61;             // the disk holding the database is full
+constexpr int DiskError = 57;            // the file could not be read or written (disk or network)
 } // namespace DbErrNo
 
 class Database : public std::enable_shared_from_this<Database> {
@@ -105,7 +107,8 @@ public:
 
     // Runs a prepared statement; AppError on failure. Used by the recordsets.
     QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly = true) const;
-    // Builds the AppError for a failed statement.
+    // Builds the AppError for a failed statement: engine failures in plain words (engineFailure); the
+    // statement and the engine's own text go to the log (stderr).
     static AppError errorFor(const QSqlError& error, const QString& sql);
 
     struct Connection;
@@ -120,6 +123,11 @@ private:
     std::shared_ptr<Connection> conn_;
     int recordsAffected_ = 0;
 };
+
+// The one place that puts a failure of the engine (its result code, extended or not, and its text) into
+// words a person can act on: a full disk, a database locked by another computer, a read-only or damaged file,
+// a disk or network error; anything else with the engine's text, never the statement.
+AppError engineFailure(int engineCode, const QString& detail);
 
 // Whether an error says only that a table or a column is not there (nothing was changed), as opposed to a
 // failure of the engine (a full disk, a lock) that may have ended the open transaction.

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -507,4 +508,103 @@ TEST(BoundText, ShowsNumbersWithoutLeadingZero) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(boundText(c.value), QString(c.text)) << c.value.toString().toStdString();
+}
+
+namespace {
+
+// What the program wrote to its log while it lived.
+class LogCapture {
+public:
+    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+    static QStringList& lines() {
+        static QStringList all;
+        return all;
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text) { lines() << text; }
+    QtMessageHandler previous_ = nullptr;
+};
+
+} // namespace
+
+// A failure of the engine says what happened and what to do in plain words; the statement that failed goes
+// to the log, never into the message.
+TEST_F(DatabaseTest, EngineFailuresGivePlainMessagesAndLogTheStatement) {
+    QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-writer");
+    other.setDatabaseName(path);
+    ASSERT_TRUE(other.open());
+    const struct {
+        const char* fault;
+        std::function<void()> make;
+        std::function<void()> undo;
+        const char* says;
+    } faults[] = {
+        {"disk full",
+         [&] {
+             const int pages = stored("PRAGMA page_count").toInt();
+             db->Execute(QString("PRAGMA max_page_count = %1").arg(pages));
+         },
+         [&] { db->Execute("PRAGMA max_page_count = 1073741823"); }, "The disk holding the database is full"},
+        {"read-only", [&] { db->Execute("PRAGMA query_only = 1"); },
+         [&] { db->Execute("PRAGMA query_only = 0"); }, "cannot be written"},
+        {"locked by another computer",
+         [&] {
+             db->Execute("PRAGMA busy_timeout = 0");
+             QSqlQuery(other).exec("BEGIN EXCLUSIVE");
+         },
+         [&] {
+             QSqlQuery(other).exec("ROLLBACK");
+             db->Execute("PRAGMA busy_timeout = 5000");
+         },
+         "in use"},
+    };
+    for (const auto& f : faults) {
+        f.make();
+        LogCapture log;
+        LogCapture::lines().clear();
+        QString message;
+        try {
+            db->Execute("INSERT INTO CLIENT (CaseNo, Surname, Analysis) VALUES (?, ?, ?)",
+                        {77, "Full", QString(20000, 'x')});
+        } catch (const AppError& e) {
+            message = e.description;
+        }
+        f.undo();
+        EXPECT_TRUE(message.contains(f.says)) << f.fault << ": " << message.toStdString();
+        EXPECT_FALSE(message.contains("INSERT")) << f.fault << ": " << message.toStdString();
+        EXPECT_TRUE(LogCapture::lines().join("\n").contains("INSERT INTO CLIENT")) << f.fault;
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other-writer");
+}
+
+TEST_F(DatabaseTest, ADamagedFileIsSaidToBeDamaged) {
+    Database::Transaction bulk(*db);
+    for (int i = 0; i < 200; ++i)
+        db->Execute("INSERT INTO CLIENT (CaseNo, Surname, Analysis) VALUES (?, 'Bulk', ?)",
+                    {100 + i, QString(500, 'y')});
+    bulk.commit();
+    db.reset();
+    {
+        // Garbage over the pages after the first, which holds the catalogue.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 pageSize = 4096;
+        ASSERT_GT(file.size(), 4 * pageSize);
+        file.seek(pageSize);
+        file.write(QByteArray(file.size() - pageSize, '\x5a'));
+    }
+    QString message;
+    try {
+        auto damaged = Database::open(path);
+        damaged->OpenRecordset("SELECT count(*), max(length(Analysis)) FROM CLIENT")->MoveLast();
+        damaged->Execute("UPDATE CLIENT SET Surname = 'x'");
+    } catch (const AppError& e) {
+        message = e.description;
+    }
+    EXPECT_TRUE(message.contains("damaged")) << message.toStdString();
+    EXPECT_FALSE(message.contains("SELECT") || message.contains("UPDATE")) << message.toStdString();
 }
