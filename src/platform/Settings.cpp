@@ -2,7 +2,12 @@
 
 #include "platform/AppError.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QLockFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
@@ -16,10 +21,6 @@ QString storedSpelling(const QStringList& names, const QString& wanted) {
             return name;
     }
     return wanted;
-}
-
-QString storedGroup(QSettings& ini, const QString& section) {
-    return storedSpelling(ini.childGroups(), section);
 }
 
 // The files are plain "key=value" lines under "[Section]" headers, as installers and practice-management
@@ -76,10 +77,36 @@ bool writePlainIni(QIODevice& device, const QSettings::SettingsMap& map) {
     return device.write(text.toUtf8()) >= 0;
 }
 
-QSettings::Format plainIni() {
-    static const QSettings::Format format =
-        QSettings::registerFormat(QStringLiteral("ini"), readPlainIni, writePlainIni, Qt::CaseSensitive);
-    return format;
+// Read afresh at every call, never from a cache: another program (the practice program, an installer, the
+// user) may change or remove the file while this one runs, and a cached copy would be written back over it.
+QSettings::SettingsMap readFile(const QString& path) {
+    QSettings::SettingsMap map;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        readPlainIni(file, map);
+    return map;
+}
+
+// The stored "Section/Key" of a section and key given in any capitals; "" when none is stored.
+QString storedName(const QSettings::SettingsMap& map, const QString& section, const QString& key) {
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        if (slash >= 0 && it.key().left(slash).compare(section, Qt::CaseInsensitive) == 0 &&
+            it.key().mid(slash + 1).compare(key, Qt::CaseInsensitive) == 0)
+            return it.key();
+    }
+    return {};
+}
+
+// The stored spelling of a section given in any capitals; the section itself when none is stored.
+QString storedSection(const QSettings::SettingsMap& map, const QString& section) {
+    QStringList sections;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        if (slash >= 0)
+            sections << it.key().left(slash);
+    }
+    return storedSpelling(sections, section);
 }
 
 } // namespace
@@ -91,28 +118,38 @@ QString fileName(const QString& app) {
 }
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def) {
-    QSettings ini(fileName(app), plainIni());
-    ini.beginGroup(storedGroup(ini, section));
-    const QString storedKey = storedSpelling(ini.childKeys(), key);
-    if (!ini.contains(storedKey))
-        return def;
-    return ini.value(storedKey).toString();
+    const QSettings::SettingsMap map = readFile(fileName(app));
+    const QString stored = storedName(map, section, key);
+    return stored.isEmpty() ? def : map.value(stored).toString();
 }
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value) {
-    QSettings ini(fileName(app), plainIni());
-    ini.beginGroup(storedGroup(ini, section));
+    const QString path = fileName(app);
+    const auto failed = [&] {
+        return AppError(ErrNo::PathFileAccess,
+                        QStringLiteral("The settings file %1 cannot be written. Check that the disk has free "
+                                       "space and that you may write to the file and its folder.")
+                            .arg(path));
+    };
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw failed();
+    // Two copies of the program saving at once each keep the other's change.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(5000))
+        throw failed();
+    QSettings::SettingsMap map = readFile(path);
+    QString stored = storedName(map, section, key);
+    if (stored.isEmpty())
+        stored = storedSection(map, section) + QLatin1Char('/') + key;
     // A line break would start a line of its own in the file, so it is kept as a blank.
     QString oneLine = value;
     oneLine.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    ini.setValue(storedSpelling(ini.childKeys(), key), oneLine);
-    ini.endGroup();
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        throw AppError(ErrNo::PathFileAccess,
-                       QStringLiteral("The settings file %1 cannot be written. Check that the disk has free "
-                                      "space and that you may write to the file and its folder.")
-                           .arg(fileName(app)));
+    map.insert(stored, oneLine);
+    // Written whole beside the file and then put in its place, so a crash or a full disk leaves the old file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !writePlainIni(file, map) || !file.commit())
+        throw failed();
 }
 
 } // namespace Settings

@@ -1,6 +1,8 @@
 // Settings: one INI file per application, defaults, names with blanks, and reads that create nothing.
+#include "platform/AppError.h"
 #include "platform/Settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -104,4 +106,35 @@ TEST(Settings, SavedValuesWithQuotesOrLineBreaksStayOnTheirLine) {
     EXPECT_EQ(Settings::GetSetting("OddApp", "Recent", "Case 1"), "\"quoted\"");
     EXPECT_EQ(Settings::GetSetting("OddApp", "Recent", "Case 2"), "Rex [LinkData] Linked=2");
     EXPECT_EQ(Settings::GetSetting("OddApp", "LinkData", "Linked", "none"), "none");
+}
+
+// The file is another program's too (an installer, the practice program, a person): whatever it holds now
+// is what counts, and a value it no longer holds is never written back from an earlier read.
+TEST(Settings, TheFileIsReadAfreshAndOldValuesAreNeverWrittenBack) {
+    const QString path = Settings::fileName("SharedApp");
+    Settings::SaveSetting("SharedApp", "Options", "Disclaimer", "0");
+    // Replaced for a while by something that cannot be written, then removed.
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    EXPECT_THROW(Settings::SaveSetting("SharedApp", "Recent", "Case 1", "x"), AppError);
+    QDir(path).removeRecursively();
+    Settings::SaveSetting("SharedApp", "Paths", "DBFPath", "/srv/cases/");
+    EXPECT_EQ(Settings::GetSetting("SharedApp", "Options", "Disclaimer", "unset"), "unset");
+    EXPECT_FALSE(contents(path).contains("Disclaimer"));
+    // Changed by another program in the same size, on a file system whose times are coarse (a network share):
+    // read as it now stands.
+    Settings::SaveSetting("SharedApp", "LinkData", "Linked", "0");
+    EXPECT_EQ(Settings::GetSetting("SharedApp", "LinkData", "Linked", "unset"), "0");
+    const QDateTime written = QFileInfo(path).lastModified();
+    QByteArray text = contents(path);
+    text.replace("Linked=0", "Linked=2");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(written, QFileDevice::FileModificationTime);
+    }
+    EXPECT_EQ(Settings::GetSetting("SharedApp", "LinkData", "Linked", "unset"), "2");
 }
