@@ -22,6 +22,7 @@ void resetSharedState() {
     DiagnosisFilterName.clear();
     EditionSuffix.clear();
     BreedPredispositionText.clear();
+    DatabaseProblem.clear();
 }
 
 QString defaultDataFolder() {

@@ -33,6 +33,8 @@ inline int16_t DiagnosisFilterNo = 0;
 inline QString DiagnosisFilterName;
 inline QString EditionSuffix;
 inline QString BreedPredispositionText;
+// Why the database at DatabasePath cannot be used, as told to the user; empty when it can (DatabaseCheck.h).
+inline QString DatabaseProblem;
 
 // Back to the state of a program that has just started (texts empty, numbers 0); used by tests.
 void resetSharedState();

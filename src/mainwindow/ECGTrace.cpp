@@ -4,6 +4,7 @@
 #include "cases/CaseText.h"
 #include "core/AboutForm.h"
 #include "core/Conversions.h"
+#include "core/DatabaseCheck.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
@@ -756,6 +757,8 @@ void ECGTrace::DataLocn_Click() {
 }
 
 void ECGTrace::mnuPersonalize_Click() {
+    if (!DatabaseReady())
+        return;
     auto& form = Forms::get<Personalisation>();
     form.Data1->DatabaseName = DatabasePath;
     form.Data1->Connect = DatabaseConnect();

@@ -5,6 +5,7 @@
 #include "cases/LocCli.h"
 #include "cases/frmImport.h"
 #include "core/Conversions.h"
+#include "core/DatabaseCheck.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/OpenCase.h"
@@ -89,6 +90,8 @@ static void untickFindings(ECGTrace& w) {
 }
 
 void ECGTrace::NewCase_Click() {
+    if (!DatabaseReady())
+        return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
@@ -136,6 +139,8 @@ void ECGTrace::Hidden1_Click() {
 }
 
 void ECGTrace::OpenRec_Click() {
+    if (!DatabaseReady())
+        return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
@@ -165,6 +170,8 @@ void ECGTrace::OpenRec_Click() {
 }
 
 void ECGTrace::EditAnCli_Click() {
+    if (!DatabaseReady())
+        return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
@@ -199,6 +206,8 @@ void ECGTrace::EditAnCli_Click() {
 }
 
 void ECGTrace::RecentCli_Click(int index) {
+    if (!DatabaseReady())
+        return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
@@ -239,6 +248,8 @@ void ECGTrace::RecentCli_Click(int index) {
 }
 
 void ECGTrace::Hidden2_Click() {
+    if (!DatabaseReady())
+        return;
     try {
         // The record number comes from another program: it reaches the query only as a bound number, and a
         // text that is not a number finds no case. From here on the source selects the case by its number.
@@ -267,6 +278,8 @@ void ECGTrace::Hidden2_Click() {
 }
 
 void ECGTrace::ImportOld_Click() {
+    if (!DatabaseReady())
+        return;
     // The import replaces the database file, so nothing else may work on it meanwhile: the window is modal
     // and the marker timer rests until its Return starts it again.
     Timer1->setEnabled(false);

@@ -1,6 +1,7 @@
 // The main window's two ways into the generator: the gate a case must pass before a differential is
 // generated, and the review of the differential stored with the case.
 #include "cases/CaseText.h"
+#include "core/DatabaseCheck.h"
 #include "core/Globals.h"
 #include "core/OpenCase.h"
 #include "diagnosis/Generator.h"
@@ -23,6 +24,8 @@ void pointAtOpenCase(Generator& g) {
 } // namespace
 
 void ECGTrace::MenuDiffDx_Click() {
+    if (!DatabaseReady())
+        return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
@@ -78,6 +81,8 @@ void ECGTrace::MenuDiffDx_Click() {
 }
 
 void ECGTrace::Review_Click() {
+    if (!DatabaseReady())
+        return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;

@@ -6,6 +6,7 @@
 #include "cases/MorphK9Form.h"
 #include "cases/RhythmFelForm.h"
 #include "cases/RhythmK9Form.h"
+#include "core/DatabaseCheck.h"
 #include "core/Globals.h"
 #include "core/OpenCase.h"
 #include "mainwindow/ECGTrace.h"
@@ -28,23 +29,31 @@ template <class DogForm, class CatForm> Checklist* windowFor(const QString& spec
 } // namespace
 
 void ECGTrace::MenuRhythm_Click() {
+    if (!DatabaseReady())
+        return;
     showFindingsScreen(MenuRhythm, false, windowFor<RhythmK9Form, RhythmFelForm>,
                        QStringLiteral("Select * FROM [RHYTHM K9]"),
                        QStringLiteral("Select * FROM [RHYTHM FEL]"));
 }
 
 void ECGTrace::Morphology_Click() {
+    if (!DatabaseReady())
+        return;
     showFindingsScreen(Morphology, false, windowFor<MorphK9Form, MorphFelForm>,
                        QStringLiteral("Select * FROM [Morph K9]"),
                        QStringLiteral("Select * FROM [Morph FEL]"));
 }
 
 void ECGTrace::HxMenu_Click() {
+    if (!DatabaseReady())
+        return;
     showFindingsScreen(HxMenu, true, windowFor<HxForm, HxForm>, QStringLiteral("Select * FROM [Hx K9]"),
                        QStringLiteral("Select * FROM [Hx FEL]"));
 }
 
 void ECGTrace::ClinMenu_Click() {
+    if (!DatabaseReady())
+        return;
     showFindingsScreen(ClinMenu, true, windowFor<ClinForm, ClinForm>,
                        QStringLiteral("Select * FROM [Clin K9]"), QStringLiteral("Select * FROM [Clin FEL]"));
 }

@@ -52,6 +52,7 @@ void ECGTrace::NetWorkECG_Click() {
             checkDatabaseFile(folder + DatabaseFileName);
             DatabasePath = chosen;
             DbFolder = folder;
+            DatabaseProblem.clear(); // both files were found usable above
             Settings::SaveSetting(SettingsApp, QStringLiteral("Paths"), QStringLiteral("DBFPath"), DbFolder);
             Dialogs::MsgBox(
                 QStringLiteral("You have successfully completed resetting the location of the database") +

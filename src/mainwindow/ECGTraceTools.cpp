@@ -1,5 +1,6 @@
 // The Tools menu: the disease profiles and the ECG feature lookup, both shown modally over the main
 // window with the marker blink stopped; they restart it when they close.
+#include "core/DatabaseCheck.h"
 #include "core/Globals.h"
 #include "core/OpenCase.h"
 #include "mainwindow/ECGTrace.h"
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 
 void ECGTrace::Disprofile_Click() {
+    if (!DatabaseReady())
+        return;
     Timer1->setInterval(0);
     Timer1->setEnabled(false);
     auto& profiles = Forms::get<Profile>();
@@ -32,6 +35,8 @@ void ECGTrace::Disprofile_Click() {
 }
 
 void ECGTrace::mnuFeatureLookup_Click() {
+    if (!DatabaseReady())
+        return;
     Timer1->setInterval(0);
     Timer1->setEnabled(false);
     auto& lookup = Forms::get<frmFeatures>();

@@ -2,6 +2,7 @@
 
 #include "cases/frmImport.h"
 #include "core/Conversions.h"
+#include "core/DatabaseCheck.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/Installation.h"
@@ -117,9 +118,11 @@ void Main() {
     });
     step([] { RemoveImportLeftovers(DatabasePath); });
     // A database written by an older version of the program is brought up to date before any window reads it.
+    // One that cannot be used is said once here; the windows then leave it alone.
     step([] {
-        if (QFileInfo::exists(DatabasePath))
-            upgradeDatabase(*Database::open(DatabasePath, DatabaseConnect()));
+        DatabaseProblem = PrepareDatabase(DatabasePath);
+        if (!DatabaseProblem.isEmpty())
+            Dialogs::MsgBox(DatabaseProblem, Dialogs::vbCritical, MsgTitle);
     });
     step([] { Help::setHelpFile(HelpFilePath); });
     step([] { Forms::get<TitleForm>().ShowUnderDisclaimer(); });

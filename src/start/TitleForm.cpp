@@ -77,12 +77,16 @@ TitleForm::TitleForm(QWidget* parent) : Form(parent) {
 }
 
 void TitleForm::Form_Load() {
-    stampVersion();
+    // A database that cannot be used has been reported once already; its steps are left out.
+    const bool usable = DatabaseProblem.isEmpty();
+    if (usable)
+        stampVersion();
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     Label2->setText(SplashVersionCaption());
     Label1->setText(SplashVersionCaption());
     fillRecentCases();
-    openFirstCase();
+    if (usable)
+        openFirstCase();
     step([] { Forms::get<Disclaimer>().setWindowFlag(Qt::WindowStaysOnTopHint, true); });
     route();
     step([] { Forms::get<ECGTrace>().PhotoIn_Click(); });
@@ -166,7 +170,8 @@ void TitleForm::route() {
 
     if (mode && *mode == 1) {
         Forms::get<ECGTrace>().Show();
-        step([] { Forms::get<ECGTrace>().Hidden1_Click(); });
+        if (DatabaseProblem.isEmpty())
+            step([] { Forms::get<ECGTrace>().Hidden1_Click(); });
     } else if (mode && *mode == 2) {
         Forms::get<frmLink>().Show();
     } else {

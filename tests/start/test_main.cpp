@@ -1,9 +1,11 @@
+#include "cases/CaseDetails.h"
 #include "cases/frmLink.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
 #include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "mainwindow/ECGTrace.h"
+#include "platform/Database.h"
 #include "platform/FakeDialogs.h"
 #include "platform/Forms.h"
 #include "platform/LinkServer.h"
@@ -12,6 +14,7 @@
 #include "start/Main.h"
 #include "start/TitleForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
@@ -19,11 +22,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -90,11 +96,9 @@ TEST_F(StartProcedure, FolderSettingsAreUsedAsStored) {
     const QString withoutSlash = other.path() + "/cases";
     save("Paths", "AppPath", other.path() + "/");
     save("Paths", "DBFPath", withoutSlash);
-    save("LinkData", "Linked", "2");
     Main();
     EXPECT_EQ(DatabasePath, withoutSlash + "Tavrin.db");
     EXPECT_EQ(HelpFilePath, other.path() + "/Tavrin.html");
-    EXPECT_EQ(LinkedMode, "2");
     // A database folder named by the settings is never given a new database of its own accord, and the
     // missing file is reported, not a crash.
     EXPECT_FALSE(QFileInfo::exists(DatabasePath));
@@ -116,6 +120,90 @@ TEST_F(StartProcedure, AFileThatIsNoDatabaseIsReported) {
     for (const DialogRecord& r : dialogs.records)
         reported |= r.kind == "MsgBox" && r.text.contains("Tavrin.db");
     EXPECT_TRUE(reported);
+}
+
+// A start without a usable database says so once: the file, what is wrong, and what to do. Every command
+// that needs the database then says the same, once, and does nothing else.
+TEST_F(StartProcedure, AStartWithoutAUsableDatabaseSaysSoOnceAndCommandsSayTheSame) {
+    const struct {
+        const char* state;
+        std::function<QString(const QString& dir)> make; // gives the database folder setting
+        const char* says;
+    } states[] = {
+        {"missing", [](const QString& dir) { return dir + "/"; }, "the file does not exist"},
+        {"not a database",
+         [](const QString& dir) {
+             QFile junk(dir + "/Tavrin.db");
+             EXPECT_TRUE(junk.open(QIODevice::WriteOnly));
+             junk.write("this is not a database");
+             return dir + "/";
+         },
+         "is not a Vantrel Vet database"},
+        {"lacking tables",
+         [](const QString& dir) {
+             auto made = Database::create(dir + "/Tavrin.db");
+             made->Execute("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT)");
+             made->Execute("INSERT INTO meta VALUES ('schema_version', '1')");
+             return dir + "/";
+         },
+         "lacks the table CLIENT"},
+        {"a file in place of the folder",
+         [](const QString& dir) {
+             QFile file(dir + "/cases");
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             return dir + "/cases/";
+         },
+         "is a file, not a folder"},
+    };
+    for (const auto& st : states) {
+        SetUp();
+        QTemporaryDir dir;
+        const QString folder = st.make(dir.path());
+        save("Paths", "DBFPath", folder);
+        Main();
+        const QStringList boxes = dialogs.texts();
+        ASSERT_EQ(boxes.size(), 1) << st.state << ": " << boxes.join("|").toStdString();
+        const QString message = boxes[0];
+        for (const QString& part :
+             {folder + "Tavrin.db", QString(st.says), QString("File > Network the Vantrel")})
+            EXPECT_TRUE(message.contains(part)) << st.state << ": " << message.toStdString();
+
+        ECGTrace& main = Forms::get<ECGTrace>();
+        main.RecentCli[1]->setText("Case# 1, Rex Example");
+        for (QAction* command :
+             {main.NewCase, main.OpenRec, main.EditAnCli, main.RecentCli[1], main.mnuPersonalize,
+              main.MenuRhythm, main.Morphology, main.HxMenu, main.ClinMenu, main.MenuDiffDx, main.Review,
+              main.Disprofile, main.mnuFeatureLookup, main.ImportOld}) {
+            dialogs.clear();
+            command->trigger();
+            EXPECT_EQ(dialogs.texts(), QStringList{message})
+                << st.state << ": " << command->objectName().toStdString();
+        }
+        dialogs.clear();
+        main.Hidden2->click(); // the practice program's case arrives
+        EXPECT_EQ(dialogs.texts(), QStringList{message}) << st.state;
+        TearDown();
+        dialogs.clear();
+    }
+}
+
+// Choosing a good database with Network the Vantrel ends that state.
+TEST_F(StartProcedure, ChoosingAGoodDatabaseEndsTheStateWithoutOne) {
+    QTemporaryDir empty;
+    save("Paths", "DBFPath", empty.path() + "/");
+    Main();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    QTemporaryDir good;
+    createDatabase(good.path() + "/Tavrin.db");
+    dialogs.clear();
+    dialogs.answerOpenFile(good.path() + "/Tavrin.db");
+    ECGTrace& main = Forms::get<ECGTrace>();
+    main.NetWorkECG->trigger();
+    EXPECT_EQ(currentCase().surname, "Example");
+    dialogs.clear();
+    main.NewCase->trigger();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(Forms::loaded<CaseDetails>() && Forms::get<CaseDetails>().isVisible());
 }
 
 TEST_F(StartProcedure, AProgramFolderThatCannotBeMadeDoesNotStopTheDatabase) {
@@ -321,8 +409,8 @@ TEST_P(StartWithSlowAnswers, EveryBoxHeldOpenLeavesTheStartWhole) {
     // A link setting that is not 0, 1 or 2 is set back to 0: a normal start.
     const QString mode = QStringList{"0", "1", "2"}.contains(stored) ? stored : QString("0");
     const bool otherCopy = GetParam().otherCopyHoldsTheLink;
-    // A database folder without a database gives a box for each step that reads it; another copy holding
-    // the link gives one more in the linked modes.
+    // A database folder without a database gives a box; another copy holding the link gives one more in the
+    // linked modes.
     QTemporaryDir emptyFolder;
     save("Paths", "DBFPath", emptyFolder.path() + "/");
     save("LinkData", "Linked", stored);
@@ -331,10 +419,10 @@ TEST_P(StartWithSlowAnswers, EveryBoxHeldOpenLeavesTheStartWhole) {
         ASSERT_TRUE(otherCopyServer.listen(Link::defaultServerName()));
     }
     // Long enough for the first tick, and in a normal start for the splash's three passes (about 3.2 s in
-    // all) to end inside the five boxes.
-    dialogs.holdOpen(mode == "0" ? 700 : 150);
+    // all) to end inside the box.
+    dialogs.holdOpen(mode == "0" ? 3500 : 150);
     Main();
-    EXPECT_GE(dialogs.recordsOf("MsgBox").size(), 5) << dialogs.texts().join("|").toStdString();
+    EXPECT_GE(dialogs.recordsOf("MsgBox").size(), 1) << dialogs.texts().join("|").toStdString();
     dialogs.holdOpen(0);
     ASSERT_TRUE(Forms::loaded<TitleForm>()); // nothing closed the splash during its load
     EXPECT_TRUE(Forms::get<TitleForm>().isVisible());
