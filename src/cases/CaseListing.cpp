@@ -1,7 +1,6 @@
 #include "cases/CaseListing.h"
 
 #include "core/Schema.h"
-#include "platform/AppError.h"
 
 #include <Qt>
 #include <algorithm>

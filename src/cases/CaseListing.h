@@ -87,7 +87,7 @@ struct ListingQuery {
 };
 // The rows a search for typedPrefix reads, with the listing's columns: every row whose surname the search
 // may keep (those that the database's surname index finds for the prefix's leading letters, and those it
-// cannot judge), and few others. SurnameSought then decides on each row.
+// cannot judge), and few others. SurnameSearch then decides on each row.
 ListingQuery SurnameSearchQuery(const QString& typedPrefix);
 
 // What a key typed into the search box does: the key's text as the key press delivers it.
