@@ -17,6 +17,7 @@
 #include "start/TitleForm.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <exception>
@@ -56,12 +57,12 @@ QString folderSetting(const char* key, const QString& folderDefault, bool mustEx
 void reportUnusedFolderSettings(const QStringList& unused, const QString& folderDefault) {
     if (unused.isEmpty())
         return;
-    Dialogs::MsgBox(
-        QStringLiteral("In the settings file %1:\r\n%2\r\nVantrel Vet uses its own folder %3 "
-                       "instead. To use another database, choose it with File > Network the "
-                       "Vantrel.")
-            .arg(Settings::fileName(SettingsApp), unused.join(QStringLiteral("\r\n")), folderDefault),
-        Dialogs::vbExclamation, MsgTitle);
+    QString text =
+        QStringLiteral("In the settings file %1:\r\n%2\r\nVantrel Vet uses its own folder %3 instead.")
+            .arg(Settings::fileName(SettingsApp), unused.join(QStringLiteral("\r\n")), folderDefault);
+    if (!unused.filter(QRegularExpression(QStringLiteral("^DBFPath="))).isEmpty())
+        text += QStringLiteral(" To use the practice's database, choose it with File > Network the Vantrel.");
+    Dialogs::MsgBox(text, Dialogs::vbExclamation, MsgTitle);
 }
 
 // The link mode of this start. A value other than "0", "1" or "2" (left by a practice program, or typed by
