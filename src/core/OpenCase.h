@@ -45,7 +45,9 @@ public:
     OpenCaseId id() const;
 
     // Ties a window to the case open now: it closes once another case (or none) is shown, so that it never
-    // writes what it holds of one case over another.
+    // writes what it holds of one case over another. This is for windows that hold typed edits of the case;
+    // a window that holds only results of its case (the differential) stays and refuses its commands while
+    // caseNo is another case, since the vet may return to that case.
     void closeOnChange(Form* window);
 
     // Back to no case at all (the row control stays registered).
