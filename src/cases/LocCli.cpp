@@ -135,33 +135,26 @@ bool LocCli::eventFilter(QObject* watched, QEvent* event) {
 
 void LocCli::LoadList_Click() {
     try {
-        Data1->RecordSource = CaseListingSql();
-        Data1->Refresh();
-        FillCaseList(*Data1->recordset());
+        // The rows are read once, straight into the list; the data source is pointed at a case only when
+        // one is clicked, which is what the delete works on.
+        QSqlQuery rows = database()->run(CaseListingSql(), {});
+        FillCaseList(rows, nullptr);
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
 }
 
-void LocCli::FillCaseList(Recordset& rs) {
-    const int caseNo = rs.fieldIndex(QStringLiteral("CaseNo"));
-    const int surname = rs.fieldIndex(QStringLiteral("Surname"));
-    const int animal = rs.fieldIndex(QStringLiteral("AnimalName"));
-    const int breed = rs.fieldIndex(QStringLiteral("Breed"));
-    CaseList entries;
-    if (rs.RecordCount() > 0)
-        rs.MoveFirst();
-    for (; !rs.EOF_(); rs.MoveNext())
-        addListedRow(entries, rs.Field(caseNo), rs.Field(surname), rs.Field(animal), rs.Field(breed));
-    showCaseList(std::move(entries), rs.RecordCount() > 0);
+std::shared_ptr<Database> LocCli::database() const {
+    std::shared_ptr<Database> opened = Data1->database();
+    return opened ? opened : Database::open(Data1->DatabaseName, Data1->Connect);
 }
 
-void LocCli::FillCaseList(QSqlQuery& query, const SurnameSearch& sought) {
+void LocCli::FillCaseList(QSqlQuery& query, const SurnameSearch* sought) {
     CaseList entries;
     bool anyRow = false;
     while (query.next()) {
         const QVariant surname = query.value(1);
-        if (!sought.keeps(surname))
+        if (sought && !sought->keeps(surname))
             continue;
         anyRow = true;
         addListedRow(entries, query.value(0), surname, query.value(2), query.value(3));
@@ -217,13 +210,11 @@ bool LocCli::Narrower_KeyPress(QKeyEvent* event) {
 
 void LocCli::searchSurnames(const QString& prefix) {
     try {
-        std::shared_ptr<Database> database = Data1->database();
-        if (!database)
-            database = Database::open(Data1->DatabaseName, Data1->Connect);
         // The database's surname index finds the few rows the prefix may keep; the code has the last word.
         const ListingQuery search = SurnameSearchQuery(prefix);
-        QSqlQuery rows = database->run(search.sql, search.params);
-        FillCaseList(rows, SurnameSearch(prefix));
+        QSqlQuery rows = database()->run(search.sql, search.params);
+        const SurnameSearch sought(prefix);
+        FillCaseList(rows, &sought);
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }

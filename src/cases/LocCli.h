@@ -5,9 +5,11 @@
 #include "platform/Forms.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DataControl;
+class Database;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -55,10 +57,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Lists the rows of rs (the full listing).
-    void FillCaseList(Recordset& rs);
-    // Lists the rows that query reads and whose surname the search keeps.
-    void FillCaseList(class QSqlQuery& query, const SurnameSearch& sought);
+    // Lists the rows that query reads; with sought, only those whose surname the search keeps.
+    void FillCaseList(class QSqlQuery& query, const SurnameSearch* sought);
+    // The database the data source names, opened when the source is not.
+    std::shared_ptr<Database> database() const;
     // Adds the case of one row to cases; a row that cannot be listed is reported and left out.
     void addListedRow(CaseList& cases, const QVariant& caseNo, const QVariant& surname,
                       const QVariant& animalName, const QVariant& breed);
