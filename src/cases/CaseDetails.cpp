@@ -506,7 +506,7 @@ void CaseDetails::Done_Click() {
         shown.Refresh();
         if (main)
             for (char tab : {'M', 'R', 'C', 'I'})
-                main->summaryBox(tab)->setPlainText(QStringLiteral("No Data"));
+                main->setSummaryText(tab, QStringLiteral("No Data"));
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }

@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -54,12 +53,6 @@ QGridLayout* boxColumns(const std::vector<QCheckBox*>& boxes, int first, int las
     grid->setRowStretch(BoxesPerColumn, 1);
     grid->setColumnStretch((last - first) / BoxesPerColumn + 1, 1);
     return grid;
-}
-
-// The main window's summary box of a findings screen, while the main window is loaded.
-QPlainTextEdit* summaryBoxOf(char key) {
-    MainWindowCalls* main = mainWindow();
-    return main && key != 'A' ? main->summaryBox(key) : nullptr;
 }
 
 } // namespace
@@ -181,8 +174,8 @@ QString Checklist::caseFindingText() const {
     // The stored text keeps its CR LF; the summary box shows lines only.
     if (Recordset* rs = currentCase().row())
         return rs->Field(design_.clientField).toString();
-    QPlainTextEdit* summary = summaryBoxOf(design_.summaryKey);
-    return summary ? summary->toPlainText() : QString();
+    MainWindowCalls* main = mainWindow();
+    return main ? main->summaryText(design_.summaryKey) : QString();
 }
 
 void Checklist::storeCaseFindingText(const QString& text) {
@@ -193,8 +186,8 @@ void Checklist::storeCaseFindingText(const QString& text) {
         main->writeOpenRow([&](Recordset& row) { row.SetField(design_.clientField, text); });
         return;
     }
-    if (QPlainTextEdit* summary = summaryBoxOf(design_.summaryKey))
-        summary->setPlainText(text);
+    if (main)
+        main->setSummaryText(design_.summaryKey, text);
 }
 
 void Checklist::Form_Load() {

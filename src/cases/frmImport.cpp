@@ -518,7 +518,7 @@ void frmImport::RReturn_Click() {
         currentCase().animalName = FieldText(*rs, QStringLiteral("AnimalName")); // blank when it has no value
         currentCase().surname = FieldText(*rs, QStringLiteral("Surname"));
         currentCase().caseNo = CaseNoOf(*rs);
-        MarkAnalysisStale(main->summaryBox('A'));
+        main->markAnalysisStale();
         // The dog limits stay as they are until the next case opening applies them.
         if (currentCase().species == QLatin1String("D"))
             currentCase().sizeCode = rs->Text(QStringLiteral("Size"));

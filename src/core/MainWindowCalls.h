@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 
-class QPlainTextEdit;
 class Recordset;
 
 // What the main window shows of a stored case. It is read in full before the open case is let go, so that a
@@ -27,8 +26,12 @@ public:
     virtual void showMainWindow() = 0;
     // 'A' analysis, 'M' morphology, 'R' rhythm, 'I' history, 'C' clinical; any other letter does nothing.
     virtual void selectSummaryTab(char accessKey) = 0;
-    // The summary box of a tab by the same letters, nullptr for any other.
-    virtual QPlainTextEdit* summaryBox(char accessKey) const = 0;
+    // The text of a summary tab by the same letters ("" for any other letter), and setting it (nothing for
+    // any other letter).
+    virtual QString summaryText(char accessKey) const = 0;
+    virtual void setSummaryText(char accessKey, const QString& text) = 0;
+    // The analysis tab shows that the analysis is out of date.
+    virtual void markAnalysisStale() = 0;
     // The marker blink starts again, as whenever the main window is returned to.
     virtual void restartMarkerBlink() = 0;
     virtual void showClientDetails(const QString& text) = 0;

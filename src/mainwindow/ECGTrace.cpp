@@ -721,6 +721,20 @@ QPlainTextEdit* ECGTrace::summaryBox(char accessKey) const {
     }
 }
 
+QString ECGTrace::summaryText(char accessKey) const {
+    const QPlainTextEdit* box = summaryBox(accessKey);
+    return box ? box->toPlainText() : QString();
+}
+
+void ECGTrace::setSummaryText(char accessKey, const QString& text) {
+    if (QPlainTextEdit* box = summaryBox(accessKey))
+        box->setPlainText(text);
+}
+
+void ECGTrace::markAnalysisStale() {
+    MarkAnalysisStale(SumMeasure);
+}
+
 void ECGTrace::restartMarkerBlink() {
     Timer1->setInterval(200);
     Timer1->setEnabled(true);

@@ -60,7 +60,11 @@ public:
     // Stands in for the Alt+letter keystroke a child window sends back: 'A' analysis, 'M' morphology,
     // 'R' rhythm, 'I' history, 'C' clinical. Any other letter does nothing.
     void selectSummaryTab(char accessKey) override;
-    QPlainTextEdit* summaryBox(char accessKey) const override;
+    // The summary box of a tab by the same letters, nullptr for any other.
+    QPlainTextEdit* summaryBox(char accessKey) const;
+    QString summaryText(char accessKey) const override;
+    void setSummaryText(char accessKey, const QString& text) override;
+    void markAnalysisStale() override;
     void showMainWindow() override { Show(); }
     void restartMarkerBlink() override;
     void showClientDetails(const QString& text) override;

@@ -44,8 +44,16 @@ TEST_F(MainWindow, OtherWindowsReachItAndItsCaseRowOnlyWhileItIsLoaded) {
     const std::pair<char, QPlainTextEdit*> tabs[] = {{'A', w->SumMeasure}, {'M', w->SumMorph},
                                                      {'r', w->SumRhythm},  {'I', w->SumHx},
                                                      {'C', w->SumClin},    {'X', nullptr}};
-    for (const auto& [key, box] : tabs)
-        EXPECT_EQ(mainWindow()->summaryBox(key), box) << key;
+    for (const auto& [key, box] : tabs) {
+        const QString text = QStringLiteral("Tab %1").arg(key);
+        mainWindow()->setSummaryText(key, text);
+        EXPECT_EQ(mainWindow()->summaryText(key), box ? text : QString()) << key;
+        if (box) {
+            EXPECT_EQ(box->toPlainText(), text) << key;
+        }
+    }
+    for (QPlainTextEdit* box : {w->SumMeasure, w->SumMorph, w->SumRhythm, w->SumHx, w->SumClin})
+        EXPECT_NE(box->toPlainText(), "Tab X");
 
     Forms::unloadAll();
     EXPECT_EQ(mainWindow(), nullptr);
