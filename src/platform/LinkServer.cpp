@@ -14,6 +14,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -32,6 +34,76 @@ bool peerIsSameUser(int descriptor) {
     if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return false;
     return credentials.uid == ::geteuid();
+}
+
+// Reads what the partner has sent so far into received and moves each whole line into answers. Waits up to
+// waitMs for something to arrive (0: only what is there). False once the partner has ended the link.
+bool receiveAnswers(int fd, QByteArray& received, QStringList& answers, int waitMs) {
+    bool open = true;
+    pollfd poller{fd, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&poller, 1, waitMs)) < 0 && errno == EINTR) {
+    }
+    if (ready > 0) {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0) {
+                received.append(buffer, got);
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            break;
+        }
+    }
+    for (qsizetype end; (end = received.indexOf('\n')) >= 0; received.remove(0, end + 1))
+        answers << QString::fromUtf8(received.left(end)).trimmed();
+    return open;
+}
+
+// Sends each line and waits for its answer, stopping when the partner ends the link or stops answering.
+bool exchange(int fd, const QStringList& lines, QStringList& answers, QString& error) {
+    constexpr int AnswerWaitMs = 10000;
+    QByteArray received;
+    bool open = receiveAnswers(fd, received, answers, 0);
+    for (const QString& line : lines) {
+        const qsizetype wanted = answers.size() + 1;
+        if (!open || answers.size() >= wanted)
+            break;
+        const QByteArray request = line.toUtf8() + '\n';
+        for (qsizetype sent = 0; open && sent < request.size();) {
+            const ssize_t n =
+                ::send(fd, request.constData() + sent, size_t(request.size() - sent), MSG_NOSIGNAL);
+            if (n >= 0)
+                sent += n;
+            else if (errno != EINTR)
+                open = false; // the partner has gone; what it answered is read below
+        }
+        QDeadlineTimer deadline(AnswerWaitMs);
+        while (answers.size() < wanted) {
+            const bool stillOpen =
+                receiveAnswers(fd, received, answers, open ? int(deadline.remainingTime()) : 0);
+            if (answers.size() >= wanted || !open || !stillOpen) {
+                open = open && stillOpen;
+                break;
+            }
+            if (deadline.hasExpired()) {
+                error = QStringLiteral("no answer from Vantrel Vet");
+                return false;
+            }
+        }
+        if (answers.size() < wanted)
+            break;
+    }
+    if (answers.size() < lines.size()) {
+        error = answers.isEmpty()
+                    ? QStringLiteral("no answer from Vantrel Vet")
+                    : QStringLiteral("Vantrel Vet ended the link before answering every request");
+        return false;
+    }
+    return true;
 }
 
 // Where a socket name that is not a path lives, as the local socket classes resolve it.
@@ -226,48 +298,19 @@ bool send(const QStringList& lines, QStringList& answers, QString& error, const 
                 QStringLiteral(" does not run as this user; nothing was sent");
         return false;
     }
-    // The program may end the link at any point, for example a full program that answers
-    // "ERR too many connections" and closes: what it answered is still read and given back.
-    QByteArray received;
-    const auto collect = [&] {
-        if (socket.isOpen())
-            received += socket.readAll();
-        for (qsizetype end; (end = received.indexOf('\n')) >= 0; received.remove(0, end + 1))
-            answers << QString::fromUtf8(received.left(end)).trimmed();
-    };
-    const auto connected = [&] { return socket.state() == QLocalSocket::ConnectedState; };
-    for (const QString& line : lines) {
-        const qsizetype wanted = answers.size() + 1;
-        collect();
-        if (!connected() || answers.size() >= wanted)
-            break;
-        socket.write(line.toUtf8() + '\n');
-        if (connected() && !socket.waitForBytesWritten(5000) && connected() && socket.bytesToWrite() > 0) {
-            error = QStringLiteral("cannot send to Vantrel Vet: ") + socket.errorString();
-            return false;
-        }
-        collect();
-        while (answers.size() < wanted && connected()) {
-            if (!socket.waitForReadyRead(10000) && connected()) {
-                collect();
-                if (answers.size() >= wanted)
-                    break;
-                error = QStringLiteral("no answer from Vantrel Vet");
-                return false;
-            }
-            collect();
-        }
-        if (answers.size() < wanted)
-            break;
-    }
-    if (answers.size() < lines.size()) {
-        error = answers.isEmpty()
-                    ? QStringLiteral("no answer from Vantrel Vet")
-                    : QStringLiteral("Vantrel Vet ended the link before answering every request");
+    // The exchange runs on a copy of the descriptor with plain system calls. The program may end the link at
+    // any point, for example a full program that answers "ERR too many connections" and closes at once; a
+    // socket class drops what it had received as soon as a write to the closed link fails, so the answer
+    // would be lost. The system keeps it readable after the partner has gone.
+    const int fd = ::fcntl(int(socket.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    socket.abort();
+    if (fd < 0) {
+        error = systemError(QStringLiteral("cannot talk to Vantrel Vet"));
         return false;
     }
-    socket.disconnectFromServer();
-    return true;
+    const bool complete = exchange(fd, lines, answers, error);
+    ::close(fd);
+    return complete;
 }
 
 } // namespace Link
