@@ -41,6 +41,14 @@ void design(Report& r) {
     r.addText("End", "Closing", 120, 230, 10200, "This Report has been prepared by:");
 }
 
+// A body text of n short lines, "line 0" onwards, as the reports join their lines.
+QString numberedLines(int n) {
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    return lines.join('\r');
+}
+
 QStringList allTexts(const QList<ReportPage>& pages) {
     QStringList out;
     for (const ReportPage& p : pages)
@@ -131,10 +139,7 @@ TEST(Report, PageHeaderAndFooterTextsKeepToOneLineCutWithDots) {
         r.defineFormula("Patient", [](const Report& rep, int) { return rep.field("Surname").toString(); });
         r.SetText("FootText", c.name);
         r.setDataRow({{"Surname", c.name}});
-        QStringList lines;
-        for (int i = 0; i < 150; ++i)
-            lines << QStringLiteral("line %1").arg(i);
-        r.SetText("Body", lines.join('\r'));
+        r.SetText("Body", numberedLines(150));
 
         QElapsedTimer clock;
         clock.start();
@@ -142,7 +147,7 @@ TEST(Report, PageHeaderAndFooterTextsKeepToOneLineCutWithDots) {
         EXPECT_LT(clock.elapsed(), 2000) << c.what;
         Report plain;
         design(plain);
-        plain.SetText("Body", lines.join('\r'));
+        plain.SetText("Body", numberedLines(150));
         EXPECT_EQ(pages.size(), plain.paginate(a4).size()) << c.what;
 
         for (const ReportPage& page : pages) {
@@ -243,10 +248,7 @@ TEST(Report, SectionFormatHandlersRunAtEveryLayout) {
 TEST(Report, ThePaperSizeDecidesWhereThePagesBreak) {
     Report r;
     design(r);
-    QStringList lines;
-    for (int i = 0; i < 200; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    r.SetText("Body", lines.join('\r'));
+    r.SetText("Body", numberedLines(200));
     const QList<ReportPage> a4 = r.paginate(QPageSize(QPageSize::A4));
     const QList<ReportPage> letter = r.paginate(QPageSize(QPageSize::Letter));
     // Letter is shorter than A4, so its first page ends earlier.
@@ -280,10 +282,7 @@ TEST(ReportViewer, PagesThroughZoomsAndSaves) {
     QTemporaryDir dir;
     Report r;
     design(r);
-    QStringList lines;
-    for (int i = 0; i < 150; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    r.SetText("Body", lines.join('\r'));
+    r.SetText("Body", numberedLines(150));
     ReportViewer viewer;
     viewer.resize(800, 600);
     viewer.setReportSource(&r);
@@ -360,10 +359,7 @@ TEST(ReportViewer, PrintsThePagesCopiesAndOrderThePrinterDialogAskedFor) {
     QTemporaryDir dir;
     Report r;
     design(r);
-    QStringList lines;
-    for (int i = 0; i < 200; ++i)
-        lines << QStringLiteral("line %1").arg(i);
-    r.SetText("Body", lines.join('\r'));
+    r.SetText("Body", numberedLines(200));
     ReportViewer viewer;
     viewer.resize(800, 600);
     viewer.setReportSource(&r);
