@@ -16,7 +16,7 @@ QString entryValue(const QString& key) {
 }
 
 TEST(DesktopEntry, ListsTheProgramUnderOneMainCategory) {
-    // The main categories of the menu specification: an entry under two of them is listed twice.
+    // The main categories of the desktop menus: an entry under two of them is listed twice.
     const QStringList main = {"AudioVideo", "Audio",    "Video",   "Development", "Education",
                               "Game",       "Graphics", "Network", "Office",      "Science",
                               "Settings",   "System",   "Utility"};
