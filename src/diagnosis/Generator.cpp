@@ -581,6 +581,7 @@ void Generator::StoreDiffDx() {
         r.SetField(QStringLiteral("Hx Graph Data"), GraphDataHx);
         r.SetField(QStringLiteral("Clin Graph Data"), GraphDataClin);
         r.SetField(QStringLiteral("FilterName"), DiagnosisFilterName);
+        r.SetField(QStringLiteral("Modified"), false); // the differential now answers the stored case
     });
 }
 

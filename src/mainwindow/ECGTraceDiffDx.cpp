@@ -60,7 +60,9 @@ void ECGTrace::MenuDiffDx_Click() {
     }
     try {
         writeOpenRow([](Recordset&) {});
-        writeOpenRow([](Recordset& rs) { rs.SetField(QStringLiteral("Modified"), false); });
+        // The case stays marked as changed until a new differential is stored with it: a run stopped by the
+        // database or a number prompt that draws nothing leaves the last differential stale for Review.
+        PhotoOut->click();
         PhotoIn->click();
         // A generator left open in review mode offers no run, and one of another case holds that case's
         // differential: start it afresh.

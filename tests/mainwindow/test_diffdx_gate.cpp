@@ -233,3 +233,49 @@ TEST_F(DiffDxGateTest, AGeneratorLeftOpenWhileAnotherCaseIsOpenedKeepsToItsOwnCa
 }
 
 } // namespace
+
+// A Generate Diff Dx that stores no differential leaves the stored one stale: Review still refuses it.
+TEST_F(DiffDxGateTest, ADifferentialThatWasNotStoredLeavesTheLastOneStale) {
+    const struct {
+        const char* ending;
+        const char* answer; // to the number prompt
+        bool stoppedByDisk; // the run meets a full disk
+    } endings[] = {
+        {"prompt cancelled", "", false},
+        {"one disease refused", "1", false},
+        {"too many refused", "150", false},
+        {"disk full mid-run", "25", true},
+    };
+    database()->Execute("UPDATE CLIENT SET Rhythm = 'Atrial Fibrillation' || char(13, 10) WHERE CaseNo = 1");
+    w->Data1->Refresh();
+    passEveryCheck();
+    continueFilterDialog();
+    w->MenuDiffDx->trigger();
+    ASSERT_EQ(Forms::get<Generator>().GraphsMade, 1);
+    Forms::get<Generator>().Done->click();
+    const QString stored = clientField("Full Diff Dx").toString();
+    ASSERT_FALSE(stored.isEmpty());
+
+    for (const auto& e : endings) {
+        enter(w->RateTx, QString::number(140 + int(&e - endings)));
+        if (e.stoppedByDisk)
+            database()->Execute("CREATE TRIGGER DiskFull BEFORE UPDATE OF [Full Tally] ON [Disease Tally K9] "
+                                "WHEN NEW.[Full Tally] > 0 BEGIN SELECT RAISE(ROLLBACK, 'database or disk "
+                                "is full'); END");
+        dialogs->answerInput(e.answer);
+        continueFilterDialog();
+        w->MenuDiffDx->trigger();
+        ASSERT_TRUE(Forms::loaded<Generator>()) << e.ending;
+        EXPECT_EQ(Forms::get<Generator>().GraphsMade, 0) << e.ending;
+        Forms::get<Generator>().close();
+        if (e.stoppedByDisk)
+            database()->Execute("DROP TRIGGER DiskFull");
+        EXPECT_EQ(clientField("Full Diff Dx").toString(), stored) << e.ending;
+
+        dialogs->clear();
+        w->Review->trigger();
+        EXPECT_TRUE(lastMessage().startsWith("Some data has been modified since the last differential"))
+            << e.ending << ": " << lastMessage().toStdString();
+        EXPECT_FALSE(Forms::loaded<Generator>()) << e.ending;
+    }
+}
