@@ -852,8 +852,10 @@ void ECGTrace::PhotoCompare() {
         return;
     // Each differing box marks the row again, as it always has.
     const qsizetype changes = snapshot_.changedBoxes(measureTexts()).size();
-    for (qsizetype i = 0; i < changes; ++i)
-        markCaseModified();
+    writeWhileLeaving([this, changes] {
+        for (qsizetype i = 0; i < changes; ++i)
+            markCaseModified();
+    });
 }
 
 void ECGTrace::caseRowShown() {
@@ -889,7 +891,16 @@ void ECGTrace::writeOpenRow(const std::function<void(Recordset&)>& set) {
 void ECGTrace::commitOpenCase() {
     if (Recordset* rs = Data1->recordset(); !rs || !rs->hasCurrent())
         return;
-    writeOpenRow([](Recordset&) {});
+    writeWhileLeaving([this] { writeOpenRow([](Recordset&) {}); });
+}
+
+void ECGTrace::writeWhileLeaving(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const AppError& e) {
+        if (e.number != DbErrNo::RecordDeleted)
+            throw;
+    }
 }
 
 // --- Analysis ---------------------------------------------------------------------------------------

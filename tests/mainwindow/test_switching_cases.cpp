@@ -2,6 +2,7 @@
 // step fails, leaves the open case open and shown as it was; the case being left keeps its stored analysis.
 #include "MainWindowFixture.h"
 #include "common/ListItems.h"
+#include "common/OtherComputer.h"
 #include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
@@ -290,5 +291,48 @@ TEST_F(SwitchingCases, TheEditWindowGivesWayWhenAnotherCaseIsOpened) {
         EXPECT_EQ(clientField("AnimalName", 20).toString(), "Dot");
         EXPECT_EQ(clientField("AnimalName", 1).toString(), "Rex");
         EXPECT_EQ(dialogs->texts(), QStringList());
+    }
+}
+
+// Another computer deletes the open case while it is shown, measurements changed: the vet can still leave it
+// by every opener and by New Case, and nothing is said of a row that is no longer there to store.
+TEST_F(SwitchingCases, TheOpenCaseDeletedByAnotherComputerCanBeLeftByEveryOpener) {
+    struct Leaving {
+        const char* what;
+        std::function<void()> leave;
+        std::function<void()> check;
+    };
+    const auto opened = [this](Opener how) {
+        return Leaving{nameOf(how), [this, how] { open(how); },
+                       [this] {
+                           EXPECT_EQ(currentCase().caseNo, 20);
+                           EXPECT_EQ(shown().rowCaseNo, "20");
+                       }};
+    };
+    const Leaving leavings[] = {
+        opened(Opener::Recent),
+        opened(Opener::Linked),
+        opened(Opener::Locator),
+        {"New Case",
+         [this] {
+             LinkedMode = "0";
+             w->NewCase_Click();
+             settle();
+         },
+         [] { EXPECT_TRUE(Forms::loaded<CaseDetails>()); }},
+    };
+    for (const Leaving& l : leavings) {
+        SCOPED_TRACE(l.what);
+        database()->Execute("INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Size) "
+                            "VALUES (30, 'Gone', 'Bo', 'D', 'M')");
+        openCase(30, "D", "M");
+        w->Photograph();
+        OtherComputer(path).exec("DELETE FROM CLIENT WHERE CaseNo = 30");
+        w->RHtTx->setText("1.5"); // differs from what was shown
+        dialogs->clear();
+        l.leave();
+        EXPECT_EQ(dialogs->texts(), QStringList());
+        l.check();
+        Forms::unload<CaseDetails>();
     }
 }
