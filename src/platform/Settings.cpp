@@ -79,11 +79,17 @@ bool writePlainIni(QIODevice& device, const QSettings::SettingsMap& map) {
 
 // Read afresh at every call, never from a cache: another program (the practice program, an installer, the
 // user) may change or remove the file while this one runs, and a cached copy would be written back over it.
-QSettings::SettingsMap readFile(const QString& path) {
-    QSettings::SettingsMap map;
+// A file that is not there reads as empty; false when it is there but cannot be read.
+bool readFile(const QString& path, QSettings::SettingsMap& map) {
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
-        readPlainIni(file, map);
+        return readPlainIni(file, map);
+    return !QFileInfo(path).isFile();
+}
+
+QSettings::SettingsMap readFile(const QString& path) {
+    QSettings::SettingsMap map;
+    readFile(path, map);
     return map;
 }
 
@@ -138,7 +144,14 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
     lock.setStaleLockTime(10000);
     if (!lock.tryLock(5000))
         throw failed();
-    QSettings::SettingsMap map = readFile(path);
+    // Written whole from what was read: a file that cannot be read is left as it is, or every other value
+    // in it would be lost.
+    QSettings::SettingsMap map;
+    if (!readFile(path, map))
+        throw AppError(ErrNo::PathFileAccess,
+                       QStringLiteral("The settings file %1 cannot be read, so it was left unchanged. Check "
+                                      "that you may read and write the file.")
+                           .arg(path));
     QString stored = storedName(map, section, key);
     if (stored.isEmpty())
         stored = storedSection(map, section) + QLatin1Char('/') + key;
@@ -150,6 +163,11 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !writePlainIni(file, map) || !file.commit())
         throw failed();
+}
+
+bool cannotBeRead(const QString& app) {
+    QSettings::SettingsMap map;
+    return !readFile(fileName(app), map);
 }
 
 } // namespace Settings

@@ -7,7 +7,10 @@
 
 namespace Settings {
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& def = {});
-// Raises AppError 75, naming the file, when the file cannot be written.
+// Raises AppError 75, naming the file, when the file cannot be written, or cannot be read.
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
 QString fileName(const QString& app); // full path of the application's INI file
+// True when the file is there but cannot be read: every value then reads as its default, and nothing is
+// saved (SaveSetting raises AppError 75) so that the file's values are kept.
+bool cannotBeRead(const QString& app);
 } // namespace Settings

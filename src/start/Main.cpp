@@ -65,6 +65,19 @@ void reportUnusedFolderSettings(const QStringList& unused, const QString& folder
     Dialogs::MsgBox(text, Dialogs::vbExclamation, MsgTitle);
 }
 
+// A settings file that is there but cannot be read gives every setting its default, the database folder
+// included: said once, so that cases are not quietly kept in another database.
+void reportUnreadableSettings(const QString& folderDefault) {
+    if (!Settings::cannotBeRead(SettingsApp))
+        return;
+    Dialogs::MsgBox(
+        QStringLiteral("The settings file %1 cannot be read. Vantrel Vet starts with its own folder "
+                       "%2 and leaves the file unchanged. Check that you may read and write the "
+                       "file, then start Vantrel Vet again.")
+            .arg(Settings::fileName(SettingsApp), folderDefault),
+        Dialogs::vbExclamation, MsgTitle);
+}
+
 // The link mode of this start. A value other than "0", "1" or "2" (left by a practice program, or typed by
 // hand) is said once and set back to "0", so that it does not trouble every later start.
 QString startLinkMode() {
@@ -103,6 +116,7 @@ void Main() {
     // A folder setting that cannot be used is said once, and the program's own folder serves instead. A
     // database folder that is missing may be a network share not yet connected: it is kept, and the start
     // says that the database cannot be reached.
+    step([&] { reportUnreadableSettings(folderDefault); });
     QStringList unusedSettings;
     step([&] { AppFolder = ProgramFolderOf(folderSetting("AppPath", folderDefault, true, unusedSettings)); });
     step([&] { DbFolder = folderSetting("DBFPath", folderDefault, false, unusedSettings); });

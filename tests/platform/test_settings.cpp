@@ -1,4 +1,5 @@
 // Settings: one INI file per application, defaults, names with blanks, and reads that create nothing.
+#include "common/UnreadableFile.h"
 #include "platform/AppError.h"
 #include "platform/Settings.h"
 
@@ -137,4 +138,31 @@ TEST(Settings, TheFileIsReadAfreshAndOldValuesAreNeverWrittenBack) {
         file.setFileTime(written, QFileDevice::FileModificationTime);
     }
     EXPECT_EQ(Settings::GetSetting("SharedApp", "LinkData", "Linked", "unset"), "2");
+}
+
+// A file that is there but cannot be read gives the defaults, and is never written over from an empty read:
+// every other value in it (the practice's database folder, the recent cases) would be lost.
+TEST(Settings, AFileThatCannotBeReadIsLeftAsItIs) {
+    const QString path = Settings::fileName("UnreadableApp");
+    Settings::SaveSetting("UnreadableApp", "Paths", "DBFPath", "/srv/cases/");
+    Settings::SaveSetting("UnreadableApp", "Recent", "Case 1", "12 Rex Smith");
+    const QByteArray before = contents(path);
+    EXPECT_FALSE(Settings::cannotBeRead("UnreadableApp"));
+    EXPECT_FALSE(Settings::cannotBeRead("NoSuchApp"));
+    {
+        UnreadableFile unreadable(path);
+        ASSERT_FALSE(QFile(path).open(QIODevice::ReadOnly));
+        EXPECT_TRUE(Settings::cannotBeRead("UnreadableApp"));
+        EXPECT_EQ(Settings::GetSetting("UnreadableApp", "Paths", "DBFPath", "none"), "none");
+        try {
+            Settings::SaveSetting("UnreadableApp", "Recent", "Case 2", "13 Tib Jones");
+            ADD_FAILURE() << "a file that cannot be read was written";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number, 75);
+            EXPECT_TRUE(e.description.contains(path)) << e.description.toStdString();
+            EXPECT_TRUE(e.description.contains("cannot be read")) << e.description.toStdString();
+        }
+    }
+    EXPECT_EQ(contents(path), before);
+    EXPECT_EQ(Settings::GetSetting("UnreadableApp", "Paths", "DBFPath"), "/srv/cases/");
 }

@@ -1,5 +1,6 @@
 #include "cases/CaseDetails.h"
 #include "cases/frmLink.h"
+#include "common/UnreadableFile.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
 #include "core/OpenCase.h"
@@ -274,6 +275,29 @@ TEST_F(StartProcedure, FolderSettingsThatNameNoUsableFolderAreReportedOnceAndNot
         dialogs.clear();
     }
     QDir::setCurrent(savedCurrent);
+}
+
+// A settings file that cannot be read is said once, naming it, and left as it is; the start goes on with the
+// program's own folder.
+TEST_F(StartProcedure, ASettingsFileThatCannotBeReadIsSaidOnceAndLeftAsItIs) {
+    QTemporaryDir practice;
+    save("Paths", "DBFPath", practice.path() + "/");
+    save("Recent", "Case 1", "12 Rex Smith");
+    const QString file = Settings::fileName("Vantrel");
+    const auto contents = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    {
+        UnreadableFile unreadable(file);
+        Main();
+    }
+    EXPECT_EQ(dialogs.texts().filter(file + " cannot be read").size(), 1)
+        << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(DbFolder, defaultDataFolder());
+    EXPECT_EQ(currentCase().surname, "Example"); // the start went on
+    EXPECT_EQ(contents(), before);
 }
 
 // A link setting other than "0", "1" or "2" is said once at start and set back to "0"; the start is a
