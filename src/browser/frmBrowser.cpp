@@ -55,7 +55,9 @@ private:
 } // namespace
 
 QUrl browserUrlFor(const QString& text, const QString& folder) {
-    return QUrl::fromUserInput(text.trimmed(), folder, QUrl::AssumeLocalFile);
+    // A relative name opens a local file only when the folder holds it, so that "www.example.org" typed
+    // without its "http://" reaches the web.
+    return QUrl::fromUserInput(text.trimmed(), folder);
 }
 
 QString browserAddressOf(const QUrl& url) {

@@ -62,8 +62,8 @@ private:
     bool busy_ = false;
 };
 
-// The address a typed text stands for: a web address as typed, or a local file (a relative name is taken
-// from the given folder).
+// The address a typed text stands for: a full path, or the name of a file the given folder holds, is that
+// local file; anything else is a web address ("http://" added when it was left out).
 QUrl browserUrlFor(const QString& text, const QString& folder);
 // The address the address box shows for a page: a local file as its path (as the starting address is
 // given), anything else as its full address. browserUrlFor turns it back into the same page.

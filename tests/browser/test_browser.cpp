@@ -323,10 +323,29 @@ TEST(BrowserAddress, TheAddressShownForAPageOpensThatPage) {
     }
 }
 
+// A name of a file in the program folder or a full path opens that file; a web address typed without its
+// "http://" opens on the web, as in any browser.
 TEST(BrowserAddress, TypedTextsBecomeLocalFilesOrWebAddresses) {
-    EXPECT_EQ(browserUrlFor("page.htm", "/srv/app/"), QUrl::fromLocalFile("/srv/app/page.htm"));
-    EXPECT_EQ(browserUrlFor("/tmp/a b.htm", "/srv/app/"), QUrl::fromLocalFile("/tmp/a b.htm"));
-    EXPECT_EQ(browserUrlFor("https://example.org/x", "/srv/app/"), QUrl("https://example.org/x"));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    QFile page(folder + "page.htm");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    const struct {
+        QString typed;
+        QUrl url;
+    } cases[] = {
+        {"page.htm", QUrl::fromLocalFile(folder + "page.htm")},
+        {"/tmp/a b.htm", QUrl::fromLocalFile("/tmp/a b.htm")},
+        {"https://example.org/x", QUrl("https://example.org/x")},
+        {"www.example.org", QUrl("http://www.example.org")},
+        {" example.org/ecg.html ", QUrl("http://example.org/ecg.html")},
+        {"127.0.0.1:8794/two.html", QUrl("http://127.0.0.1:8794/two.html")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(browserUrlFor(c.typed, folder).toString().toStdString(), c.url.toString().toStdString())
+            << c.typed.toStdString();
 }
 
 } // namespace
