@@ -13,8 +13,9 @@ std::optional<RankingQuery> BuildRankingSql(const QString& Kind, int16_t filterN
     if (!s)
         return std::nullopt;
     // The table comes from the species; the values are bound. The case's own row is never a diagnosis:
-    // its tallies count every datapoint, so it would head every view.
-    const QString table = quoteName(ReferenceData::tallyTableName(*s));
+    // its tallies count every datapoint, so it would head every view. The ranking reads this connection's
+    // copy of its last run, never the tally table another computer may have scored since.
+    const QString table = quoteName(runTallyTableName(*s));
     const QString column = quoteName(Kind + QStringLiteral(" Tally"));
     RankingQuery q;
     q.sql = QStringLiteral("SELECT [Disease], %1 FROM %2 WHERE [Disease] <> ?").arg(column, table);

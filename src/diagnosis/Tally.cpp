@@ -111,6 +111,10 @@ constexpr Step Steps[] = {
 
 } // namespace
 
+QString runTallyTableName(Species species) {
+    return QStringLiteral("Run ") + tallyTableName(species);
+}
+
 QString tallyColumn(TallyKind kind) {
     switch (kind) {
     case TallyKind::Full:
@@ -283,6 +287,11 @@ Points RunTallies(Database& db, const QString& species, int16_t caseNo, const Do
                    featureTableName(step.category, *s), tally, tallyColumn(step.kind), points.total,
                    kindCount, observer.gauge);
     }
+    // A table of this connection alone, in the run's transaction: a run that stops keeps the copy before.
+    const QString copy = quoteName(runTallyTableName(*s));
+    db.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + copy);
+    db.Execute(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM %2 ORDER BY rowid")
+                   .arg(copy, quoteName(tally)));
     run.commit();
     info(analysisCompleteText(*s, points.total));
     return points;

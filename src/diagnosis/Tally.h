@@ -22,6 +22,11 @@ enum class TallyKind { Full, ECG, Hx, Clin };
 QString tallyColumn(TallyKind kind); // "Full Tally", "ECG Tally", ...
 inline const QString FullField = QStringLiteral("Full Tally");
 
+// This connection's own copy of the species' tally table as its last run left it. The tally table is shared
+// by every computer on the database; the graphs rank this copy, so that another computer's run between this
+// run and its graphs cannot put another animal's scores in them.
+QString runTallyTableName(Species species);
+
 // The case datapoints counted by a run; all percentages rest on them.
 struct Points {
     int16_t total = 0; // all five feature tables
@@ -74,7 +79,8 @@ void BreedChecker(Database& db, const QString& hxTable, const QString& tallyTabl
 
 // The whole run of a case for a species code, in one transaction: resets the species' tally columns, puts
 // the case's stored record into the working rows, and scores the measurement, morphology and rhythm tables,
-// the case's breed, the history and the clinical table, in that order. Another species code scores nothing
+// the case's breed, the history and the clinical table, in that order; then keeps the tallies in the run's
+// own copy (runTallyTableName). Another species code scores nothing
 // and returns empty points. An error that is not a missing table or column is raised, and then nothing of
 // the run is kept: the tallies and working rows are those of before.
 Points RunTallies(Database& db, const QString& species, int16_t caseNo, const DogLimits& limits,

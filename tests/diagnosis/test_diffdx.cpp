@@ -33,6 +33,7 @@ TEST_F(RankingTest, TheCaseRowIsNeverRankedWhateverTheFilter) {
     EXPECT_EQ(ranked("ECG", 1), QStringList({"Dilated cardiomyopathy"}));
     EXPECT_EQ(ranked("Full", 2), QStringList({"Otitis externa", "Hypokalaemia"}));
     EXPECT_TRUE(ranked("Hx", 3).isEmpty());
+    RunTallies(*database, "C", 1, DogLimits{RateLimit, QrsLimit, RHeightLimit}); // the ranking reads a run
     EXPECT_EQ(ranked("Clin", 1, "C"), QStringList({"Hypertrophic cardiomyopathy"}));
 }
 

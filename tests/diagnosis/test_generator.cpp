@@ -332,6 +332,30 @@ TEST_F(GeneratorTest, AWindowLeftWithoutDoneKeepsTheStoredListsAndGraphValuesTog
     EXPECT_EQ(values.count(';'), 5);
 }
 
+// Another computer's run rewrites the shared tally table while this computer's vet is still choosing a
+// filter or comes back later for another graph: the graph ranks this computer's own run.
+TEST_F(GeneratorTest, TheGraphRanksThisRunWhateverAnotherComputersRunLeftInTheTallies) {
+    flagDog();
+    Generator& g = openGenerator();
+    runWith(g, 0, "25");
+    const QString ownDifferential = clientField("Full Diff Dx").toString();
+    const QString ownValues = clientField("Full Graph Data").toString();
+    ASSERT_FALSE(ownDifferential.isEmpty());
+
+    OtherComputer other(path);
+    other.exec("UPDATE [Disease Tally K9] SET [Full Tally] = 0, [ECG Tally] = 0, [Hx Tally] = 0, "
+               "[Clin Tally] = 0");
+    other.exec("UPDATE [Disease Tally K9] SET [Full Tally] = 9, [ECG Tally] = 9, [Hx Tally] = 9, "
+               "[Clin Tally] = 9 WHERE rowid IN (SELECT rowid FROM [Disease Tally K9] ORDER BY rowid DESC "
+               "LIMIT 3)");
+
+    dialogs->clear();
+    graphWith(g, 0, "25");
+    EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
+    EXPECT_EQ(clientField("Full Diff Dx").toString().toStdString(), ownDifferential.toStdString());
+    EXPECT_EQ(clientField("Full Graph Data").toString().toStdString(), ownValues.toStdString());
+}
+
 // Another computer on the same database file writes the shared working rows for its own animal (its
 // checklists' Done and its analysis) after this computer's last checklist: the run still scores the open
 // case's own record, and leaves the working rows holding it.
