@@ -54,6 +54,13 @@ QString PrepareDatabase(const QString& path) {
         requireUsableDatabase(*database);
         return {};
     } catch (const AppError& e) {
+        // Busy is no fault of the file: a backup put in its place would lose every case stored since.
+        if (e.number == DbErrNo::Locked)
+            return QStringLiteral(
+                       "Vantrel Vet cannot use the database %1 just now: another computer is writing "
+                       "to it. Nothing was changed. Wait a moment, then choose the database again "
+                       "with File > Network the Vantrel, or start Vantrel Vet again.")
+                .arg(QDir::toNativeSeparators(path));
         const QString reason = reasonOf(path, e);
         // The checks of the database's contents name the file themselves.
         const QString what = reason.isEmpty() ? e.description

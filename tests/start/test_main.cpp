@@ -1,5 +1,7 @@
 #include "cases/CaseDetails.h"
 #include "cases/frmLink.h"
+#include "common/OlderDatabase.h"
+#include "common/OtherComputer.h"
 #include "common/UnreadableFile.h"
 #include "core/Disclaimer.h"
 #include "core/Globals.h"
@@ -205,6 +207,36 @@ TEST_F(StartProcedure, ChoosingAGoodDatabaseEndsTheStateWithoutOne) {
     main.NewCase->trigger();
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
     EXPECT_TRUE(Forms::loaded<CaseDetails>() && Forms::get<CaseDetails>().isVisible());
+}
+
+// A database that another computer is writing to while the start brings it up to date is no fault of the
+// file: the message says to wait, never to restore a backup (which would lose every case stored since), and
+// choosing the database again once the other computer is done ends the state.
+TEST_F(StartProcedure, ADatabaseInUseWhileItIsBroughtUpToDateIsToBeChosenAgainNotRestored) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Tavrin.db";
+    makeFirstVersionDatabase(path);
+    save("Paths", "DBFPath", dir.path() + "/");
+    {
+        OtherComputer other(path);
+        other.exec("BEGIN IMMEDIATE");
+        Main();
+        other.exec("ROLLBACK");
+    }
+    const QStringList boxes = dialogs.texts();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("|").toStdString();
+    for (const char* part : {"another computer", "File > Network the Vantrel"})
+        EXPECT_TRUE(boxes[0].contains(part)) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(path)) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains("backup")) << boxes[0].toStdString();
+    EXPECT_EQ(schemaVersion(path), 1);
+
+    dialogs.clear();
+    dialogs.answerOpenFile(path);
+    Forms::get<ECGTrace>().NetWorkECG->trigger();
+    EXPECT_TRUE(DatabaseProblem.isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(schemaVersion(path), Schema::CurrentVersion);
+    EXPECT_EQ(currentCase().surname, "Example");
 }
 
 TEST_F(StartProcedure, AProgramFolderThatCannotBeMadeDoesNotStopTheDatabase) {
