@@ -364,7 +364,6 @@ Recordset& Generator::caseRow() {
 void Generator::Run_Click() {
     if (refuseForAnotherCase())
         return;
-    ECGList->clear();
     for (DataControl* d : {Data1, Data4, Data5, Data6, Data2})
         d->DatabaseName = DatabasePath;
     Info->setText(QStringLiteral("Initialising Database for analysis, please wait"));
@@ -385,6 +384,8 @@ void Generator::Run_Click() {
             };
             const Points points = RunTallies(*DiagnosisDb, currentCase().species, caseNo_,
                                              DogLimits{RateLimit, QrsLimit, RHeightLimit}, observer);
+            // Only a finished run replaces the list: a stopped one keeps each list beside its graph.
+            ECGList->clear();
             PointsTotal = points.total;
             PointsEcg = points.ecg;
             PointsHx = points.hx;

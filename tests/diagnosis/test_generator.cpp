@@ -426,6 +426,8 @@ TEST_F(GeneratorTest, ARunStoppedByTheDatabaseKeepsTheLastAnalysis) {
     const auto before = tallies();
     const QStringList rhythmRow = caseRowFlags(*database, "Rhythm K9");
     const QString stored = clientField("Full Diff Dx").toString();
+    const QStringList ecgList = items(g.ECGList);
+    ASSERT_EQ(ecgList.size(), 5);
     flagCase(Category::Rhythm, {"Sinus Tachycardia"}); // changed since
 
     const char* failures[] = {"ABORT, 'disk I/O error'", "ROLLBACK, 'database or disk is full'"};
@@ -446,6 +448,9 @@ TEST_F(GeneratorTest, ARunStoppedByTheDatabaseKeepsTheLastAnalysis) {
         EXPECT_EQ(tallies(), before) << failure;
         EXPECT_EQ(caseRowFlags(*database, "Rhythm K9"), rhythmRow) << failure;
         EXPECT_EQ(clientField("Full Diff Dx").toString(), stored) << failure;
+        // Each view keeps its list beside its graph.
+        EXPECT_EQ(items(g.ECGList), ecgList) << failure;
+        EXPECT_EQ(g.GraphECG->numPoints(), 5) << failure;
         database->Execute("DROP TRIGGER FailMidRun");
     }
 
