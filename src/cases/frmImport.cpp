@@ -339,9 +339,11 @@ QString ImportSummary(const ImportResult& result) {
                 .arg(renumbered == 1 ? QStringLiteral("1 case was")
                                      : QStringLiteral("%1 cases were").arg(renumbered));
     if (!result.compactionFault.isEmpty())
-        text += QStringLiteral("\r\n\r\nThe database could not be compacted afterwards; the cases are stored "
-                               "all the same. ") +
-                result.compactionFault;
+        // The cause first: its advice to try again must not read as "import again", which would store every
+        // case a second time.
+        text += QStringLiteral("\r\n\r\nThe database could not be compacted afterwards: ") +
+                result.compactionFault +
+                QStringLiteral(" The cases are stored all the same, so do not import this file again.");
     return text;
 }
 

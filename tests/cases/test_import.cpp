@@ -288,8 +288,11 @@ TEST_F(ImportTest, AFailureWhileAppendingLeavesTheDatabaseAsItWasAndOneWhileComp
     QTest::mouseClick(w.Command1, Qt::LeftButton);
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].startsWith("3 cases were added to this database."));
-    EXPECT_TRUE(dialogs.texts()[0].endsWith("The database could not be compacted afterwards; the cases are "
-                                            "stored all the same. Disk full."));
+    // The cause comes first, so that its advice to try again is never read as "import again".
+    EXPECT_TRUE(
+        dialogs.texts()[0].endsWith("The database could not be compacted afterwards: Disk full. The "
+                                    "cases are stored all the same, so do not import this file again."))
+        << dialogs.texts()[0].toStdString();
     EXPECT_EQ(dialogs.last().icon, Dialogs::vbExclamation);
     EXPECT_EQ(casesOf(), QStringList({"1 Example", "2 Smith", "3 Example", "7 Jones", "8 Price"}));
     EXPECT_TRUE(leftoverFiles().isEmpty());
