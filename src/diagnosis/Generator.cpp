@@ -364,6 +364,10 @@ Recordset& Generator::caseRow() {
 void Generator::Run_Click() {
     if (refuseForAnotherCase())
         return;
+    // The run scores the stored case: a measurement changed in the main window but not yet left is settled
+    // first, as Generate Diff Dx settles it.
+    if (MainWindowCalls* main = mainWindow(); main && !main->settleMeasurementBox())
+        return;
     for (DataControl* d : {Data1, Data4, Data5, Data6, Data2})
         d->DatabaseName = DatabasePath;
     Info->setText(QStringLiteral("Initialising Database for analysis, please wait"));

@@ -299,6 +299,34 @@ TEST_F(GeneratorTest, PreviewFirstSettlesAMeasurementChangedInTheMainWindow) {
     EXPECT_TRUE(frmReportMain::report().text("Analysis").contains("Elevated R Wave Height"));
 }
 
+// Run in the generator scores the case as it now stands: a measurement changed in the main window but not
+// yet left is settled first, as Generate Diff Dx settles it.
+TEST_F(GeneratorTest, RunFirstSettlesAMeasurementChangedInTheMainWindow) {
+    flagDog();
+    setClientField("P Ht", 0.3); // the box that has the focus first is left valid
+    ECGTrace& main = Forms::get<ECGTrace>();
+    main.Data1->DatabaseName = path;
+    main.Data1->RecordSource = QStringLiteral("Select * FROM [CLIENT] WHERE CASENO = 1");
+    main.Data1->Refresh();
+    main.show();
+    Generator& g = openGenerator();
+    runWith(g, 0, "5");
+    const int16_t before = g.PointsTotal;
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.RHtTx->setFocus();
+    QCoreApplication::processEvents(); // the box left for it is checked
+    main.RHtTx->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), "1.5"); // from an elevated 3.5
+    g.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    QCoreApplication::processEvents();
+    runWith(g, 0, "5");
+    EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 1.5);
+    EXPECT_FALSE(caseRowFlags(*database, "Measure K9").contains("R Ht >"));
+    EXPECT_EQ(g.PointsTotal, before - 1);
+}
+
 TEST_F(GeneratorTest, PreviewAgainAfterANewGraphShowsTheNewDifferential) {
     flagDog();
     Generator& g = openGenerator();
