@@ -394,6 +394,7 @@ void Generator::Run_Click() {
             PointsEcg = points.ecg;
             PointsHx = points.hx;
             PointsClin = points.clin;
+            scored_ = points.scored;
             Data2->RecordSource = ReferenceData::tallyTableName(*speciesOf(currentCase().species));
             Data2->Refresh();
         } catch (const AppError& e) {
@@ -576,7 +577,10 @@ void Generator::StoreDiffDx() {
     // The graph values and the filter go with the lists they belong to, in one write: a window left without
     // Done, or a write that fails half-way, would otherwise leave the new lists beside the values or filter
     // of an earlier differential (or none), and Review would draw them together or call them never made.
-    writeRow(*rs, [this](Recordset& r) {
+    // The case's changed mark is cleared only while the case is as the run scored it: a checklist or a
+    // measurement changed since leaves the differential stale.
+    const bool current = scored_ && DiagnosisDb && ReadStoredCase(*DiagnosisDb, caseNo_) == *scored_;
+    writeRow(*rs, [this, current](Recordset& r) {
         r.SetField(QStringLiteral("ECG Diff Dx"), DiffDxEcg);
         r.SetField(QStringLiteral("Full Diff Dx"), DiffDxFull);
         r.SetField(QStringLiteral("Hx Diff Dx"), DiffDxHx);
@@ -586,7 +590,8 @@ void Generator::StoreDiffDx() {
         r.SetField(QStringLiteral("Hx Graph Data"), GraphDataHx);
         r.SetField(QStringLiteral("Clin Graph Data"), GraphDataClin);
         r.SetField(QStringLiteral("FilterName"), DiagnosisFilterName);
-        r.SetField(QStringLiteral("Modified"), false); // the differential now answers the stored case
+        if (current)
+            r.SetField(QStringLiteral("Modified"), false);
     });
 }
 

@@ -20,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class Database;
 
@@ -173,5 +174,7 @@ private:
     // Where the controls that grow with the window stand at the design size (pixels).
     QHash<QWidget*, QRect> design_;
     int16_t caseNo_ = 0;
+    // The case's record as the last run scored it: a stored differential answers that record only.
+    std::optional<Diagnosis::StoredCase> scored_;
     QString caseCaption_;
 };

@@ -272,6 +272,7 @@ Points RunTallies(Database& db, const QString& species, int16_t caseNo, const Do
     // stored record inside the run, so the run scores this case whoever pressed Done last.
     const StoredCase stored = ReadStoredCase(db, caseNo);
     WriteWorkingRows(db, *s, stored, limits);
+    points.scored = stored;
     for (const Step& step : Steps) {
         if (step.category == Category::Hx) {
             info(QStringLiteral("Checking %1 breed predispositions, please wait.").arg(speciesWord(*s)));

@@ -27,12 +27,21 @@ inline const QString FullField = QStringLiteral("Full Tally");
 // run and its graphs cannot put another animal's scores in them.
 QString runTallyTableName(Species species);
 
+// What the run scores of a case: its CLIENT row as stored.
+struct StoredCase {
+    QString breed;
+    MeasureTexts measurements;       // as the measurement boxes show them
+    QMap<QString, QString> findings; // finding text by CLIENT field ("Morph", "Rhythm", "Hx", "Clin")
+    bool operator==(const StoredCase&) const = default;
+};
+
 // The case datapoints counted by a run; all percentages rest on them.
 struct Points {
     int16_t total = 0; // all five feature tables
     int16_t ecg = 0;   // measurement, morphology and rhythm tables
     int16_t hx = 0;    // history table
     int16_t clin = 0;  // clinical table
+    StoredCase scored; // the case's record as the run scored it
 };
 
 // "D" for dogs, "C" for cats; any other code has no tables.
@@ -45,12 +54,6 @@ struct RunObserver {
     std::function<void(float)> gauge;
 };
 
-// What the run scores of a case: its CLIENT row as stored.
-struct StoredCase {
-    QString breed;
-    MeasureTexts measurements;       // as the measurement boxes show them
-    QMap<QString, QString> findings; // finding text by CLIENT field ("Morph", "Rhythm", "Hx", "Clin")
-};
 // AppError 3021 when the case has no row.
 StoredCase ReadStoredCase(Database& db, int16_t caseNo);
 

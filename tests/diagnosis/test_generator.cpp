@@ -327,6 +327,26 @@ TEST_F(GeneratorTest, RunFirstSettlesAMeasurementChangedInTheMainWindow) {
     EXPECT_EQ(g.PointsTotal, before - 1);
 }
 
+// A stored differential clears the case's changed mark only when the case is still as its run scored it: a
+// checklist changed in the main window after the run leaves the next graph stale for Review.
+TEST_F(GeneratorTest, AGraphClearsTheChangedMarkOnlyForTheRecordItsRunScored) {
+    flagDog();
+    setClientField("Modified", 1);
+    Generator& g = openGenerator();
+    runWith(g, 0, "5");
+    EXPECT_EQ(clientField("Modified").toInt(), 0);
+
+    // A checklist's Done on the main window: the finding text changes and the case is marked.
+    setClientField("Rhythm", "Sinus Tachycardia\r\n");
+    setClientField("Modified", 1);
+    graphWith(g, 0, "5");
+    EXPECT_EQ(g.GraphsMade, 1);
+    EXPECT_EQ(clientField("Modified").toInt(), 1);
+
+    runWith(g, 0, "5");
+    EXPECT_EQ(clientField("Modified").toInt(), 0);
+}
+
 TEST_F(GeneratorTest, PreviewAgainAfterANewGraphShowsTheNewDifferential) {
     flagDog();
     Generator& g = openGenerator();
