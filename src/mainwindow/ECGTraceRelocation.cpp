@@ -50,10 +50,19 @@ void ECGTrace::NetWorkECG_Click() {
             checkDatabaseFile(chosen);
             const QString folder = PathFromLocn(chosen);
             checkDatabaseFile(folder + DatabaseFileName);
+            // Remembered first: a move the settings file cannot keep would be undone by the next start
+            // without a word, so it is refused and the program stays on the database it shows.
+            try {
+                Settings::SaveSetting(SettingsApp, QStringLiteral("Paths"), QStringLiteral("DBFPath"),
+                                      folder);
+            } catch (const AppError& e) {
+                throw AppError(e.number,
+                               e.description +
+                                   QStringLiteral(" The location of the database was not changed."));
+            }
             DatabasePath = chosen;
             DbFolder = folder;
             DatabaseProblem.clear(); // both files were found usable above
-            Settings::SaveSetting(SettingsApp, QStringLiteral("Paths"), QStringLiteral("DBFPath"), DbFolder);
             Dialogs::MsgBox(
                 QStringLiteral("You have successfully completed resetting the location of the database") +
                     QStringLiteral("'") + DatabaseFileName + QStringLiteral("' to the server at: ") +

@@ -100,6 +100,27 @@ TEST_F(Relocation, RefusalsLeaveEverythingAsItWas) {
     (void)copy;
 }
 
+// A move that the settings file cannot remember would last only until the next start, which would then go
+// back to the old database without a word: it is refused, and the program stays on the database it shows.
+TEST_F(Relocation, AMoveTheSettingsFileCannotRememberIsRefused) {
+    const QString copy = serverCopy();
+    const QString file = Settings::fileName("Vantrel");
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file)); // a folder where the file should be: nothing can be written there
+    const QString surname = currentCase().surname;
+    relocate(copy);
+    QDir(file).removeRecursively();
+    ASSERT_FALSE(dialogs->records.isEmpty());
+    const DialogRecord& last = dialogs->records.last();
+    EXPECT_TRUE(last.text.contains(file)) << last.text.toStdString();
+    EXPECT_TRUE(last.text.contains("was not changed")) << last.text.toStdString();
+    EXPECT_EQ(last.icon, Dialogs::vbCritical);
+    EXPECT_EQ(DatabasePath, path);
+    EXPECT_EQ(DbFolder, dir.path() + "/");
+    EXPECT_EQ(w->Data1->DatabaseName, path);
+    EXPECT_EQ(currentCase().surname, surname);
+}
+
 // A database of this program that lacks what the program needs would stop the next start: it is refused
 // before the setting, the shared paths or the main window change.
 TEST_F(Relocation, ADatabaseLackingWhatTheProgramNeedsIsRefused) {
