@@ -324,6 +324,7 @@ void Generator::Form_Load() {
     for (GraphControl* g : {GraphECG, GraphAll, GraphHx, GraphClin})
         g->setAxisRange(0, 100, 6);
     caseNo_ = currentCase().caseNo;
+    database_ = DatabasePath;
     caseCaption_ = QStringLiteral("Case# ") + QString::number(currentCase().caseNo) + QLatin1Char(' ') +
                    currentCase().animalName + QLatin1Char(' ') + currentCase().surname;
     setCaption(caseCaption_);
@@ -335,7 +336,7 @@ void Generator::Form_Load() {
 }
 
 bool Generator::belongsToOpenCase() const {
-    return caseNo_ == currentCase().caseNo;
+    return caseNo_ == currentCase().caseNo && database_ == DatabasePath;
 }
 
 // The run scores the open case's findings and the graph, storage and report follow the open case: none of

@@ -176,5 +176,6 @@ private:
     int16_t caseNo_ = 0;
     // The case's record as the last run scored it: a stored differential answers that record only.
     std::optional<Diagnosis::StoredCase> scored_;
+    QString database_; // the file the case was open in: another file may hold a case of the same number
     QString caseCaption_;
 };

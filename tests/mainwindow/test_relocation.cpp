@@ -4,6 +4,7 @@
 #include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
+#include "diagnosis/Generator.h"
 #include "platform/Settings.h"
 
 #include <QDir>
@@ -223,6 +224,29 @@ TEST_F(Relocation, LeavingACaseThatHasNoRowGoesThrough) {
     EXPECT_EQ(dialogs->texts(), QStringList());
     EXPECT_EQ(currentCase().caseNo, 1);
     EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), 1);
+}
+
+// A move to a file whose first case has the open case's number is still a change of case: the details window
+// closes, and a generator left open does not score the new file's case as its own.
+TEST_F(Relocation, WindowsOfTheCaseLeftKeepToItAfterAMoveToACaseOfTheSameNumber) {
+    w->EditAnCli_Click();
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    Generator& g = Forms::get<Generator>();
+    g.Show();
+    const QString caption = g.Caption();
+    relocate(serverCopy());
+    ASSERT_EQ(currentCase().caseNo, 1);
+    ASSERT_EQ(currentCase().animalName, "Tibbles");
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+    dialogs->clear();
+    g.Run->click();
+    ASSERT_FALSE(dialogs->records.isEmpty());
+    EXPECT_TRUE(dialogs->records[0].text.startsWith("This window holds the differential of " + caption + ","))
+        << dialogs->records[0].text.toStdString();
+    QSqlQuery moved =
+        Database::open(DatabasePath)->run("SELECT [Full Diff Dx] FROM CLIENT WHERE CaseNo = 1", {});
+    ASSERT_TRUE(moved.next());
+    EXPECT_TRUE(moved.value(0).toString().isEmpty());
 }
 
 // A copy made by an earlier version of the program is brought up to date when the program moves to it.
