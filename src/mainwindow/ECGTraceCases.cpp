@@ -266,8 +266,13 @@ void ECGTrace::Hidden2_Click() {
                     QStringLiteral("to your management application. Next time request a New Case ") +
                     QStringLiteral("rather than an Existing Case.'."),
                 Dialogs::vbCritical, MsgTitle);
-            Settings::SaveSetting(SettingsApp, QStringLiteral("LinkData"), QStringLiteral("Linked"),
-                                  QStringLiteral("0"));
+            // The program ends all the same: a settings file that cannot take the reset is said, not thrown.
+            try {
+                Settings::SaveSetting(SettingsApp, QStringLiteral("LinkData"), QStringLiteral("Linked"),
+                                      QStringLiteral("0"));
+            } catch (const AppError& failed) {
+                Dialogs::MsgBox(failed.description, Dialogs::vbCritical, MsgTitle);
+            }
             EndProgram();
             return;
         }

@@ -236,6 +236,22 @@ TEST_F(OpeningCases, LinkedOpenWithoutAMatchingCaseEndsTheProgram) {
     }
 }
 
+// The program ends all the same when the settings file cannot take the reset link mode: the failure is said,
+// naming the file, and nothing is thrown out of the link's hand-over.
+TEST_F(OpeningCases, LinkedOpenWithoutAMatchingCaseEndsTheProgramWhenTheSettingsCannotBeWritten) {
+    const QString file = Settings::fileName("Vantrel");
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file)); // a folder where the file should be: nothing can be written there
+    LinkedRecNoText = "999";
+    const int before = endCalls;
+    EXPECT_NO_THROW(w->Hidden2_Click());
+    QDir(file).removeRecursively();
+    EXPECT_EQ(endCalls, before + 1);
+    ASSERT_EQ(dialogs->records.size(), 2) << dialogs->texts().join("|").toStdString();
+    EXPECT_TRUE(dialogs->records[0].text.startsWith("There are no existing linked records"));
+    EXPECT_TRUE(dialogs->records[1].text.contains(file)) << dialogs->records[1].text.toStdString();
+}
+
 TEST_F(OpeningCases, ARecentCaseAfterTheLinkedOpenLoadsThatCase) {
     LinkedRecNoText = "4711";
     w->Hidden2_Click();
