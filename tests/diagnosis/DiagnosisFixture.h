@@ -2,6 +2,7 @@
 // A database in a temporary folder (the full reference content, or the small test set) whose case working
 // rows are set straight through SQL, with scripted dialogs and the program folder in the same place.
 #include "common/CaseRows.h"
+#include "common/FilterDialogAnswer.h"
 #include "common/ListItems.h"
 #include "core/Analysis.h"
 #include "core/Globals.h"
@@ -176,26 +177,7 @@ protected:
     }
 
     // Answers the next filter dialog with the given option once it shows.
-    static void chooseFilter(int option) {
-        auto* timer = new QTimer(qApp); // one left waiting goes with the application, not leaked
-        timer->setInterval(10);
-        auto ticks = std::make_shared<int>(0);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, option, ticks] {
-            if (!Forms::loaded<frmFilters>() || !Forms::get<frmFilters>().isVisible()) {
-                if (++*ticks > 300) { // no dialog came: answer nothing later by mistake
-                    timer->stop();
-                    timer->deleteLater();
-                }
-                return;
-            }
-            frmFilters& f = Forms::get<frmFilters>();
-            f.FilterOp[static_cast<size_t>(option)]->setChecked(true);
-            f.CContinue->click();
-            timer->deleteLater();
-            timer->stop();
-        });
-        timer->start();
-    }
+    static void chooseFilter(int option) { answerNextFilterDialog(option); }
 
     // Run (which goes on into Graph) with a filter and an answer to the number prompt.
     void runWith(Generator& g, int filter, const QString& answer) {

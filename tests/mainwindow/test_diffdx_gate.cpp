@@ -2,6 +2,7 @@
 // differential reviewed until the case changes.
 #include "MainWindowFixture.h"
 #include "cases/Checklist.h"
+#include "common/FilterDialogAnswer.h"
 #include "core/OpenCase.h"
 #include "diagnosis/Generator.h"
 #include "diagnosis/frmFilters.h"
@@ -23,18 +24,7 @@ protected:
     }
 
     // Continue in the filter dialog once it shows, then the default number of diseases.
-    static void continueFilterDialog() {
-        auto* timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-            if (Forms::loaded<frmFilters>() && Forms::get<frmFilters>().isVisible()) {
-                Forms::get<frmFilters>().CContinue->click();
-                timer->stop();
-                timer->deleteLater();
-            }
-        });
-        timer->start();
-    }
+    static void continueFilterDialog() { answerNextFilterDialog(); }
 
     QString lastMessage() const { return dialogs->last().text; }
 };
