@@ -78,6 +78,8 @@ public:
     void Hidden_Click();
     void CalcAge_Click();
     void Breed_GotFocus();
+    // Add New Record has begun a case that Done has not stored yet.
+    bool newCasePending() const { return newRowPending_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

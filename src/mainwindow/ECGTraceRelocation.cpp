@@ -1,5 +1,6 @@
 // Moving to a copy of the database in another folder, such as a network server the practice's computers
 // share.
+#include "cases/CaseDetails.h"
 #include "cases/CaseText.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
@@ -36,6 +37,14 @@ QString ECGTrace::PathFromLocn(const QString& Locn) {
 }
 
 void ECGTrace::NetWorkECG_Click() {
+    // A new case is stored in the file it was begun in; moved meanwhile, it would be stored in one file while
+    // this window goes on in the other.
+    if (Forms::loaded<CaseDetails>() && Forms::get<CaseDetails>().newCasePending()) {
+        Dialogs::MsgBox(QStringLiteral("A new case is being entered. Store it with Done, or give it up with "
+                                       "Cancel, before you move the database."),
+                        Dialogs::vbExclamation, MsgTitle);
+        return;
+    }
     try {
         Dialogs::MsgBox(QStringLiteral("Please locate the file named '") + DatabaseFileName +
                             QStringLiteral("' on") +

@@ -249,6 +249,27 @@ TEST_F(Relocation, WindowsOfTheCaseLeftKeepToItAfterAMoveToACaseOfTheSameNumber)
     EXPECT_TRUE(moved.value(0).toString().isEmpty());
 }
 
+// A new case being entered belongs to the file it was begun in: the move waits until it is stored or given
+// up, so that it is never stored in one file while the main window goes on in another.
+TEST_F(Relocation, AMoveWaitsForANewCaseBeingEntered) {
+    LinkedMode = "0";
+    w->NewCase_Click();
+    CaseDetails& details = Forms::get<CaseDetails>();
+    details.AddNewRec->click();
+    details.SSurname->setText("Hart");
+    details.AnName->setText("Fern");
+    dialogs->clear();
+    relocate(serverCopy());
+    ASSERT_EQ(dialogs->records.size(), 1);
+    EXPECT_EQ(dialogs->records[0].text, "A new case is being entered. Store it with Done, or give it up with "
+                                        "Cancel, before you move the database.");
+    EXPECT_EQ(DatabasePath, path);
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(details.SSurname->text(), "Hart");
+    EXPECT_EQ(currentCase().id().database, path);
+    EXPECT_EQ(currentCase().id().caseNo, 1);
+}
+
 // A copy made by an earlier version of the program is brought up to date when the program moves to it.
 TEST_F(Relocation, AnOlderCopyIsUpgradedOnTheMove) {
     QDir().mkpath(server.path() + "/vet");
