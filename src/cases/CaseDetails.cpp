@@ -467,6 +467,8 @@ QString CaseDetails::storeSpecies(Recordset& rs) {
 void CaseDetails::Done_Click() {
     if (!newRowPending_)
         return; // Add New Record has not begun a case yet
+    if (!settleMainWindowBox())
+        return;
     if (!RequireText(SSurname, SSurname->text()) || !RequireText(TelNo, TelNo->text()) ||
         !RequireText(AnName, AnName->text()) || !RequireSpecies() ||
         !RequireText(Breed, Breed->currentText()) || !RequireText(Sex, Sex->currentText()) || !RequireAge())
@@ -651,7 +653,16 @@ void CaseDetails::Hidden_Click() {
     }
 }
 
+// The main window's row is read afresh after Update and Done: a measurement changed there but not yet left
+// is settled first, as leaving its box would, so that it is neither dropped nor left unchecked.
+bool CaseDetails::settleMainWindowBox() {
+    MainWindowCalls* main = mainWindow();
+    return !main || main->settleMeasurementBox();
+}
+
 void CaseDetails::UUpdate_Click() {
+    if (!settleMainWindowBox())
+        return;
     QString speciesWord;
     try {
         Recordset* rs = Data1->recordset();

@@ -105,6 +105,7 @@ private:
     void showCaseNumber(int16_t number);
     void beginNewRow(int16_t number);
     void returnToMainWindow(bool takeSnapshot);
+    bool settleMainWindowBox();
 
     bool newRowPending_ = false; // Add New Record has begun a row that Done stores
     int16_t caseNoBefore_ = 0;   // the open case's number while a new one is pending

@@ -966,6 +966,8 @@ void ECGTrace::AnalyseMeas() {
         Dialogs::MsgBox(e.description, Dialogs::vbInformation, MsgTitle);
     }
     unsetCursor();
+    // The stored row shows its numbers again in their stored form (".5" for "0.5"): that is what was settled.
+    settledTexts_ = measureTexts();
 }
 
 void ECGTrace::analyseAndStore() {

@@ -351,6 +351,30 @@ TEST_F(MainWindow, ACommandFirstSettlesAChangedNumber) {
     }
 }
 
+// A number typed in another form than the row shows it back (".5" for "0.5", "1.5" for "1.50") is settled
+// like any other, and the command chosen then goes on at once.
+TEST_F(MainWindow, ACommandGoesOnAfterSettlingANumberTheRowShowsInAnotherForm) {
+    LinkedMode = "0";
+    for (const char* typed : {"0.5", "1.50"}) {
+        for (QAction* command : {w->EditAnCli, w->NewCase}) {
+            SCOPED_TRACE(std::string(typed) + " then " + command->objectName().toStdString());
+            openCase(1, "D", "M");
+            focus(w->RHtTx);
+            w->RHtTx->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), typed);
+            dialogs->clear();
+            command->trigger();
+            settle();
+            EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), QString(typed).toDouble());
+            EXPECT_TRUE(Forms::loaded<CaseDetails>());
+            EXPECT_EQ(dialogs->texts(), QStringList());
+            Forms::unload<CaseDetails>();
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        }
+    }
+}
+
 TEST_F(MainWindow, QuestionMarkTakesTheSpeciesDefault) {
     enter(w->RHtTx, "2.2");
     enter(w->PHeight, "?");

@@ -8,6 +8,7 @@
 #include "cases/CaseDetails.h"
 #include "cases/LocCli.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QTimer>
 
@@ -334,5 +335,55 @@ TEST_F(SwitchingCases, TheOpenCaseDeletedByAnotherComputerCanBeLeftByEveryOpener
         EXPECT_EQ(dialogs->texts(), QStringList());
         l.check();
         Forms::unload<CaseDetails>();
+    }
+}
+
+// The case window's Update and Done read the case row afresh: a measurement changed in the main window but
+// not yet left is first settled as leaving the box would (stored, or refused with the case window left open),
+// and never dropped by the row read again.
+TEST_F(SwitchingCases, TheCaseWindowFirstSettlesAMeasurementChangedInTheMainWindow) {
+    LinkedMode = "0";
+    for (const bool newCase : {false, true}) {
+        for (const QString typed : {"0.5", "abc"}) {
+            SCOPED_TRACE((newCase ? "Done " : "Update ") + typed.toStdString());
+            database()->Execute("UPDATE CLIENT SET [R Ht] = 1.8 WHERE CaseNo = 1");
+            database()->Execute("DELETE FROM CLIENT WHERE CaseNo > 20");
+            openCase(1, "D", "M");
+            if (newCase) {
+                w->NewCase_Click();
+                CaseDetails& d = Forms::get<CaseDetails>();
+                d.AddNewRec->click();
+                d.SSurname->setText("Hart");
+                d.AnName->setText("Fern");
+                d.TelNo->setText("555");
+                d.SSpecies->setEditText("Canine");
+                d.Breed->setEditText("Pug");
+                d.Sex->setEditText("F");
+                d.DogSize->setEditText("Adult: Small");
+                d.AAge->setText(" 2yrs  0mths");
+            } else {
+                w->EditAnCli_Click();
+            }
+            ASSERT_TRUE(Forms::loaded<CaseDetails>());
+            CaseDetails& details = Forms::get<CaseDetails>();
+            focus(w->RHtTx);
+            w->RHtTx->selectAll();
+            QTest::keyClicks(w->RHtTx, typed);
+            dialogs->clear();
+            (newCase ? details.Done : details.UUpdate)->click();
+            settle();
+            if (typed == "abc") {
+                EXPECT_EQ(dialogs->texts(),
+                          QStringList("Your entry is not a number, please check your typing!"));
+                EXPECT_TRUE(Forms::loaded<CaseDetails>());
+                EXPECT_EQ(clientField("R Ht").toDouble(), 1.8);
+            } else {
+                EXPECT_EQ(dialogs->texts(), QStringList());
+                EXPECT_FALSE(Forms::loaded<CaseDetails>());
+                EXPECT_EQ(clientField("R Ht").toDouble(), 0.5);
+            }
+            Forms::unload<CaseDetails>();
+            w->RHtTx->setText("1.8");
+        }
     }
 }
