@@ -36,6 +36,33 @@ protected:
         flagCase(Category::Clin, {"Ascites"});
     }
 
+    // The flagged dog open in the shown main window, with the generator open over it.
+    Generator& generatorBesideTheMainWindow() {
+        flagDog();
+        setClientField("P Ht", 0.3); // the box that has the focus first is left valid
+        ECGTrace& main = Forms::get<ECGTrace>();
+        main.Data1->DatabaseName = path;
+        main.Data1->RecordSource = QStringLiteral("Select * FROM [CLIENT] WHERE CASENO = 1");
+        main.Data1->Refresh();
+        main.show();
+        return openGenerator();
+    }
+
+    // The vet goes back to the main window, types a new R height without leaving its box, and clicks into the
+    // generator again.
+    static void typeRHeightInTheMainWindowAndComeBack(Generator& g, const char* value) {
+        ECGTrace& main = Forms::get<ECGTrace>();
+        main.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+        main.RHtTx->setFocus();
+        QCoreApplication::processEvents(); // the box left for it is checked
+        main.RHtTx->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), value);
+        g.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+        QCoreApplication::processEvents();
+    }
+
     int diseasesInClass(int filter) {
         auto rs = database->OpenRecordset(
             "SELECT COUNT(*) FROM [Disease Tally K9] WHERE FFilter = ? AND Disease <> 'AAUnknown'", {filter});
@@ -272,25 +299,9 @@ TEST_F(GeneratorTest, PreviewOpensTheCaseReportOnceThereIsAGraph) {
 // A measurement changed in the main window and not yet left is settled before the report is read, as
 // leaving its box would settle it, so the report shows the case as it now stands.
 TEST_F(GeneratorTest, PreviewFirstSettlesAMeasurementChangedInTheMainWindow) {
-    flagDog();
-    setClientField("P Ht", 0.3); // the box that has the focus first is left valid
-    ECGTrace& main = Forms::get<ECGTrace>();
-    main.Data1->DatabaseName = path;
-    main.Data1->RecordSource = QStringLiteral("Select * FROM [CLIENT] WHERE CASENO = 1");
-    main.Data1->Refresh();
-    main.show();
-    Generator& g = openGenerator();
+    Generator& g = generatorBesideTheMainWindow();
     runWith(g, 0, "5");
-    // The vet goes back to the main window, types a new R height, and clicks into the generator again.
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    main.RHtTx->setFocus();
-    QCoreApplication::processEvents(); // the box left for it is checked
-    main.RHtTx->selectAll();
-    QTest::keyClicks(QApplication::focusWidget(), "3.6");
-    g.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
-    QCoreApplication::processEvents();
+    typeRHeightInTheMainWindowAndComeBack(g, "3.6");
     g.Preview->click();
     ASSERT_TRUE(Forms::loaded<frmReportMain>());
     EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 3.6);
@@ -302,25 +313,10 @@ TEST_F(GeneratorTest, PreviewFirstSettlesAMeasurementChangedInTheMainWindow) {
 // Run in the generator scores the case as it now stands: a measurement changed in the main window but not
 // yet left is settled first, as Generate Diff Dx settles it.
 TEST_F(GeneratorTest, RunFirstSettlesAMeasurementChangedInTheMainWindow) {
-    flagDog();
-    setClientField("P Ht", 0.3); // the box that has the focus first is left valid
-    ECGTrace& main = Forms::get<ECGTrace>();
-    main.Data1->DatabaseName = path;
-    main.Data1->RecordSource = QStringLiteral("Select * FROM [CLIENT] WHERE CASENO = 1");
-    main.Data1->Refresh();
-    main.show();
-    Generator& g = openGenerator();
+    Generator& g = generatorBesideTheMainWindow();
     runWith(g, 0, "5");
     const int16_t before = g.PointsTotal;
-    main.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    main.RHtTx->setFocus();
-    QCoreApplication::processEvents(); // the box left for it is checked
-    main.RHtTx->selectAll();
-    QTest::keyClicks(QApplication::focusWidget(), "1.5"); // from an elevated 3.5
-    g.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
-    QCoreApplication::processEvents();
+    typeRHeightInTheMainWindowAndComeBack(g, "1.5"); // from an elevated 3.5
     runWith(g, 0, "5");
     EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 1.5);
     EXPECT_FALSE(caseRowFlags(*database, "Measure K9").contains("R Ht >"));
