@@ -18,6 +18,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QFocusEvent>
@@ -724,15 +725,26 @@ void CaseDetails::returnToMainWindow(bool takeSnapshot) {
     main->selectSummaryTab('A');
 }
 
+bool CaseDetails::mayDiscardNewCase() {
+    if (!newRowPending_)
+        return true;
+    const int answer = Dialogs::MsgBox(
+        QStringLiteral("Discard the details typed for this new case? Nothing of it has been stored."),
+        Dialogs::vbYesNo | Dialogs::vbQuestion, MsgTitle);
+    return answer == Dialogs::vbYes;
+}
+
 void CaseDetails::CCancel_Click() {
-    if (newRowPending_) {
-        const int answer = Dialogs::MsgBox(
-            QStringLiteral("Discard the details typed for this new case? Nothing of it has been stored."),
-            Dialogs::vbYesNo | Dialogs::vbQuestion, MsgTitle);
-        if (answer != Dialogs::vbYes)
-            return;
+    if (mayDiscardNewCase())
+        Unload();
+}
+
+void CaseDetails::closeEvent(QCloseEvent* event) {
+    if (!mayDiscardNewCase()) {
+        event->ignore();
+        return;
     }
-    Unload();
+    Form::closeEvent(event);
 }
 
 void CaseDetails::HHelp_Click() {

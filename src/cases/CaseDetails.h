@@ -83,6 +83,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The close box gives a new case up as Cancel does, so it asks the same question first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -106,6 +108,8 @@ private:
     void beginNewRow(int16_t number);
     void returnToMainWindow(bool takeSnapshot);
     bool settleMainWindowBox();
+    // True when nothing is pending or the vet agrees to give the new case up.
+    bool mayDiscardNewCase();
 
     bool newRowPending_ = false; // Add New Record has begun a row that Done stores
     int16_t caseNoBefore_ = 0;   // the open case's number while a new one is pending

@@ -290,6 +290,10 @@ private:
     // Shows the checklist of the open case's species on its flag table and ticks the command's menu item.
     void showFindingsScreen(QAction* item, bool hourglass, Checklist* (*windowFor)(const QString& species),
                             const QString& dogSource, const QString& catSource);
+    // While the case window holds a new case not yet stored, the open case number already names it, yet this
+    // window still shows the case before it: a command on the open case would act on the wrong row or on
+    // none. Says so (refusal, or the general wording) and returns true then.
+    bool refuseWhileNewCasePending(const QString& refusal = {});
 
     std::array<QLineEdit*, MeasureBoxCount> boxes_{};
     MeasureSnapshot snapshot_;

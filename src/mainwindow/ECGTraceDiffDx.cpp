@@ -26,6 +26,8 @@ void pointAtOpenCase(Generator& g) {
 void ECGTrace::MenuDiffDx_Click() {
     if (!DatabaseReady())
         return;
+    if (refuseWhileNewCasePending())
+        return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
@@ -84,6 +86,8 @@ void ECGTrace::MenuDiffDx_Click() {
 
 void ECGTrace::Review_Click() {
     if (!DatabaseReady())
+        return;
+    if (refuseWhileNewCasePending())
         return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())

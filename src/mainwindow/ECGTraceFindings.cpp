@@ -60,6 +60,9 @@ void ECGTrace::ClinMenu_Click() {
 
 void ECGTrace::showFindingsScreen(QAction* item, bool hourglass, Checklist* (*windowFor)(const QString&),
                                   const QString& dogSource, const QString& catSource) {
+    // The visited tick would count for the new case, whose findings were never shown.
+    if (refuseWhileNewCasePending())
+        return;
     if (currentCase().species != Dog && currentCase().species != Cat) {
         Dialogs::MsgBox(
             QStringLiteral("The open case is recorded neither as a dog nor as a cat, so there is no "

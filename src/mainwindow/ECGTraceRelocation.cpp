@@ -36,15 +36,23 @@ QString ECGTrace::PathFromLocn(const QString& Locn) {
     return Locn.left(at);
 }
 
+bool ECGTrace::refuseWhileNewCasePending(const QString& refusal) {
+    if (!Forms::loaded<CaseDetails>() || !Forms::get<CaseDetails>().newCasePending())
+        return false;
+    Dialogs::MsgBox(refusal.isEmpty() ? QStringLiteral("A new case is being entered. Store it with Done, or "
+                                                       "give it up with Cancel, first.")
+                                      : refusal,
+                    Dialogs::vbExclamation, MsgTitle);
+    return true;
+}
+
 void ECGTrace::NetWorkECG_Click() {
     // A new case is stored in the file it was begun in; moved meanwhile, it would be stored in one file while
     // this window goes on in the other.
-    if (Forms::loaded<CaseDetails>() && Forms::get<CaseDetails>().newCasePending()) {
-        Dialogs::MsgBox(QStringLiteral("A new case is being entered. Store it with Done, or give it up with "
-                                       "Cancel, before you move the database."),
-                        Dialogs::vbExclamation, MsgTitle);
+    if (refuseWhileNewCasePending(
+            QStringLiteral("A new case is being entered. Store it with Done, or give it "
+                           "up with Cancel, before you move the database.")))
         return;
-    }
     try {
         Dialogs::MsgBox(QStringLiteral("Please locate the file named '") + DatabaseFileName +
                             QStringLiteral("' on") +

@@ -231,6 +231,39 @@ TEST_F(CaseDetailsTest, AfterAFailedStoreDoneKeepsItsPlaceAndCancelAsks) {
     EXPECT_EQ(caseCount(), 2); // the example case and the other computer's
 }
 
+// The close box gives a new case up only as Cancel does: after the same question, and "No" keeps the window
+// open with everything typed. A window with no case begun closes without a question.
+TEST_F(CaseDetailsTest, TheCloseBoxAsksBeforeANewCaseIsGivenUp) {
+    EXPECT_TRUE(openForNewCase().close());
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+
+    CaseDetails& w = openForNewCase();
+    const int16_t openCaseNo = currentCase().caseNo;
+    w.AddNewRec_Click();
+    fill(w, "Canine", "Pup");
+    const QString question = "Discard the details typed for this new case? Nothing of it has been stored.";
+    dialogs.answerMsgBox(Dialogs::vbNo);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(dialogs.texts(), QStringList(question));
+    EXPECT_EQ(dialogs.last().icon, Dialogs::vbQuestion);
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.newCasePending());
+    EXPECT_EQ(w.SSurname->text(), "Smith");
+    EXPECT_EQ(w.AnName->text(), "Rex");
+    EXPECT_EQ(w.Breed->currentText(), "Labrador");
+    EXPECT_EQ(currentCase().caseNo, 2);
+
+    dialogs.clear();
+    dialogs.answerMsgBox(Dialogs::vbYes);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(dialogs.texts(), QStringList(question));
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(currentCase().caseNo, openCaseNo);
+    EXPECT_EQ(caseCount(), 1);
+}
+
 TEST_F(CaseDetailsTest, NewCatIsStoredWithoutASize) {
     CaseDetails& w = openForNewCase();
     w.AddNewRec_Click();

@@ -3,6 +3,7 @@
 #include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
+#include "diagnosis/Generator.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTimer>
 
 namespace {
 
@@ -173,6 +175,53 @@ TEST_F(OpeningCases, NewCaseInLinkModeOnePressesAddNewRecord) {
     CaseDetails& details = Forms::get<CaseDetails>();
     EXPECT_TRUE(details.isVisible());
     EXPECT_TRUE(details.SSurname->isVisible());
+}
+
+// While a new case is being entered the open case number already names it, though its row does not exist yet
+// and this window still shows the case before it: the findings screens and the differential wait, and what
+// was typed stays in the case window.
+TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
+    const std::pair<const char*, void (ECGTrace::*)()> commands[] = {
+        {"Generate Diff Dx", &ECGTrace::MenuDiffDx_Click},
+        {"Review", &ECGTrace::Review_Click},
+        {"Rhythm", &ECGTrace::MenuRhythm_Click},
+        {"Morphology", &ECGTrace::Morphology_Click},
+        {"History", &ECGTrace::HxMenu_Click},
+        {"Clinical", &ECGTrace::ClinMenu_Click},
+    };
+    // A window that opens all the same is closed again, so that the run goes on.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(50);
+    LinkedMode = "0";
+    w->NewCase_Click();
+    CaseDetails& details = Forms::get<CaseDetails>();
+    details.AddNewRec->click();
+    details.SSurname->setText("Hart");
+    details.AnName->setText("Fern");
+    const int16_t newCaseNo = currentCase().caseNo;
+    ASSERT_EQ(newCaseNo, 14);
+    // As if the findings screens had been visited and the analysis refreshed: the gate alone stops nothing.
+    tickAllFindings();
+    w->SumMeasure->setPlainText("ANALYSIS (Canine)\r\n");
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        dialogs->clear();
+        (w->*command)();
+        settle();
+        EXPECT_EQ(dialogs->texts(),
+                  QStringList("A new case is being entered. Store it with Done, or give it up "
+                              "with Cancel, first."));
+        EXPECT_FALSE(Forms::loaded<Generator>());
+        ASSERT_TRUE(Forms::loaded<CaseDetails>());
+        EXPECT_TRUE(details.newCasePending());
+        EXPECT_EQ(details.SSurname->text(), "Hart");
+        EXPECT_EQ(details.AnName->text(), "Fern");
+        EXPECT_EQ(currentCase().caseNo, newCaseNo);
+    }
 }
 
 TEST_F(OpeningCases, LinkedOpenFindsTheCaseByItsRecordNumber) {
