@@ -40,7 +40,7 @@ bool ECGTrace::refuseWhileNewCasePending(const QString& refusal) {
     if (!Forms::loaded<CaseDetails>() || !Forms::get<CaseDetails>().newCasePending())
         return false;
     Dialogs::MsgBox(refusal.isEmpty() ? QStringLiteral("A new case is being entered. Store it with Done, or "
-                                                       "give it up with Cancel, first.")
+                                                       "close its window to give it up, first.")
                                       : refusal,
                     Dialogs::vbExclamation, MsgTitle);
     return true;
@@ -50,8 +50,8 @@ void ECGTrace::NetWorkECG_Click() {
     // A new case is stored in the file it was begun in; moved meanwhile, it would be stored in one file while
     // this window goes on in the other.
     if (refuseWhileNewCasePending(
-            QStringLiteral("A new case is being entered. Store it with Done, or give it "
-                           "up with Cancel, before you move the database.")))
+            QStringLiteral("A new case is being entered. Store it with Done, or close its "
+                           "window to give it up, before you move the database.")))
         return;
     try {
         Dialogs::MsgBox(QStringLiteral("Please locate the file named '") + DatabaseFileName +

@@ -213,8 +213,8 @@ TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
         (w->*command)();
         settle();
         EXPECT_EQ(dialogs->texts(),
-                  QStringList("A new case is being entered. Store it with Done, or give it up "
-                              "with Cancel, first."));
+                  QStringList("A new case is being entered. Store it with Done, or close its "
+                              "window to give it up, first."));
         EXPECT_FALSE(Forms::loaded<Generator>());
         ASSERT_TRUE(Forms::loaded<CaseDetails>());
         EXPECT_TRUE(details.newCasePending());

@@ -261,8 +261,9 @@ TEST_F(Relocation, AMoveWaitsForANewCaseBeingEntered) {
     dialogs->clear();
     relocate(serverCopy());
     ASSERT_EQ(dialogs->records.size(), 1);
-    EXPECT_EQ(dialogs->records[0].text, "A new case is being entered. Store it with Done, or give it up with "
-                                        "Cancel, before you move the database.");
+    EXPECT_EQ(dialogs->records[0].text,
+              "A new case is being entered. Store it with Done, or close its window "
+              "to give it up, before you move the database.");
     EXPECT_EQ(DatabasePath, path);
     ASSERT_TRUE(Forms::loaded<CaseDetails>());
     EXPECT_EQ(details.SSurname->text(), "Hart");
