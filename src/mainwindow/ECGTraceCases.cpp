@@ -141,6 +141,9 @@ void ECGTrace::Hidden1_Click() {
 void ECGTrace::OpenRec_Click() {
     if (!DatabaseReady())
         return;
+    // A new case being entered lives only in the case window: opening another case would throw it away.
+    if (refuseWhileNewCasePending())
+        return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
@@ -172,11 +175,14 @@ void ECGTrace::OpenRec_Click() {
 void ECGTrace::EditAnCli_Click() {
     if (!DatabaseReady())
         return;
+    // A new case being entered lives only in the case window, which the edit would take over.
+    if (refuseWhileNewCasePending())
+        return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
     try {
-        // As for New Case: a half-entered case is given up, and the case number is the open case's again.
+        // A case window left open (an earlier edit, or New Case before Add New Record) is closed first.
         Forms::unload<CaseDetails>();
         CaseDetails& details = Forms::get<CaseDetails>();
         details.Data1->DatabaseName = DatabasePath;
@@ -207,6 +213,9 @@ void ECGTrace::EditAnCli_Click() {
 
 void ECGTrace::RecentCli_Click(int index) {
     if (!DatabaseReady())
+        return;
+    // A new case being entered lives only in the case window: opening another case would throw it away.
+    if (refuseWhileNewCasePending())
         return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())

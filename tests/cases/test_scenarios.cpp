@@ -559,11 +559,27 @@ TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
     EXPECT_EQ(caseCount(), 3);
     EXPECT_EQ(field(3, "Species").toString(), "C");
 
-    // Edit details chosen instead while a new case is half entered: the open case is edited.
+    // Edit details chosen instead while a new case is half entered: the edit waits and the typed case stays;
+    // once it is given up by the close box, the open case is edited.
     main().NewCase->trigger();
     settle();
-    QTest::mouseClick(Forms::get<CaseDetails>().AddNewRec, Qt::LeftButton);
+    CaseDetails& half = Forms::get<CaseDetails>();
+    QTest::mouseClick(half.AddNewRec, Qt::LeftButton);
     settle();
+    half.SSurname->setText("Hart");
+    dialogs.clear();
+    main().EditAnCli->trigger();
+    settle();
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList(
+            "A new case is being entered. Store it with Done, or close its window to give it up, first."));
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    EXPECT_TRUE(half.newCasePending());
+    EXPECT_EQ(half.SSurname->text(), "Hart");
+    half.close();
+    settle();
+    ASSERT_FALSE(Forms::loaded<CaseDetails>());
     dialogs.clear();
     main().EditAnCli->trigger();
     settle();
@@ -579,14 +595,20 @@ TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
     EXPECT_EQ(currentCase().caseNo, 3);
 }
 
-// The case window is modeless: while a new case is half entered the vet opens another case from the recent
-// list. Done then stores and shows the new case; a window closed instead leaves the case that was opened.
+// The case window is modeless: while a new case is half entered the vet chooses another case from the recent
+// list. It waits and what was typed stays; Done then stores and shows the new case, a window closed instead
+// leaves the case shown before.
 TEST_F(Scenario, CaseOpenedWhileANewCaseIsHalfEntered) {
     Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
     startProgram();
     createCase(Dog);
     enterMeasurements(DogValues);
+    createCase(Cat);
     for (bool save : {true, false}) {
+        SCOPED_TRACE(save ? "Done" : "closed");
+        main().RecentCli[size_t(recentCaptions().indexOf("Case# 2, Rex Smith") + 1)]->trigger();
+        settle();
+        expectOpenCase(2, "D", DogAnalysis, DogYellow);
         main().NewCase->trigger();
         settle();
         CaseDetails& d = Forms::get<CaseDetails>();
@@ -599,10 +621,19 @@ TEST_F(Scenario, CaseOpenedWhileANewCaseIsHalfEntered) {
         d.Breed->setEditText(Cat.breed);
         d.Sex->setEditText(Cat.sex);
         d.AAge->setText(" 1yrs  0mths");
+        const int16_t newCaseNo = currentCase().caseNo;
 
-        main().RecentCli[size_t(recentCaptions().indexOf("Case# 2, Rex Smith") + 1)]->trigger();
+        ASSERT_TRUE(recentCaptions().contains("Case# 3, Tibbles Jones"));
+        dialogs.clear();
+        main().RecentCli[size_t(recentCaptions().indexOf("Case# 3, Tibbles Jones") + 1)]->trigger();
         settle();
-        expectOpenCase(2, "D", DogAnalysis, DogYellow);
+        EXPECT_EQ(dialogs.texts(), QStringList("A new case is being entered. Store it with Done, or close "
+                                               "its window to give it up, first."));
+        ASSERT_TRUE(Forms::loaded<CaseDetails>());
+        EXPECT_TRUE(d.newCasePending());
+        EXPECT_EQ(d.SSurname->text(), Cat.surname);
+        EXPECT_EQ(currentCase().caseNo, newCaseNo);
+        EXPECT_EQ(main().Data1->recordset()->Field("CaseNo").toInt(), 2);
         if (save)
             QTest::mouseClick(d.Done, Qt::LeftButton);
         else
@@ -610,19 +641,21 @@ TEST_F(Scenario, CaseOpenedWhileANewCaseIsHalfEntered) {
         settle();
         ASSERT_FALSE(Forms::loaded<CaseDetails>()) << dialogs.texts().join("|").toStdString();
         if (save) {
-            expectOpenCase(3, "C", "ANALYSIS (Feline)\r\n", {});
-            EXPECT_EQ(main().RecentCli[1]->text(), "Case# 3, Tibbles Jones");
+            expectOpenCase(newCaseNo, "C", "ANALYSIS (Feline)\r\n", {});
+            EXPECT_EQ(main().RecentCli[1]->text(), "Case# 4, Tibbles Jones");
             EXPECT_TRUE(main().CliDetails->text().startsWith("Tibbles Jones\r\nCat, F/N\r\n"));
         } else {
-            expectOpenCase(2, "D", DogAnalysis, DogYellow);
-            EXPECT_EQ(caseCount(), 3);
+            EXPECT_EQ(currentCase().caseNo, 2);
+            EXPECT_EQ(main().Data1->recordset()->Field("CaseNo").toInt(), 2);
+            EXPECT_EQ(caseCount(), 4);
         }
     }
     EXPECT_EQ(field(2, "Analysis").toString(), DogAnalysis);
 }
 
 // The locator closed by its close box after a click opens nothing, so the case the main window shows stays
-// the current one; and with a new case half entered, that shown case still may not be deleted.
+// the current one; and with a new case half entered, the locator waits, so nothing can be opened or deleted
+// under it.
 // Two copies on one computer: the copy whose recent cases did not change leaves the stored list alone at
 // exit, whichever copy ends last, so the cases the other copy opened are still listed at the next start.
 TEST_F(Scenario, AnIdleSecondCopyKeepsTheRecentCasesAnotherCopyStored) {
@@ -669,19 +702,13 @@ TEST_F(Scenario, LocatorLeftWithoutLoadingKeepsTheOpenCase) {
     QTest::mouseClick(Forms::get<CaseDetails>().AddNewRec, Qt::LeftButton);
     settle();
     dialogs.clear();
-    inLocator([&](LocCli& loc) {
-        narrowTo(loc, "Jo");
-        const QModelIndex item = onlyItem(loc);
-        ASSERT_TRUE(item.isValid());
-        QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
-        loc.DeleteCase->trigger();
-        settle();
-        loc.close();
-    });
+    main().OpenRec->trigger();
+    settle();
     EXPECT_EQ(
         dialogs.texts(),
-        QStringList("This case is currently in use on your main screen and cannot be deleted. Load a diffent "
-                    "case to the main screen then come back and you will be allowed to make this deletion"));
+        QStringList(
+            "A new case is being entered. Store it with Done, or close its window to give it up, first."));
+    EXPECT_FALSE(Forms::loaded<LocCli>());
     EXPECT_EQ(field(3, "Surname").toString(), "Jones");
     EXPECT_EQ(currentCase().caseNo, 4); // still the half-entered case's number, for its Done
 }

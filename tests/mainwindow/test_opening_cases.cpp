@@ -3,9 +3,12 @@
 #include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
+#include "cases/LocCli.h"
 #include "diagnosis/Generator.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
+
+#include <functional>
 
 #include <QAccessible>
 #include <QComboBox>
@@ -178,16 +181,23 @@ TEST_F(OpeningCases, NewCaseInLinkModeOnePressesAddNewRecord) {
 }
 
 // While a new case is being entered the open case number already names it, though its row does not exist yet
-// and this window still shows the case before it: the findings screens and the differential wait, and what
-// was typed stays in the case window.
+// and this window still shows the case before it: the findings screens, the differential and the commands
+// that open another case wait, and what was typed stays in the case window.
 TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
-    const std::pair<const char*, void (ECGTrace::*)()> commands[] = {
+    const std::pair<const char*, std::function<void(ECGTrace&)>> commands[] = {
         {"Generate Diff Dx", &ECGTrace::MenuDiffDx_Click},
         {"Review", &ECGTrace::Review_Click},
         {"Rhythm", &ECGTrace::MenuRhythm_Click},
         {"Morphology", &ECGTrace::Morphology_Click},
         {"History", &ECGTrace::HxMenu_Click},
         {"Clinical", &ECGTrace::ClinMenu_Click},
+        {"Open Case", &ECGTrace::OpenRec_Click},
+        {"Recent case",
+         [](ECGTrace& t) {
+             t.RecentCli[3]->setText("Case# 12, Bess Jones");
+             t.RecentCli_Click(3);
+         }},
+        {"Animal and Client Details", &ECGTrace::EditAnCli_Click},
     };
     // A window that opens all the same is closed again, so that the run goes on.
     QTimer closer;
@@ -207,20 +217,24 @@ TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
     // As if the findings screens had been visited and the analysis refreshed: the gate alone stops nothing.
     tickAllFindings();
     w->SumMeasure->setPlainText("ANALYSIS (Canine)\r\n");
+    const int shownCaseNo = w->Data1->recordset()->Field("CaseNo").toInt();
     for (const auto& [name, command] : commands) {
         SCOPED_TRACE(name);
         dialogs->clear();
-        (w->*command)();
+        command(*w);
         settle();
         EXPECT_EQ(dialogs->texts(),
                   QStringList("A new case is being entered. Store it with Done, or close its "
                               "window to give it up, first."));
         EXPECT_FALSE(Forms::loaded<Generator>());
+        EXPECT_FALSE(Forms::loaded<LocCli>());
         ASSERT_TRUE(Forms::loaded<CaseDetails>());
+        ASSERT_EQ(&Forms::get<CaseDetails>(), &details);
         EXPECT_TRUE(details.newCasePending());
         EXPECT_EQ(details.SSurname->text(), "Hart");
         EXPECT_EQ(details.AnName->text(), "Fern");
         EXPECT_EQ(currentCase().caseNo, newCaseNo);
+        EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), shownCaseNo);
     }
 }
 
