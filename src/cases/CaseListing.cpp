@@ -142,8 +142,7 @@ SurnameSearch::SurnameSearch(const QString& typedPrefix)
     : expression_(SurnameSearchExpression(typedPrefix)),
       plain_(std::all_of(typedPrefix.begin(), typedPrefix.end(), plainPrefixCharacter)) {
     if (plain_)
-        for (QChar c : typedPrefix)
-            plainPrefix_.append(QChar(asciiLower(c.unicode())));
+        plainPrefix_ = keyPrefixOf(typedPrefix); // all of it, lower case
 }
 
 bool SurnameSearch::keeps(const QVariant& surname) const {
