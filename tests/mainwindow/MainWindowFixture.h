@@ -1,6 +1,7 @@
 #pragma once
 // The main window on a real database in a temporary folder, with the example dog case (case 1) open and
 // scripted dialogs.
+#include "cases/CaseDetails.h"
 #include "common/CaseRows.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
@@ -70,6 +71,16 @@ protected:
         database()->Execute(
             "INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Size) VALUES (?, ?, ?, ?, ?)",
             {caseNo, "Moss", "Tibbles", "C", ""});
+    }
+
+    // New Case with Add New Record pressed and the names typed: a case being entered and stored nowhere yet.
+    CaseDetails& beginNewCase() {
+        w->NewCase_Click();
+        CaseDetails& details = Forms::get<CaseDetails>();
+        details.AddNewRec->click();
+        details.SSurname->setText("Hart");
+        details.AnName->setText("Fern");
+        return details;
     }
 
     std::shared_ptr<Database> database() { return Database::open(path); }

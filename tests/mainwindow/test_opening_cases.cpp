@@ -207,11 +207,7 @@ TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
     });
     closer.start(50);
     LinkedMode = "0";
-    w->NewCase_Click();
-    CaseDetails& details = Forms::get<CaseDetails>();
-    details.AddNewRec->click();
-    details.SSurname->setText("Hart");
-    details.AnName->setText("Fern");
+    CaseDetails& details = beginNewCase();
     const int16_t newCaseNo = currentCase().caseNo;
     ASSERT_EQ(newCaseNo, 14);
     // As if the findings screens had been visited and the analysis refreshed: the gate alone stops nothing.

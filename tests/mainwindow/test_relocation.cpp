@@ -253,11 +253,7 @@ TEST_F(Relocation, WindowsOfTheCaseLeftKeepToItAfterAMoveToACaseOfTheSameNumber)
 // up, so that it is never stored in one file while the main window goes on in another.
 TEST_F(Relocation, AMoveWaitsForANewCaseBeingEntered) {
     LinkedMode = "0";
-    w->NewCase_Click();
-    CaseDetails& details = Forms::get<CaseDetails>();
-    details.AddNewRec->click();
-    details.SSurname->setText("Hart");
-    details.AnName->setText("Fern");
+    CaseDetails& details = beginNewCase();
     dialogs->clear();
     relocate(serverCopy());
     ASSERT_EQ(dialogs->records.size(), 1);

@@ -350,11 +350,7 @@ TEST_F(SwitchingCases, TheCaseWindowFirstSettlesAMeasurementChangedInTheMainWind
             database()->Execute("DELETE FROM CLIENT WHERE CaseNo > 20");
             openCase(1, "D", "M");
             if (newCase) {
-                w->NewCase_Click();
-                CaseDetails& d = Forms::get<CaseDetails>();
-                d.AddNewRec->click();
-                d.SSurname->setText("Hart");
-                d.AnName->setText("Fern");
+                CaseDetails& d = beginNewCase();
                 d.TelNo->setText("555");
                 d.SSpecies->setEditText("Canine");
                 d.Breed->setEditText("Pug");

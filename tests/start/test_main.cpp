@@ -48,6 +48,15 @@ protected:
         Forms::unloadAll();
         resetSharedState();
     }
+    // A leftover file last written secondsAgo, as an interrupted start or import leaves one.
+    static void leaveFile(const QString& path, int secondsAgo) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("left behind");
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                         QFileDevice::FileModificationTime);
+    }
     static void save(const char* section, const char* key, const QString& value) {
         Settings::SaveSetting("Vantrel", section, key, value);
     }
@@ -357,14 +366,7 @@ TEST_F(StartProcedure, AnUnknownLinkSettingIsReportedOnceAndReset) {
 TEST_F(StartProcedure, WhatAnInterruptedFirstStartLeftIsRemoved) {
     const QString folder = defaultDataFolder();
     QDir().mkpath(folder);
-    const auto leave = [&](const QString& name, int secondsAgo) {
-        QFile file(folder + name);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("half a database");
-        file.flush();
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
-                         QFileDevice::FileModificationTime);
-    };
+    const auto leave = [&](const QString& name, int secondsAgo) { leaveFile(folder + name, secondsAgo); };
     leave(".Tavrin.db-1b4e28ba-2fa1-11d2-883f-0016d3cca427.part", 3600);
     leave(".Tavrin.db-1b4e28ba-2fa1-11d2-883f-0016d3cca427.part-journal", 3600);
     leave(".Tavrin.db-9c5b94b1-35ad-49bb-b118-8e8fc24abf80.part", 0); // another start, still writing
@@ -388,14 +390,7 @@ TEST_F(StartProcedure, WhatAnInterruptedImportLeftIsRemoved) {
             save("Paths", "DBFPath", folder);
         }
         QDir().mkpath(folder);
-        const auto leave = [&](const QString& name, int secondsAgo) {
-            QFile file(folder + name);
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("client data");
-            file.flush();
-            file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
-                             QFileDevice::FileModificationTime);
-        };
+        const auto leave = [&](const QString& name, int secondsAgo) { leaveFile(folder + name, secondsAgo); };
         const QString crashed = ".Tavrin.db.import-1b4e28ba-2fa1-11d2-883f-0016d3cca427";
         const QString running = ".Tavrin.db.import-9c5b94b1-35ad-49bb-b118-8e8fc24abf80";
         leave(crashed + "-copy", 3600);
