@@ -280,13 +280,7 @@ void frmBrowser::UpdateAddressHistory(const QString& address) {
     (void)address; // the address the browser reports is the one kept
     setCaption(LocationName());
     const QString url = LocationURL();
-    int found = -1;
-    for (int i = 0; i < cboAddress->count(); ++i) {
-        if (cboAddress->itemText(i) == url) {
-            found = i;
-            break;
-        }
-    }
+    const int found = cboAddress->findText(url);
     SuppressNavigate = true;
     if (found >= 0)
         cboAddress->removeItem(found);
