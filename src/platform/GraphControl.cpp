@@ -365,14 +365,17 @@ void GraphControl::layOutTexts() {
     chart_->layout()->activate();
 
     const double range = drawnScale_.top - yMin_;
+    // Where a value of the scale stands on the plot.
+    auto yOf = [&](double value) {
+        return plot.bottom() - (range > 0 ? (value - yMin_) / range : 0) * plot.height();
+    };
     // The scale's numbers, from the bottom up, each clear of the one below.
     double below = chart.bottom();
     for (int i = 0; i < drawnScale_.ticks; ++i) {
         const double value = yMin_ + range * i / std::max(1, drawnScale_.ticks - 1);
         GraphText* t = add(graphValueText(value), scaleFont);
         t->setBrush(QColor(80, 80, 80));
-        t->placeLeftOf(plot.left() - 5,
-                       plot.bottom() - (range > 0 ? (value - yMin_) / range : 0) * plot.height());
+        t->placeLeftOf(plot.left() - 5, yOf(value));
         if (t->mapRectToParent(t->boundingRect()).bottom() > below - Gap) {
             texts_.removeLast();
             delete t;
@@ -387,7 +390,7 @@ void GraphControl::layOutTexts() {
         add(QString::number(rank), pixelFont(plan.ranks.pixels))
             ->place(x, plot.bottom() + Gap + 1, true, plan.ranks.turned);
         const double v = std::clamp(drawn_[rank - 1], yMin_, drawnScale_.top);
-        const double barTop = plot.bottom() - (range > 0 ? (v - yMin_) / range : 0) * plot.height();
+        const double barTop = yOf(v);
         add(graphValueText(drawn_[rank - 1]), pixelFont(plan.values.pixels))
             ->place(x, barTop - Gap, false, plan.values.turned);
     }
