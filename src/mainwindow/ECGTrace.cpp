@@ -619,20 +619,20 @@ void ECGTrace::Form_Unload(int& cancel) {
     EndProgram();
 }
 
-void ECGTrace::RecentCasesLoaded() {
-    std::array<QString, 11> texts;
+QStringList ECGTrace::recentCaseTexts() const {
+    QStringList texts;
     for (size_t i = 1; i <= 10; ++i)
-        texts[i] = RecentCli[i]->text();
-    recentAtStart_ = texts;
+        texts.append(RecentCli[i]->text());
+    return texts;
+}
+
+void ECGTrace::RecentCasesLoaded() {
+    recentAtStart_ = recentCaseTexts();
 }
 
 bool ECGTrace::recentCasesChanged() const {
-    if (!recentAtStart_)
-        return true; // never read from the settings: what the menu shows is all there is
-    for (size_t i = 1; i <= 10; ++i)
-        if (RecentCli[i]->text() != (*recentAtStart_)[i])
-            return true;
-    return false;
+    // A list never read from the settings is saved: what the menu shows is all there is.
+    return !recentAtStart_ || recentCaseTexts() != *recentAtStart_;
 }
 
 void ECGTrace::Exit_Click() {

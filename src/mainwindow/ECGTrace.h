@@ -261,6 +261,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QStringList recentCaseTexts() const;
     bool recentCasesChanged() const;
     void buildMenus();
     void buildToolbar();
@@ -297,7 +298,7 @@ private:
 
     std::array<QLineEdit*, MeasureBoxCount> boxes_{};
     MeasureSnapshot snapshot_;
-    std::optional<std::array<QString, 11>> recentAtStart_;
+    std::optional<QStringList> recentAtStart_;
     QWidget* client_ = nullptr;
     bool centred_ = false;
     int casesShown_ = 0; // counts showCase, so that a command can tell whether it put a case in the window
