@@ -298,8 +298,6 @@ void ECGTrace::ImportOld_Click() {
     // and the marker timer rests until its Return starts it again.
     Timer1->setEnabled(false);
     Forms::get<frmImport>().Show(1);
-    if (!Timer1->Enabled()) {
-        Timer1->setInterval(200);
-        Timer1->setEnabled(true);
-    }
+    if (!Timer1->Enabled())
+        restartMarkerBlink();
 }

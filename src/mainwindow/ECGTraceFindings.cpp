@@ -95,8 +95,7 @@ void ECGTrace::showFindingsScreen(QAction* item, bool hourglass, Checklist* (*wi
         if (form) {
             form->closeUnshown();
         } else {
-            Timer1->setInterval(200);
-            Timer1->setEnabled(true);
+            restartMarkerBlink();
         }
         return;
     }
