@@ -5,6 +5,7 @@
 #include "core/ReferenceData.h"
 #include "diagnosis/Tally.h"
 #include "platform/Database.h"
+#include "platform/GraphControl.h"
 
 namespace Diagnosis {
 
@@ -33,7 +34,8 @@ float percentage(double tally, int16_t points) {
 }
 
 QString graphDataItem(float percent) {
-    return Trim(StrSingle(percent)).left(4);
+    // The text the graph writes over the bar, so that a review and the report show what the run showed.
+    return graphValueText(percent);
 }
 
 Differential FillDifferential(const QList<RankedRow>& rows, int16_t N, int16_t points) {

@@ -42,7 +42,8 @@ Differential FillDifferential(const QList<RankedRow>& rows, int16_t N, int16_t p
 
 // tally * 100 / points, rounded to single precision.
 float percentage(double tally, int16_t points);
-// A stored graph value: the percentage's text, trimmed, cut to 4 characters ("33.3", "100", ".666").
+// A stored graph value: the percentage rounded to one decimal, as the graph writes it over its bar ("33.3",
+// "100", "0.7", "112.5"). Texts stored cut to four characters (".666", "112.") are read as they stand.
 QString graphDataItem(float percent);
 
 inline const QString NoData = QStringLiteral("No Data");

@@ -42,14 +42,15 @@ TEST_F(RankingTest, AnotherSpeciesCodeBuildsNoQuery) {
     EXPECT_FALSE(BuildRankingSql("ECG", 0, "").has_value());
 }
 
-TEST(DiffDxTexts, StoredValuesAreThePercentageCutToFourCharacters) {
+TEST(DiffDxTexts, StoredValuesAreThePercentageRoundedToOneDecimal) {
     struct Case {
         double tally;
         int16_t points;
         const char* item;
     };
-    for (const Case& c : {Case{1, 3, "33.3"}, Case{5, 5, "100"}, Case{2, 300, ".666"}, Case{9, 8, "112."},
-                          Case{2, 3, "66.6"}, Case{0, 7, "0"}, Case{1, 8, "12.5"}}) {
+    for (const Case& c : {Case{1, 3, "33.3"}, Case{5, 5, "100"}, Case{2, 300, "0.7"}, Case{9, 8, "112.5"},
+                          Case{2, 3, "66.7"}, Case{0, 7, "0"}, Case{1, 8, "12.5"}, Case{1, 6, "16.7"},
+                          Case{1, 3000, "0"}, Case{2999, 3000, "100"}, Case{1999, 1000, "199.9"}}) {
         EXPECT_EQ(graphDataItem(percentage(c.tally, c.points)), c.item) << c.tally << "/" << c.points;
     }
     EXPECT_FLOAT_EQ(percentage(2, 3), 66.666664f);
@@ -60,7 +61,7 @@ TEST(DiffDxTexts, TheDifferentialReadsTheRankingFromItsLastRow) {
     const Differential d = FillDifferential(rows, 3, 3);
     EXPECT_EQ(d.listItems, QStringList({" 1) Delta", " 2) Gamma", " 3) Beta"})); // equal tallies reversed
     EXPECT_EQ(d.diffDxText, " 1) Delta\r\n 2) Gamma\r\n 3) Beta\r\n");
-    EXPECT_EQ(d.graphDataText, "100;66.6;66.6;");
+    EXPECT_EQ(d.graphDataText, "100;66.7;66.7;");
     ASSERT_EQ(d.values.size(), 3);
     EXPECT_FLOAT_EQ(d.values[1], 66.666664f);
 }

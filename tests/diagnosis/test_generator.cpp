@@ -239,7 +239,7 @@ TEST_F(GeneratorTest, ReviewDrawsTheStoredDifferentialAgain) {
     ASSERT_EQ(all.size(), 35);
     EXPECT_TRUE(all.first().startsWith("1) "));
     EXPECT_EQ(" " + all.join("\r\n ") + "\r\n", clientField("Full Diff Dx").toString());
-    // The graph shows the stored values as they were cut.
+    // The graph shows the stored values as they stand.
     QStringList stored = clientField("Full Graph Data").toString().split(';');
     stored.removeLast();
     QStringList shown;
@@ -256,6 +256,41 @@ TEST_F(GeneratorTest, ReviewDrawsTheStoredDifferentialAgain) {
     g.DrawGraphs->click();
     EXPECT_TRUE(g.GraphHx->drawnWithManyPoints());
     EXPECT_FALSE(g.GraphAll->drawnWithManyPoints());
+}
+
+// The values over the bars, from the first bar to the last.
+QStringList valuesOverTheBars(GraphControl* graph) {
+    QList<ChartText> values = chartTexts(graph).values;
+    std::sort(values.begin(), values.end(), [](const ChartText& a, const ChartText& b) {
+        return a.rect.center().x() < b.rect.center().x();
+    });
+    QStringList out;
+    for (const ChartText& v : values)
+        out << v.text;
+    return out;
+}
+
+// A value stored with the case reads as the run wrote it over its bar (16.7, not 16.6), so a review and the
+// report's graph show what the run showed; values stored cut to four characters still read as they stand.
+TEST_F(GeneratorTest, ReviewShowsTheValuesTheRunShowed) {
+    flagDog(); // six datapoints
+    Generator& g = openGenerator();
+    runWith(g, 0, "8");
+    const QStringList run = valuesOverTheBars(g.GraphAll);
+    ASSERT_EQ(run.size(), 8);
+    EXPECT_EQ(clientField("Full Graph Data").toString(), run.join(';') + ';');
+    EXPECT_TRUE(run.contains("66.7")) << run.join(' ').toStdString(); // four sixths
+    g.Done->click();
+
+    Generator& review = openGenerator();
+    review.DrawGraphs->click();
+    EXPECT_EQ(valuesOverTheBars(review.GraphAll).join(' ').toStdString(), run.join(' ').toStdString());
+
+    setClientField("Full Graph Data", "112.;66.6;.666;");
+    review.Data3->Refresh();
+    review.DrawGraphs->click();
+    EXPECT_EQ(review.GraphAll->drawnValues(), QList<double>({112, 66.6, 0.666}));
+    EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
 }
 
 TEST_F(GeneratorTest, ReviewOfACaseThatNeverStoredADifferentialSaysSo) {
