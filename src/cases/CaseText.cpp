@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -112,10 +113,27 @@ bool IsRecentCaseCaption(const QString& caption) {
     return caption.startsWith(prefix) && caption.indexOf(QLatin1Char(',')) > prefix.size();
 }
 
+// The case number a recent-case caption names; none for an entry never filled.
+static std::optional<int> recentCaseNumber(const QString& caption) {
+    if (!IsRecentCaseCaption(caption))
+        return std::nullopt;
+    const qsizetype start = 5; // after "Case#"
+    bool ok = false;
+    const int number = caption.mid(start, caption.indexOf(QLatin1Char(',')) - start).trimmed().toInt(&ok);
+    return ok ? std::optional<int>(number) : std::nullopt;
+}
+
 QStringList PushRecentCaption(const QStringList& captions, const QString& caption) {
-    QStringList result = captions;
+    // The list holds each case once: a case already listed (by its number, whatever its names were then)
+    // leaves its place, and the places after it close up.
+    const std::optional<int> number = recentCaseNumber(caption);
+    QStringList result;
+    for (const QString& listed : captions)
+        if (!number || recentCaseNumber(listed) != number)
+            result << listed;
+    // A place given up reads as an entry never filled.
     while (result.size() < 10)
-        result << QString();
+        result << QStringLiteral("?");
     result.prepend(caption);
     return result.mid(0, 10);
 }

@@ -50,7 +50,7 @@ QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QStri
 // Whether a recent-case entry names a case: an entry never filled ("?", a design caption) does not.
 bool IsRecentCaseCaption(const QString& caption);
 // The ten recent-case captions after a case was opened or stored: the new caption first, the others moved
-// down one place, the tenth dropped (a case already listed is listed again).
+// down one place, the tenth dropped. A case already listed (the same case number) moves to the top instead.
 QStringList PushRecentCaption(const QStringList& captions, const QString& caption);
 // The same on the main window's recent-case menu items 1 to 10 (item 0 unused).
 void PushRecentCaseMenu(const std::array<QAction*, 11>& items, const QString& caption);

@@ -306,6 +306,18 @@ TEST_F(LocatorTest, ChoosingACaseLoadsItIntoTheMainWindow) {
     EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
 }
 
+// Opening a case the recent list already holds moves it to the top instead of listing it twice.
+TEST_F(LocatorTest, ACaseLoadedAgainMovesToTheTopOfTheRecentCases) {
+    main->RecentCli[3]->setText("Case# 2, Rex Smith");
+    LocCli& w = openLocator();
+    select(w, "Smith, Rex, Labrador (CASE:2)");
+    w.ClientListing_DblClick();
+    QStringList recent;
+    for (size_t n = 1; n <= 4; ++n)
+        recent << main->RecentCli[n]->text();
+    EXPECT_EQ(recent, QStringList({"Case# 2, Rex Smith", "Case1", "Case2", "Case4"}));
+}
+
 TEST_F(LocatorTest, CaseWithoutTelephoneOrSexStillLoads) {
     addCase(10, "Grey", "Dot", "Pug");
     db()->Execute("UPDATE [CLIENT] SET [Telephone] = NULL, [Sex] = NULL WHERE [CaseNo] = 10");

@@ -39,9 +39,40 @@ TEST(CaseCaptions, ClientDetailsAndRecentCases) {
     EXPECT_EQ(after[0], "Case# 42, Rex Smith");
     EXPECT_EQ(after[1], "Case1");
     EXPECT_EQ(after[9], "Case9"); // the tenth dropped
-    // A case already listed is listed again.
-    EXPECT_EQ(PushRecentCaption(after, "Case# 42, Rex Smith").mid(0, 2),
-              QStringList({"Case# 42, Rex Smith", "Case# 42, Rex Smith"}));
+}
+
+// A case already listed moves to the top, under the caption it has now, instead of taking a second place; a
+// case is known by its number, so a renamed case replaces its old entry. Entries never filled stay in order.
+TEST(CaseCaptions, ACaseAlreadyListedMovesToTheTop) {
+    const QStringList menu = {"Case# 7, Bess Jones",
+                              "Case# 42, Rex Smith",
+                              "Case# 4, Tib Moss",
+                              "Case# 42, Rex Smith",
+                              "?",
+                              "Case6",
+                              "Case# 420, Ace Hart",
+                              "?",
+                              "?",
+                              "?"};
+    const struct {
+        const char* pushed;
+        QStringList expected;
+    } cases[] = {
+        {"Case# 42, Rex Smith",
+         {"Case# 42, Rex Smith", "Case# 7, Bess Jones", "Case# 4, Tib Moss", "?", "Case6",
+          "Case# 420, Ace Hart", "?", "?", "?", "?"}},
+        {"Case# 42, Rex Smyth",
+         {"Case# 42, Rex Smyth", "Case# 7, Bess Jones", "Case# 4, Tib Moss", "?", "Case6",
+          "Case# 420, Ace Hart", "?", "?", "?", "?"}},
+        {"Case# 7, Bess Jones",
+         {"Case# 7, Bess Jones", "Case# 42, Rex Smith", "Case# 4, Tib Moss", "Case# 42, Rex Smith", "?",
+          "Case6", "Case# 420, Ace Hart", "?", "?", "?"}},
+        {"Case# 5, Dot Grey",
+         {"Case# 5, Dot Grey", "Case# 7, Bess Jones", "Case# 42, Rex Smith", "Case# 4, Tib Moss",
+          "Case# 42, Rex Smith", "?", "Case6", "Case# 420, Ace Hart", "?", "?"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PushRecentCaption(menu, c.pushed), c.expected) << c.pushed;
 }
 
 TEST(NewCaseNumber, LastRowPlusOneThenTheLowestFreeWithClearRefusals) {

@@ -396,8 +396,8 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
         QTest::mouseClick(loc.Cancel, Qt::LeftButton);
     });
     expectOpenCase(3, "C", CatAnalysis, CatYellow);
-    EXPECT_EQ(recentCaptions().mid(0, 4), QStringList({"Case# 3, Tibbles Jones", "Case# 2, Rex Smith",
-                                                       "Case# 3, Tibbles Jones", "Case# 2, Rex Smith"}));
+    // Each case is listed once: the cases opened again moved to the top.
+    EXPECT_EQ(recentCaptions().mid(0, 3), QStringList({"Case# 3, Tibbles Jones", "Case# 2, Rex Smith", "?"}));
 
     // The dog again, from the recent-case menu.
     main().RecentCli[2]->trigger();
@@ -449,8 +449,7 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
     EXPECT_EQ(currentCase().caseNo, 2);
     EXPECT_EQ(main().CliDetails->text(), "Rex Smith\r\nM\r\nLabrador\r\n 2yrs  3mths");
     EXPECT_EQ(main().SumMeasure->toPlainText(), "****Press tab key to refresh analysis");
-    EXPECT_EQ(recentCaptions().mid(0, 3),
-              QStringList({"Case# 2, Rex Smith", "Case# 3, Tibbles Jones", "Case# 2, Rex Smith"}));
+    EXPECT_EQ(recentCaptions().mid(0, 3), QStringList({"Case# 2, Rex Smith", "Case# 3, Tibbles Jones", "?"}));
     main().RecentCli[2]->trigger();
     settle();
     EXPECT_TRUE(dialogs.recordsOf("MsgBox").isEmpty()) << dialogs.texts().join("|").toStdString();
