@@ -8,12 +8,14 @@
 #include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "platform/AppError.h"
+#include "platform/Clock.h"
 #include "platform/DataControl.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Recordset.h"
 #include "platform/Timer.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -196,6 +198,83 @@ QString caseCount(qsizetype n) {
     return n == 1 ? QStringLiteral("1 case") : QStringLiteral("%1 cases").arg(n);
 }
 
+// One value with its kind and length, so that no two different rows give the same bytes.
+QByteArray digestBytes(const QVariant& value) {
+    if (value.isNull())
+        return QByteArrayLiteral("N;");
+    QByteArray kind = "T";
+    QByteArray data;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        kind = "I";
+        data = QByteArray::number(value.toLongLong());
+        break;
+    case QMetaType::Double:
+        kind = "R";
+        data = QByteArray::number(value.toDouble(), 'g', 17);
+        break;
+    case QMetaType::QByteArray:
+        kind = "B";
+        data = value.toByteArray();
+        break;
+    default:
+        data = value.toString().toUtf8();
+    }
+    return kind + QByteArray::number(data.size()) + ':' + data;
+}
+
+// What identifies the old file's cases whatever became of the file since (copied, moved, compacted): a
+// digest of every case row, its columns by name, in no particular order of rows or columns.
+QString caseRowsDigest(const OldCases& cases) {
+    QList<qsizetype> byName;
+    for (qsizetype i = 0; i < cases.columns.size(); ++i)
+        byName << i;
+    std::sort(byName.begin(), byName.end(),
+              [&](qsizetype a, qsizetype b) { return cases.columns[a] < cases.columns[b]; });
+    QList<QByteArray> rows;
+    for (const QVariantList& row : cases.rows) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (qsizetype i : byName) {
+            hash.addData(cases.columns[i].toUtf8() + '=');
+            hash.addData(digestBytes(row[i]));
+        }
+        rows << hash.result();
+    }
+    std::sort(rows.begin(), rows.end());
+    QCryptographicHash all(QCryptographicHash::Sha256);
+    for (const QByteArray& row : rows)
+        all.addData(row);
+    return QString::fromLatin1(all.result().toHex());
+}
+
+const QString ImportedMoment = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+// Refuses the cases of an old file that were imported before: a second import would store each one again
+// under a new number.
+void refuseEarlierImport(Database& db, const QString& digest, const QString& oldPath) {
+    const std::unique_ptr<Recordset> earlier =
+        db.OpenRecordset(QStringLiteral("SELECT [Cases], [Imported], [Path] FROM %1 WHERE [Digest] = ?")
+                             .arg(quoteName(Schema::ImportedDatabasesTable)),
+                         {digest});
+    if (earlier->EOF_())
+        return;
+    const QDateTime when = QDateTime::fromString(earlier->Field(1).toString(), ImportedMoment);
+    throw refused(
+        QStringLiteral("The %1 in %2 were already imported into this database on %3 at %4, from %5. "
+                       "Importing them again would store each case a second time under a new "
+                       "number. Nothing was changed.")
+            .arg(caseCount(earlier->Field(0).toInt()), shown(oldPath),
+                 when.toString(QStringLiteral("dd/MM/yyyy")), when.toString(QStringLiteral("HH:mm")),
+                 shown(earlier->Field(2).toString())));
+}
+
+void recordImport(Database& db, const QString& digest, qsizetype cases, const QString& oldPath) {
+    db.Execute(QStringLiteral("INSERT INTO %1 ([Digest], [Cases], [Imported], [Path]) VALUES (?, ?, ?, ?)")
+                   .arg(quoteName(Schema::ImportedDatabasesTable)),
+               {digest, cases, Clock::now().toString(ImportedMoment), QFileInfo(oldPath).absoluteFilePath()});
+}
+
 } // namespace
 
 void RemoveImportLeftovers(const QString& databasePath) {
@@ -293,11 +372,18 @@ ImportResult ImportOldDatabase(const QString& currentPath, const QString& oldPat
     } catch (const AppError& e) {
         throw failed(e);
     }
+    // Under the lock, so that two computers importing one file at once cannot both store its cases.
+    const QString digest = caseRowsDigest(cases);
+    if (!cases.rows.isEmpty())
+        refuseEarlierImport(*current, digest, oldPath);
     const CaseNumbering numbering = ImportedCaseNumbers(CaseNumbersInUse(*current), oldNumbers);
     try {
         if (stage)
             stage(ImportStage::Importing);
         appendCases(*current, cases, numbering.numbers);
+        // In the transaction of the cases: stored together with them or not at all.
+        if (!cases.rows.isEmpty())
+            recordImport(*current, digest, cases.rows.size(), oldPath);
         transaction->commit();
     } catch (const AppError& e) {
         throw failed(e);

@@ -53,9 +53,11 @@ struct ImportResult {
 };
 
 // Appends every row of the old database's Client table to CLIENT of the database at currentPath and
-// compacts it. AppError with a message for the user when the old file is the current database, is not a
-// database of this program, was made by a newer version, has no Client table or has columns CLIENT lacks,
-// when the numbers run out, or when the append fails; the database then holds no imported case. A failed
+// compacts it. The import is recorded with the cases (by a digest of the old case rows, so a copy of the
+// file counts as the same), and cases imported before are refused. AppError with a message for the user when
+// the old file is the current database, is not a database of this program, was made by a newer version, has
+// no Client table or has columns CLIENT lacks, when its cases were imported before, when the numbers run
+// out, or when the append fails; the database then holds no imported case. A failed
 // compaction after the append is told in the result. The old file is only read. `stage` is told as each
 // stage begins (and may throw to stop the import there): Importing inside the transaction, Compacting
 // after its commit.

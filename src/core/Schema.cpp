@@ -66,6 +66,12 @@ Schema::Table clientTable() {
     return t;
 }
 
+Schema::Table importedDatabasesTable() {
+    return {Schema::ImportedDatabasesTable,
+            {{"Digest", "TEXT PRIMARY KEY"}, {"Cases", "INTEGER"}, {"Imported", Text}, {"Path", Text}},
+            3};
+}
+
 // A connection of its own for the duration of one job, removed again afterwards.
 class Connection {
 public:
@@ -314,6 +320,7 @@ QList<Table> tables(const FeatureColumns& columns) {
     for (const QString& name : columns.wizard)
         wizard.columns.append(Schema::Column{name, Flag});
     out.append(wizard);
+    out.append(importedDatabasesTable());
     return out;
 }
 
@@ -325,7 +332,8 @@ QString createTableSql(const Table& table) {
 }
 
 QList<UpgradeStep> upgradeSteps() {
-    return {{1, [](QSqlDatabase& db) { exec(db, createSurnameKeyIndexSql()); }}};
+    return {{1, [](QSqlDatabase& db) { exec(db, createSurnameKeyIndexSql()); }},
+            {2, [](QSqlDatabase& db) { exec(db, createTableSql(importedDatabasesTable())); }}};
 }
 
 QString createSurnameKeyIndexSql() {
@@ -445,10 +453,14 @@ void upgradeDatabase(Database& db) {
 QStringList missingSchemaParts(Database& db) {
     QStringList missing;
     const QStringList present = db.tableNames();
+    const int version = schemaVersion(db);
     const auto has = [](const QStringList& names, const QString& name) {
         return names.contains(name, Qt::CaseInsensitive);
     };
     for (const Schema::Table& table : Schema::tables(ReferenceData::loadFeatureColumns())) {
+        // A table of a later version comes with the upgrade.
+        if (table.since > version)
+            continue;
         if (!has(present, table.name)) {
             missing << QStringLiteral("table %1").arg(table.name);
             continue;

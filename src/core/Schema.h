@@ -16,9 +16,12 @@ class Database;
 
 namespace Schema {
 
-inline constexpr int CurrentVersion = 2;
+inline constexpr int CurrentVersion = 3;
 inline const QString MetaTable = QStringLiteral("meta");
 inline const QString VersionKey = QStringLiteral("schema_version");
+// One row for each older database whose cases were imported: the digest of its case rows, how many there
+// were, when (local time, 'YYYY-MM-DD HH:MM:SS') and from which file.
+inline const QString ImportedDatabasesTable = QStringLiteral("ImportedDatabases");
 
 struct Column {
     QString name;
@@ -28,6 +31,7 @@ struct Column {
 struct Table {
     QString name;
     QList<Column> columns;
+    int since = 1; // the schema version that added the table; an older database is not expected to have it
 };
 
 // Every table of the current schema, in creation order; the feature columns come from the column lists.
@@ -39,7 +43,7 @@ struct UpgradeStep {
     int from;
     std::function<void(QSqlDatabase&)> apply;
 };
-// The steps of this program: 1 -> 2 adds the surname search index.
+// The steps of this program: 1 -> 2 adds the surname search index, 2 -> 3 the table of imported databases.
 QList<UpgradeStep> upgradeSteps();
 
 // The key by which the case locator's index finds a typed surname prefix: the surname in lower case when it
@@ -74,6 +78,7 @@ int schemaVersion(Database& db);
 
 // What an existing database lacks of the tables and fields this program uses ("table CLIENT", "field
 // [Tel No] of table PERSONAL"), in schema order; empty when it has them all. Names compare in any capitals.
+// A table added by a later version than the database's is not asked for: its upgrade brings it.
 QStringList missingSchemaParts(Database& db);
 
 // Refuses, with AppError 3049 and a message naming the file and what it lacks, a database this program cannot

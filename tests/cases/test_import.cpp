@@ -67,6 +67,14 @@ protected:
             out << q.value(0).toString() + " " + q.value(1).toString();
         return out;
     }
+    // Another older database with the same case numbers and animals, seen again at a later visit.
+    QString otherOldDatabase() {
+        const QString another = dir.filePath("second/Tavrin.db");
+        EXPECT_TRUE(QDir(dir.path()).mkpath("second"));
+        EXPECT_TRUE(QFile::copy(oldPath, another));
+        Database::open(another)->Execute("UPDATE [CLIENT] SET [Date] = '2019-06-01'");
+        return another;
+    }
     QStringList leftoverFiles() {
         return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".import-");
     }
@@ -306,6 +314,7 @@ TEST_F(ImportTest, AnotherComputersCaseIsKeptOrRefusedNeverLost) {
     for (When when : {WhileAppending, WhileCompacting, AfterTheImport}) {
         SCOPED_TRACE(int(when));
         db()->Execute("DELETE FROM CLIENT WHERE CaseNo > 2");
+        db()->Execute("DELETE FROM ImportedDatabases"); // so that the same file imports each time
         const QString name = QString("other-computer-%1").arg(int(when));
         {
             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
@@ -373,14 +382,86 @@ TEST_F(ImportTest, BeginImportingImportsOnceWhateverIsClicked) {
     EXPECT_FALSE(w.Command1->isEnabled());
     EXPECT_EQ(caseCount(), 5);
 
-    const QString another = dir.filePath("second/Tavrin.db");
-    ASSERT_TRUE(QDir(dir.path()).mkpath("second"));
-    ASSERT_TRUE(QFile::copy(oldPath, another));
+    const QString another = otherOldDatabase();
     dialogs.answerOpenFile(another);
     w.LocateOld_Click();
     EXPECT_TRUE(w.Command1->isEnabled());
     QTest::mouseClick(w.Command1, Qt::LeftButton);
     EXPECT_EQ(caseCount(), 8);
+}
+
+// The cases of an old database are imported once, even when the compaction after them failed: the same file
+// chosen again in a new import window, a copy of it elsewhere, a compacted copy and the file with other
+// tables changed are refused, saying when and how many; another database imports as before, and an import
+// that cannot be recorded stores no case.
+TEST_F(ImportTest, TheSameCasesAreImportedOnceWhereverTheFileIs) {
+    frmImport& first = chooseOld(oldPath);
+    first.stageHook = [](ImportStage stage) {
+        if (stage == ImportStage::Compacting)
+            throw AppError(ErrNo::PathFileAccess, "Disk full.");
+    };
+    QTest::mouseClick(first.Command1, Qt::LeftButton);
+    ASSERT_EQ(caseCount(), 5);
+    first.RReturn_Click();
+    QApplication::processEvents();
+    Clock::setFixed(QDateTime(QDate(2026, 4, 2), QTime(9, 5)));
+
+    const auto copied = [this](const QString& sub, const QString& name) {
+        EXPECT_TRUE(QDir(dir.path()).mkpath(sub));
+        const QString path = dir.filePath(sub + "/" + name);
+        EXPECT_TRUE(QFile::copy(oldPath, path));
+        return path;
+    };
+    const QString copy = copied("copy", "Tavrin.db");
+    const QString compacted = dir.filePath("compacted/tavrin.db");
+    QDir(dir.path()).mkpath("compacted");
+    Database::open(oldPath)->Execute("VACUUM INTO ?", {compacted});
+    const QString practiceChanged = copied("practice", "TAVRIN.DB");
+    Database::open(practiceChanged)->Execute("UPDATE [PERSONAL] SET [Surgery] = 'Hill Vets'");
+    for (const QString& path : {oldPath, copy, compacted, practiceChanged}) {
+        SCOPED_TRACE(path.toStdString());
+        Forms::unload<frmImport>();
+        dialogs.clear();
+        frmImport& w = chooseOld(path);
+        ASSERT_TRUE(w.Command1->isEnabled());
+        const QByteArray before = fileHash(DatabasePath);
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        EXPECT_EQ(
+            dialogs.texts(),
+            QStringList({"The 3 cases in " + path +
+                         " were already imported into this database on 15/03/2026 at 10:30, from " + oldPath +
+                         ". Importing them again would store each case a second time under a new "
+                         "number. Nothing was changed."}));
+        EXPECT_EQ(w.Info->text(), "");
+        EXPECT_EQ(fileHash(DatabasePath), before);
+        EXPECT_EQ(caseCount(), 5);
+    }
+
+    // A recording that fails takes the cases with it.
+    const QString another = otherOldDatabase();
+    db()->Execute("CREATE TRIGGER refuse BEFORE INSERT ON [ImportedDatabases] BEGIN SELECT RAISE(ABORT, "
+                  "'no room'); END");
+    Forms::unload<frmImport>();
+    dialogs.clear();
+    frmImport& w = chooseOld(another);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("The import did not complete, and the database was left as it "
+                                              "was."))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(caseCount(), 5);
+
+    db()->Execute("DROP TRIGGER refuse");
+    dialogs.clear();
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("3 cases were added")) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(caseCount(), 8);
+    QStringList records;
+    QSqlQuery q = db()->run("SELECT Cases, Imported, Path FROM ImportedDatabases ORDER BY Imported", {});
+    while (q.next())
+        records << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
+    EXPECT_EQ(records, QStringList({"3 2026-03-15 10:30:00 " + oldPath, "3 2026-04-02 09:05:00 " + another}));
 }
 
 // Numbers that clash or cannot be carried take the lowest free ones, also once the highest number is taken,
@@ -396,9 +477,7 @@ TEST_F(ImportTest, TheHighestNumberTakenLeavesTheFreeNumbersInUse) {
               QStringList({"1 Example", "2 Smith", "3 Example", "7 Jones", "8 Price", "32767 Top"}));
 
     // A second older database whose numbers all clash.
-    const QString another = dir.filePath("second/Tavrin.db");
-    ASSERT_TRUE(QDir(dir.path()).mkpath("second"));
-    ASSERT_TRUE(QFile::copy(oldPath, another));
+    const QString another = otherOldDatabase();
     dialogs.clear();
     chooseOld(another);
     QTest::mouseClick(w.Command1, Qt::LeftButton);

@@ -7,9 +7,17 @@
 #include <QString>
 #include <QStringList>
 
-// A database of schema version 1: the tables and rows of today's, without the surname search index.
-inline void makeFirstVersionDatabase(const QString& path) {
+// A database of schema version 2: the tables and rows of today's, without the table of imported databases.
+inline void makeSecondVersionDatabase(const QString& path) {
     createDatabase(path);
+    auto db = Database::open(path);
+    db->Execute("DROP TABLE [" + Schema::ImportedDatabasesTable + "]");
+    db->Execute("UPDATE [meta] SET [value] = '2' WHERE [key] = ?", {Schema::VersionKey});
+}
+
+// A database of schema version 1: that of version 2 without the surname search index.
+inline void makeFirstVersionDatabase(const QString& path) {
+    makeSecondVersionDatabase(path);
     auto db = Database::open(path);
     db->Execute("DROP INDEX [" + Schema::SurnameKeyIndex + "]");
     db->Execute("UPDATE [meta] SET [value] = '1' WHERE [key] = ?", {Schema::VersionKey});

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -277,7 +278,7 @@ TEST_F(SchemaTest, NewDatabaseHasEveryTableAndField) {
     }
     const QStringList wizard = r.fields("Rhythm Wizard");
     EXPECT_EQ(QSet<QString>(wizard.begin(), wizard.end()).size(), wizard.size());
-    EXPECT_EQ(r.db().tables().size(), 3 + 2 * 8 + 2) << r.db().tables().join(", ").toStdString();
+    EXPECT_EQ(r.db().tables().size(), 4 + 2 * 8 + 2) << r.db().tables().join(", ").toStdString();
 }
 
 TEST_F(SchemaTest, SpeciesTablesShareOneRowOrderWithTheCaseRowFirst) {
@@ -543,22 +544,30 @@ TEST_F(SchemaTest, SchemaVersionAndUpgradeSteps) {
     EXPECT_THROW(schemaVersion(dir.filePath("missing.db")), AppError);
 }
 
-// A database of the first version gains the surname search index in one upgrade, which a failure undoes
-// whole; a new database has the index from the start.
-TEST_F(SchemaTest, AFirstVersionDatabaseGainsTheSurnameIndex) {
+// A database of an earlier version is usable as it stands and gains what later versions added (the surname
+// search index, the table of imported databases) in its upgrade, which a failure undoes whole; a new
+// database has them from the start.
+TEST_F(SchemaTest, AnOlderDatabaseGainsTheIndexAndTheTableOfLaterVersions) {
     createDatabase(dbPath(), dataFolder());
     EXPECT_EQ(caseTableIndexes(*Database::open(dbPath())), QStringList(Schema::SurnameKeyIndex));
+    EXPECT_TRUE(Database::open(dbPath())->tableNames().contains(Schema::ImportedDatabasesTable));
 
-    const QString older = dir.filePath("older/Tavrin.db");
-    QDir().mkpath(dir.filePath("older"));
-    makeFirstVersionDatabase(older);
-    {
+    const std::pair<int, void (*)(const QString&)> olderVersions[] = {{1, makeFirstVersionDatabase},
+                                                                      {2, makeSecondVersionDatabase}};
+    for (const auto& [version, make] : olderVersions) {
+        SCOPED_TRACE(version);
+        const QString older = dir.filePath(QString("older%1/Tavrin.db").arg(version));
+        QDir().mkpath(QFileInfo(older).path());
+        make(older);
         auto db = Database::open(older);
-        ASSERT_EQ(schemaVersion(*db), 1);
-        ASSERT_TRUE(caseTableIndexes(*db).isEmpty());
+        ASSERT_EQ(schemaVersion(*db), version);
+        ASSERT_FALSE(db->tableNames().contains(Schema::ImportedDatabasesTable));
+        ASSERT_EQ(caseTableIndexes(*db).isEmpty(), version == 1);
+        EXPECT_NO_THROW(requireUsableDatabase(*db));
         upgradeDatabase(*db);
-        EXPECT_EQ(schemaVersion(*db), 2);
+        EXPECT_EQ(schemaVersion(*db), Schema::CurrentVersion);
         EXPECT_EQ(caseTableIndexes(*db), QStringList(Schema::SurnameKeyIndex));
+        EXPECT_TRUE(missingSchemaParts(*db).isEmpty()) << missingSchemaParts(*db).join(", ").toStdString();
         EXPECT_EQ(db->OpenRecordset("CLIENT")->RecordCount(), 1);
     }
 
