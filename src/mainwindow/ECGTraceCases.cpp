@@ -294,8 +294,11 @@ void ECGTrace::Hidden2_Click() {
 void ECGTrace::ImportOld_Click() {
     if (!DatabaseReady())
         return;
-    // The import replaces the database file, so nothing else may work on it meanwhile: the window is modal
-    // and the marker timer rests until its Return starts it again.
+    // A new case's number is not stored yet: an imported case would take it.
+    if (refuseWhileNewCasePending())
+        return;
+    // The import appends and compacts, so nothing else may work on the database meanwhile: the window is
+    // modal and the marker timer rests until its Return starts it again.
     Timer1->setEnabled(false);
     Forms::get<frmImport>().Show(1);
     if (!Timer1->Enabled())

@@ -1,6 +1,8 @@
 // The import of an older database: choosing the file, the append with renumbering of clashing case
 // numbers, the compaction, the refusals that change nothing, a failure part-way, and the return.
 #include "CaseFixture.h"
+#include "cases/CaseDetails.h"
+#include "cases/CaseText.h"
 #include "cases/frmImport.h"
 #include "core/OpenCase.h"
 
@@ -552,6 +554,55 @@ TEST_F(ImportTest, ReturnShowsACaseWithoutNames) {
     EXPECT_EQ(currentCase().surname, "");
     EXPECT_EQ(currentCase().animalName, "");
     EXPECT_EQ(currentCase().species, "D");
+}
+
+// The import waits while a new case is being entered, so that no imported case takes the number the new
+// case is to be stored under; once that case is given up the import runs, and Return shows the case the main
+// window showed before.
+TEST_F(ImportTest, WaitsForANewCaseBeingEnteredAndReturnsToTheCaseShownBefore) {
+    main->Data1->RecordSource = CaseRecordSource(2);
+    main->Data1->Refresh();
+    currentCase().caseNo = 2;
+    main->NewCase->trigger();
+    CaseDetails& details = Forms::get<CaseDetails>();
+    QTest::mouseClick(details.AddNewRec, Qt::LeftButton);
+    ASSERT_TRUE(details.newCasePending());
+    ASSERT_EQ(currentCase().caseNo, 3); // the number the old database's case 1 would be given
+    details.SSurname->setText("Hart");
+
+    const auto importAndReturn = [&] {
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            opened = Forms::loaded<frmImport>();
+            if (!opened)
+                return;
+            frmImport& w = chooseOld(oldPath);
+            QTest::mouseClick(w.Command1, Qt::LeftButton);
+            QTest::mouseClick(w.RReturn, Qt::LeftButton);
+        });
+        main->ImportOld->trigger();
+        QApplication::processEvents();
+        return opened;
+    };
+    dialogs.clear();
+    EXPECT_FALSE(importAndReturn());
+    EXPECT_EQ(dialogs.texts(), QStringList("A new case is being entered. Store it with Done, or close its "
+                                           "window to give it up, first."));
+    EXPECT_EQ(caseCount(), 2);
+    EXPECT_TRUE(details.newCasePending());
+    EXPECT_EQ(details.SSurname->text(), "Hart");
+    EXPECT_EQ(currentCase().caseNo, 3);
+
+    details.close();
+    QApplication::processEvents();
+    ASSERT_EQ(currentCase().caseNo, 2);
+    EXPECT_TRUE(importAndReturn());
+    EXPECT_EQ(caseCount(), 5);
+    EXPECT_EQ(field(3, "Surname").toString(), "Example");
+    EXPECT_EQ(currentCase().caseNo, 2);
+    EXPECT_EQ(currentCase().surname, "Smith");
+    EXPECT_TRUE(main->CliDetails->text().startsWith("Rex Smith\r\n"))
+        << main->CliDetails->text().toStdString();
 }
 
 TEST_F(ImportTest, TheFileMenuOpensTheImportWindow) {

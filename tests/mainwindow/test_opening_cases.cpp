@@ -4,6 +4,7 @@
 
 #include "cases/CaseDetails.h"
 #include "cases/LocCli.h"
+#include "cases/frmImport.h"
 #include "diagnosis/Generator.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
@@ -181,8 +182,9 @@ TEST_F(OpeningCases, NewCaseInLinkModeOnePressesAddNewRecord) {
 }
 
 // While a new case is being entered the open case number already names it, though its row does not exist yet
-// and this window still shows the case before it: the findings screens, the differential and the commands
-// that open another case wait, and what was typed stays in the case window.
+// and this window still shows the case before it: the findings screens, the differential, the commands
+// that open another case and the import (whose cases would take that number) wait, and what was typed stays
+// in the case window.
 TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
     const std::pair<const char*, std::function<void(ECGTrace&)>> commands[] = {
         {"Generate Diff Dx", &ECGTrace::MenuDiffDx_Click},
@@ -198,6 +200,16 @@ TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
              t.RecentCli_Click(3);
          }},
         {"Animal and Client Details", &ECGTrace::EditAnCli_Click},
+        {"Import Old Database", [](ECGTrace& t) { t.ImportOld->trigger(); }},
+        {"Import Old Database by its keys",
+         [](ECGTrace& t) {
+             t.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&t));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+             settle();
+             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_I);
+         }},
     };
     // A window that opens all the same is closed again, so that the run goes on.
     QTimer closer;
@@ -224,6 +236,7 @@ TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
                               "window to give it up, first."));
         EXPECT_FALSE(Forms::loaded<Generator>());
         EXPECT_FALSE(Forms::loaded<LocCli>());
+        EXPECT_FALSE(Forms::loaded<frmImport>());
         ASSERT_TRUE(Forms::loaded<CaseDetails>());
         ASSERT_EQ(&Forms::get<CaseDetails>(), &details);
         EXPECT_TRUE(details.newCasePending());
