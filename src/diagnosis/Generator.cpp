@@ -324,6 +324,7 @@ void Generator::Form_Load() {
     for (GraphControl* g : {GraphECG, GraphAll, GraphHx, GraphClin})
         g->setAxisRange(0, 100, 6);
     caseNo_ = currentCase().caseNo;
+    kind_ = caseKind(currentCase().species, currentCase().sizeCode);
     database_ = DatabasePath;
     caseCaption_ = QStringLiteral("Case# ") + QString::number(currentCase().caseNo) + QLatin1Char(' ') +
                    currentCase().animalName + QLatin1Char(' ') + currentCase().surname;
@@ -336,7 +337,14 @@ void Generator::Form_Load() {
 }
 
 bool Generator::belongsToOpenCase() const {
-    return caseNo_ == currentCase().caseNo && database_ == DatabasePath;
+    return caseNo_ == currentCase().caseNo && database_ == DatabasePath &&
+           kind_ == caseKind(currentCase().species, currentCase().sizeCode);
+}
+
+Database& Generator::diagnosisDb() {
+    if (!DiagnosisDb)
+        DiagnosisDb = db();
+    return *DiagnosisDb;
 }
 
 // The run scores the open case's findings and the graph, storage and report follow the open case: none of
@@ -372,10 +380,8 @@ void Generator::Run_Click() {
     for (DataControl* d : {Data1, Data4, Data5, Data6, Data2})
         d->DatabaseName = DatabasePath;
     Info->setText(QStringLiteral("Initialising Database for analysis, please wait"));
-    if (speciesOf(currentCase().species)) {
+    if (speciesOf(kind_.species)) {
         try {
-            if (!DiagnosisDb)
-                DiagnosisDb = db();
             RunObserver observer;
             observer.info = [this](const QString& text) {
                 Info->setText(text);
@@ -387,8 +393,13 @@ void Generator::Run_Click() {
                 if (tenth != Gauge2->value())
                     Gauge2->setValue(tenth);
             };
-            const Points points = RunTallies(*DiagnosisDb, currentCase().species, caseNo_,
+            // The case is scored only as the species and size the window was opened for, and the
+            // write lock held from that check on keeps it so until the run ends.
+            Database::Transaction hold(diagnosisDb(), Database::Transaction::HoldWrites);
+            ReadStoredCaseOfKind(diagnosisDb(), caseNo_, kind_);
+            const Points points = RunTallies(diagnosisDb(), kind_.species, caseNo_,
                                              DogLimits{RateLimit, QrsLimit, RHeightLimit}, observer);
+            hold.commit();
             // Only a finished run replaces the list: a stopped one keeps each list beside its graph.
             ECGList->clear();
             PointsTotal = points.total;
@@ -396,7 +407,7 @@ void Generator::Run_Click() {
             PointsHx = points.hx;
             PointsClin = points.clin;
             scored_ = points.scored;
-            Data2->RecordSource = ReferenceData::tallyTableName(*speciesOf(currentCase().species));
+            Data2->RecordSource = ReferenceData::tallyTableName(*speciesOf(kind_.species));
             Data2->Refresh();
         } catch (const AppError& e) {
             // Nothing of the run was kept: no graph from half-scored tallies, and no state line that still
@@ -424,6 +435,7 @@ void Generator::Graph_Click() {
     if (refuseForAnotherCase())
         return;
     try {
+        ReadStoredCaseOfKind(diagnosisDb(), caseNo_, kind_);
         Forms::get<frmFilters>().Show(1);
         for (QListWidget* l : {ECGList, HxList, ClinList, AllList})
             l->clear();
@@ -439,7 +451,7 @@ void Generator::Graph_Click() {
             {"ECG", Data1}, {"Full", Data4}, {"Hx", Data5}, {"Clin", Data6}};
         for (const auto& [kind, data] : rankings) {
             const std::optional<RankingQuery> q =
-                BuildRankingSql(QString::fromLatin1(kind), DiagnosisFilterNo, currentCase().species);
+                BuildRankingSql(QString::fromLatin1(kind), DiagnosisFilterNo, kind_.species);
             if (!q) {
                 ranked = false;
                 break;
@@ -579,8 +591,10 @@ void Generator::StoreDiffDx() {
     // Done, or a write that fails half-way, would otherwise leave the new lists beside the values or filter
     // of an earlier differential (or none), and Review would draw them together or call them never made.
     // The case's changed mark is cleared only while the case is as the run scored it: a checklist or a
-    // measurement changed since leaves the differential stale.
-    const bool current = scored_ && DiagnosisDb && ReadStoredCase(*DiagnosisDb, caseNo_) == *scored_;
+    // measurement changed since leaves the differential stale. Nothing is stored on a case of another
+    // species or size; the row cannot change between that check and the write.
+    Database::Transaction transaction(diagnosisDb(), Database::Transaction::HoldWrites);
+    const bool current = scored_ && ReadStoredCaseOfKind(diagnosisDb(), caseNo_, kind_) == *scored_;
     writeRow(*rs, [this, current](Recordset& r) {
         r.SetField(QStringLiteral("ECG Diff Dx"), DiffDxEcg);
         r.SetField(QStringLiteral("Full Diff Dx"), DiffDxFull);
@@ -594,6 +608,7 @@ void Generator::StoreDiffDx() {
         if (current)
             r.SetField(QStringLiteral("Modified"), false);
     });
+    transaction.commit();
 }
 
 // --- Done and review ----------------------------------------------------------------------------------

@@ -136,7 +136,8 @@ public:
     GraphControl* graphOf(int view) const;
     QListWidget* listOf(int view) const;
 
-    // The case the window was opened for; the main window may have opened another one since.
+    // The case the window was opened for, as the species and size it had then; the main window may have
+    // opened another one since.
     int16_t caseNo() const { return caseNo_; }
     bool belongsToOpenCase() const;
 
@@ -169,11 +170,13 @@ private:
     static void restartMainWindowBlink();
 
     bool refuseForAnotherCase();
+    Database& diagnosisDb();
 
     QWidget* client_ = nullptr;
     // Where the controls that grow with the window stand at the design size (pixels).
     QHash<QWidget*, QRect> design_;
     int16_t caseNo_ = 0;
+    Diagnosis::CaseKind kind_; // what the run scores the case as, and the graphs rank it as
     // The case's record as the last run scored it: a stored differential answers that record only.
     std::optional<Diagnosis::StoredCase> scored_;
     QString database_; // the file the case was open in: another file may hold a case of the same number

@@ -1,6 +1,7 @@
 #include "diagnosis/Tally.h"
 
 #include "cases/CaseFeatureRow.h"
+#include "cases/CaseText.h"
 #include "cases/ClinForm.h"
 #include "cases/HxForm.h"
 #include "cases/MorphFelForm.h"
@@ -137,16 +138,28 @@ std::optional<Species> speciesOf(const QString& code) {
     return std::nullopt;
 }
 
+CaseKind caseKind(const QString& species, const QString& sizeCode) {
+    return {species, species == QLatin1String("D") ? sizeCode : QString()};
+}
+
 StoredCase ReadStoredCase(Database& db, int16_t caseNo) {
     auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [CLIENT] WHERE [CaseNo] = ?"), {caseNo});
     if (rs->EOF_())
         throw AppError(ErrNo::NoCurrentRecord);
     StoredCase stored;
+    stored.kind = caseKind(FieldText(*rs, QStringLiteral("Species")), FieldText(*rs, QStringLiteral("Size")));
     stored.breed = rs->Field(QStringLiteral("Breed")).toString();
     for (size_t i = 0; i < stored.measurements.size(); ++i)
         stored.measurements[i] = boundText(rs->Field(measureClientFields()[i]));
     for (const char* field : {"Morph", "Rhythm", "Hx", "Clin"})
         stored.findings[QString::fromLatin1(field)] = rs->Field(QString::fromLatin1(field)).toString();
+    return stored;
+}
+
+StoredCase ReadStoredCaseOfKind(Database& db, int16_t caseNo, const CaseKind& kind) {
+    StoredCase stored = ReadStoredCase(db, caseNo);
+    if (stored.kind != kind)
+        throw AppError(ErrNo::RecordChanged, CaseKindChangedText);
     return stored;
 }
 

@@ -27,8 +27,22 @@ inline const QString FullField = QStringLiteral("Full Tally");
 // run and its graphs cannot put another animal's scores in them.
 QString runTallyTableName(Species species);
 
+// The species and dog size a case is scored as: the tables and the measurement limits rest on them.
+struct CaseKind {
+    QString species;
+    QString dogSize; // a dog's size code; empty for any other species
+    bool operator==(const CaseKind&) const = default;
+};
+CaseKind caseKind(const QString& species, const QString& sizeCode);
+
+// Said when the stored case is no longer of the kind its differential window was opened for.
+inline const QString CaseKindChangedText =
+    QStringLiteral("The species or size of this case was changed on another computer after this window was "
+                   "opened. Please open the case again and generate its differential anew.");
+
 // What the run scores of a case: its CLIENT row as stored.
 struct StoredCase {
+    CaseKind kind;
     QString breed;
     MeasureTexts measurements;       // as the measurement boxes show them
     QMap<QString, QString> findings; // finding text by CLIENT field ("Morph", "Rhythm", "Hx", "Clin")
@@ -56,6 +70,10 @@ struct RunObserver {
 
 // AppError 3021 when the case has no row.
 StoredCase ReadStoredCase(Database& db, int16_t caseNo);
+
+// The case's stored record, refused with AppError 3197 (CaseKindChangedText) when it is no longer of the
+// given kind.
+StoredCase ReadStoredCaseOfKind(Database& db, int16_t caseNo, const CaseKind& kind);
 
 // Puts a stored case into the species' five working rows: the measurement flags as the analysis finds them
 // under the given limits, and the flags of each checklist as the case's finding text ticks them. A missing

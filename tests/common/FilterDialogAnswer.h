@@ -5,6 +5,7 @@
 #include "platform/Forms.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -12,8 +13,8 @@
 // Once the filter dialog shows, chooses the given filter option (or keeps the default when option is
 // negative) and presses Continue. A dialog that never comes (a run stopped early) leaves nothing behind: the
 // answer gives up after a few seconds, so it can never answer a later test's dialog, and belongs to the
-// application.
-inline void answerNextFilterDialog(int option = -1) {
+// application. A caller whose dialog may not come at all withdraws the answer by deleting the returned timer.
+inline QPointer<QTimer> answerNextFilterDialog(int option = -1) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
     auto ticks = std::make_shared<int>(0);
@@ -31,4 +32,5 @@ inline void answerNextFilterDialog(int option = -1) {
         timer->deleteLater();
     });
     timer->start();
+    return timer;
 }

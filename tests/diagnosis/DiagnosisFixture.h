@@ -53,6 +53,7 @@ protected:
         AppFolder = dir.path() + "/";
         currentCase().caseNo = 1;
         currentCase().species = "D";
+        currentCase().sizeCode = "M";
         currentCase().animalName = "Rex";
         currentCase().surname = "Example";
         // A medium-sized dog's limits, as the main window sets them.

@@ -191,6 +191,7 @@ TEST_F(GeneratorTest, AFilterRanksOneClassAndReducesTheNumberToWhatIsAvailable) 
 TEST_F(GeneratorTest, AFilterClassWithoutDiseasesIsRefusedAndStoresNothing) {
     makeSmallDatabase(); // its cats have no drug or artifact row
     currentCase().species = "C";
+    setClientField("Species", "C");
     flagCase(Category::Measure, {"Rate >"}, "C");
     Generator& g = openGenerator();
     runWith(g, 3, "25");
@@ -467,6 +468,54 @@ TEST_F(GeneratorTest, TheRunScoresTheOpenCaseWhateverAnotherComputerLeftInTheWor
     EXPECT_EQ(caseRowFlags(*database, "Rhythm K9"), QStringList{"Atrial Fibrillation"});
     EXPECT_EQ(caseRowFlags(*database, "Hx K9"), QStringList({"Syncope", "Cough"}));
     EXPECT_EQ(caseRowFlags(*database, "Clin K9"), QStringList{"Ascites"});
+}
+
+// Another computer turns the open dog into a cat, or gives it another size, while this computer's generator
+// is open on it: neither a new graph nor a new run scores or stores it as the animal the window was opened
+// for, and the case stays marked as changed.
+TEST_F(GeneratorTest, ASpeciesOrSizeChangedOnAnotherComputerIsRefusedAndNothingIsStored) {
+    flagDog();
+    struct Change {
+        const char* name;
+        const char* sql;
+    };
+    for (const Change& c :
+         {Change{"species", "UPDATE CLIENT SET Species = 'C', Size = '', Breed = 'Domestic Shorthair', "
+                            "Modified = 1 WHERE CaseNo = 1"},
+          Change{"size", "UPDATE CLIENT SET Size = 'L', Modified = 1 WHERE CaseNo = 1"}}) {
+        const QString breed = clientField("Breed").toString();
+        Generator& g = openGenerator();
+        runWith(g, 0, "5");
+        ASSERT_EQ(clientField("Modified").toInt(), 0) << c.name;
+        const auto scored = tallies();
+        const QString stored = clientField("Full Diff Dx").toString();
+
+        OtherComputer(path).exec(c.sql);
+        for (QPushButton* command : {g.Graph, g.Run}) {
+            dialogs->clear();
+            const QPointer<QTimer> filter = answerNextFilterDialog(1);
+            dialogs->answerInput("5");
+            command->click();
+            delete filter; // a refused command asks for no filter
+            const QStringList shown = msgTexts();
+            ASSERT_EQ(shown.size(), 1) << c.name << " " << command->objectName().toStdString();
+            EXPECT_TRUE(shown.first().contains("changed on another computer")) << shown.first().toStdString();
+            EXPECT_TRUE(shown.first().contains("open the case again")) << shown.first().toStdString();
+            EXPECT_TRUE(dialogs->recordsOf("InputBox").isEmpty()) << c.name;
+            EXPECT_EQ(clientField("Modified").toInt(), 1) << c.name;
+            EXPECT_EQ(clientField("Full Diff Dx").toString(), stored) << c.name;
+            EXPECT_EQ(clientField("FilterName").toString(), "No Filtering Applied") << c.name;
+            EXPECT_EQ(tallies(), scored) << c.name;
+        }
+        // Opened again in this program, the case is no longer the one the window holds.
+        currentCase().species = clientField("Species").toString();
+        currentCase().sizeCode = clientField("Size").toString();
+        EXPECT_FALSE(g.belongsToOpenCase()) << c.name;
+        Forms::unload<Generator>();
+        database->Execute("UPDATE CLIENT SET Species = 'D', Size = 'M', Breed = ? WHERE CaseNo = 1", {breed});
+        currentCase().species = "D";
+        currentCase().sizeCode = "M";
+    }
 }
 
 // The lists, the graph values and the filter reach the case row in one write: a database that takes one
