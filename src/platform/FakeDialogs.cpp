@@ -137,6 +137,13 @@ bool FakeDialogs::printerSetup() {
     return ok;
 }
 
+bool FakeDialogs::printDialog(int pageCount) {
+    const qsizetype at = records.size();
+    const bool ok = printerSetup();
+    records[at].lastPage = pageCount;
+    return ok;
+}
+
 void FakeDialogs::beep() {
     DialogRecord r;
     r.kind = "Beep";

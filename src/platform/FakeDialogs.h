@@ -22,6 +22,7 @@ struct DialogRecord {
     QString filter;        // OpenFile
     QString initialDir;    // OpenFile
     QString answer;        // what was answered: the button number, the text or the path
+    int lastPage = 0;      // PrinterSetup of a print: the last page the dialog's range offers
 };
 
 class FakeDialogs : public Dialogs::Handler {
@@ -51,6 +52,7 @@ public:
                      int helpTopic) override;
     QString openFile(const QString& title, const QString& filter, const QString& initialDir) override;
     bool printerSetup() override;
+    bool printDialog(int pageCount) override;
     void beep() override;
 
 private:

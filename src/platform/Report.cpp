@@ -100,15 +100,26 @@ QList<WrappedLine> wrapped(const QString& paragraph, const QFont& font, double w
     return out;
 }
 
+// Whether the heading at i would end the page above the cut, with what it heads only below it: nothing but
+// other headings follows it above the cut, and something follows it below.
+bool headsWhatTheCutSeparates(const QList<ReportPageItem>& items, qsizetype i, double cut) {
+    if (!items[i].keepWithNext)
+        return false;
+    qsizetype next = i + 1;
+    while (next < items.size() && items[next].keepWithNext && items[next].rect.top() < cut)
+        ++next;
+    return next < items.size() && items[next].rect.top() >= cut;
+}
+
 // The largest cut at or above `limit` that runs through none of the items from `from` on (items are lines
-// of text and pictures, in the order of their tops).
+// of text and pictures, in the order of their tops), and leaves no heading as the last thing above it.
 double cutAbove(const QList<ReportPageItem>& items, qsizetype from, double limit) {
     double cut = limit;
     bool moved = true;
     while (moved) {
         moved = false;
         for (qsizetype i = from; i < items.size() && items[i].rect.top() < cut; ++i) {
-            if (items[i].rect.bottom() > cut) {
+            if (items[i].rect.bottom() > cut || headsWhatTheCutSeparates(items, i, cut)) {
                 cut = items[i].rect.top();
                 moved = true;
             }
@@ -274,6 +285,7 @@ void Report::layoutText(Band& band, const ReportObject& object, const QString& t
         item.kind = ReportPageItem::Kind::Text;
         item.font = f;
         item.text = oneLine(text, metrics, width);
+        item.keepWithNext = object.keepWithNext;
         item.rect = QRectF(object.left, y, metrics.horizontalAdvance(item.text), metrics.lineSpacing());
         band.items.append(item);
         band.height = std::max(band.height, int(std::ceil(item.rect.bottom())) + SectionBottomGap);
@@ -290,6 +302,7 @@ void Report::layoutText(Band& band, const ReportObject& object, const QString& t
             item.font = f;
             item.text = line.text;
             item.rect = QRectF(object.left, y, line.width, metrics.lineSpacing());
+            item.keepWithNext = object.keepWithNext;
             band.items.append(item);
             y += metrics.lineSpacing();
         }

@@ -45,6 +45,7 @@ struct ReportObject {
     QString missingNote;
     double pointSize = 10;
     bool bold = false;
+    bool keepWithNext = false; // a heading: never the last thing on a page with what it heads on the next
 };
 
 struct ReportSection {
@@ -63,6 +64,7 @@ struct ReportPageItem {
     QString text; // a Text's one line, a Frame's note
     QFont font;
     QImage picture;
+    bool keepWithNext = false; // from its object
 };
 using ReportPage = QList<ReportPageItem>;
 

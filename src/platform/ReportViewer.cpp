@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPageRanges>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -187,9 +188,34 @@ void ReportViewer::showPageText() {
     LastPage->setEnabled(currentPage() < count);
 }
 
+int ReportViewer::mostPagesOnChoosablePaper() const {
+    // The dialog's page range is fixed before the vet may turn or change the paper in it, so it offers
+    // the pages of the longest layout: the paper shown either way round, and the smallest sheet the
+    // printer takes.
+    const QPageLayout shown = pageLayout();
+    QSizeF smallest = shown.pageSize().size(QPageSize::Point);
+    for (const QPageSize& size :
+         QPrinterInfo::printerInfo(Dialogs::printer().printerName()).supportedPageSizes())
+        smallest = smallest.boundedTo(size.size(QPageSize::Point));
+    int most = pageCount();
+    for (const QPageSize& size : {shown.pageSize(), QPageSize(smallest, QPageSize::Point)})
+        for (auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape})
+            most = std::max(most, int(report_->paginate(size, orientation).size()));
+    return most;
+}
+
 void ReportViewer::PrintReport() {
-    if (!report_ || !Dialogs::PrintDialog(this, pageCount()))
+    if (!report_ || !Dialogs::PrintDialog(this, mostPagesOnChoosablePaper()))
         return;
+    printAsChosen();
+    // The preview follows the paper chosen, so what it shows is what was printed.
+    const int page = currentPage();
+    printer_.setPageLayout(pageLayout());
+    Preview->updatePreview();
+    ShowPage(page);
+}
+
+void ReportViewer::printAsChosen() {
     try {
         QPrinter& printer = Dialogs::printer();
         printer.setFullPage(true);

@@ -62,6 +62,8 @@ public:
 
 private:
     void showPageText();
+    int mostPagesOnChoosablePaper() const;
+    void printAsChosen();
     QPageLayout pageLayout() const;
 
     Report* report_ = nullptr;

@@ -13,6 +13,18 @@ constexpr double Heading = 12;
 constexpr double TitleSize = 16;
 const QString FooterLine = QStringLiteral("Vantrel Vet: ECG interpretation and differential diagnosis");
 
+// A bold heading, kept on the page of what it heads.
+void heading(Report& r, const QString& section, const QString& name, int left, int top, int width,
+             const QString& text, double pointSize) {
+    r.addText(section, name, left, top, width, text, pointSize, true).keepWithNext = true;
+}
+
+// "Page: " and the number of the page it prints on.
+void definePageNo(Report& r) {
+    r.defineFormula(QStringLiteral("PageNo"),
+                    [](const Report&, int page) { return QStringLiteral("Page: ") + QString::number(page); });
+}
+
 void pageFooter(Report& r, const QString& section, const QString& text, const QString& special,
                 const QString& picture, int pictureHeight) {
     r.addSection(section, ReportSectionKind::PageFooter, 700);
@@ -25,8 +37,8 @@ void pageFooter(Report& r, const QString& section, const QString& text, const QS
 
 void practiceFooter(Report& r, const QString& section, int top, const QList<int>& rows) {
     r.addSection(section, ReportSectionKind::ReportFooter, rows.last() + 500);
-    r.addText(section, QStringLiteral("Text2"), 120, top, 10200,
-              QStringLiteral("This Report has been prepared by:"), Heading, true);
+    heading(r, section, QStringLiteral("Text2"), 120, top, 10200,
+            QStringLiteral("This Report has been prepared by:"), Heading);
     const QStringList names = {QStringLiteral("Surgery"), QStringLiteral("Address1"),
                                QStringLiteral("Address2"), QStringLiteral("TelFaxEMail")};
     for (int i = 0; i < names.size(); ++i)
@@ -125,9 +137,7 @@ std::unique_ptr<Report> CrystalReport1() {
     r->defineFormula(QStringLiteral("Patient"), [](const Report& rep, int) {
         return fieldText(rep, "Animalname") + QLatin1Char(' ') + fieldText(rep, "Surname");
     });
-    r->defineFormula(QStringLiteral("PageNo"), [](const Report&, int page) {
-        return QStringLiteral("Page: ") + QString::number(page);
-    });
+    definePageNo(*r);
     r->defineFormula(QStringLiteral("TelNo"), [](const Report& rep, int) {
         return QStringLiteral("Contact Tel. No. ") + fieldText(rep, "Telephone");
     });
@@ -155,7 +165,7 @@ std::unique_ptr<Report> CrystalReport1() {
 
     const QString a = QStringLiteral("Section3");
     r->addSection(a, ReportSectionKind::Details, 2500);
-    r->addText(a, QStringLiteral("Text3"), 240, 300, 9960, QStringLiteral("Patient Details"), Heading, true);
+    heading(*r, a, QStringLiteral("Text3"), 240, 300, 9960, QStringLiteral("Patient Details"), Heading);
     const QList<std::pair<const char*, const char*>> left = {
         {"Field3", "TelNo"}, {"Field4", "DateOfECG"}, {"Field5", "SpeciesOf"}, {"Field6", "BreedOf"}};
     for (int i = 0; i < left.size(); ++i)
@@ -166,9 +176,9 @@ std::unique_ptr<Report> CrystalReport1() {
 
     const QString b = QStringLiteral("Section4");
     r->addSection(b, ReportSectionKind::Details, 5400);
-    r->addText(b, QStringLiteral("Text4"), 240, 40, 0, QStringLiteral("Input Summary"), Heading, true);
-    r->addText(b, QStringLiteral("Text5"), 120, 660, 0, QStringLiteral("ECG Data"), 11, true);
-    r->addText(b, QStringLiteral("Text6"), 120, 1020, 0, QStringLiteral("Measurements"), 11, true);
+    heading(*r, b, QStringLiteral("Text4"), 240, 40, 0, QStringLiteral("Input Summary"), Heading);
+    heading(*r, b, QStringLiteral("Text5"), 120, 660, 0, QStringLiteral("ECG Data"), 11);
+    heading(*r, b, QStringLiteral("Text6"), 120, 1020, 0, QStringLiteral("Measurements"), 11);
     const int rows[] = {1560, 2040, 2520, 3000, 3525, 4005, 4485, 4965};
     const char* names[] = {"PWave", "PRIntv", "QRSWave", "TWave", "STSeg", "QTInt", "HR", "EAxis"};
     for (int i = 0; i < 8; ++i)
@@ -178,22 +188,22 @@ std::unique_ptr<Report> CrystalReport1() {
 
     const QString c = QStringLiteral("Section5");
     r->addSection(c, ReportSectionKind::Details, 1000);
-    r->addText(c, QStringLiteral("Text7"), 120, 120, 0, QStringLiteral("Morphological  Abnorm."), 11, true);
+    heading(*r, c, QStringLiteral("Text7"), 120, 120, 0, QStringLiteral("Morphological  Abnorm."), 11);
     r->addText(c, QStringLiteral("Morph"), 120, 540, 4920);
-    r->addText(c, QStringLiteral("Text9"), 5280, 120, 0, QStringLiteral("Rhythm Abnorm."), 11, true);
+    heading(*r, c, QStringLiteral("Text9"), 5280, 120, 0, QStringLiteral("Rhythm Abnorm."), 11);
     r->addText(c, QStringLiteral("Rhythm"), 5280, 540, 5040);
 
     const QString d = QStringLiteral("Section6");
     r->addSection(d, ReportSectionKind::Details, 1600);
-    r->addText(d, QStringLiteral("Text10"), 120, 120, 10200, QStringLiteral("Other Input"), Heading, true);
-    r->addText(d, QStringLiteral("Text11"), 120, 660, 0, QStringLiteral("Historical Data"), 11, true);
+    heading(*r, d, QStringLiteral("Text10"), 120, 120, 10200, QStringLiteral("Other Input"), Heading);
+    heading(*r, d, QStringLiteral("Text11"), 120, 660, 0, QStringLiteral("Historical Data"), 11);
     r->addText(d, QStringLiteral("Hx"), 120, 1200, 4920);
-    r->addText(d, QStringLiteral("Text12"), 5280, 660, 0, QStringLiteral("Clinical Data"), 11, true);
+    heading(*r, d, QStringLiteral("Text12"), 5280, 660, 0, QStringLiteral("Clinical Data"), 11);
     r->addText(d, QStringLiteral("Clin"), 5280, 1200, 5040);
 
     r->addSection(QStringLiteral("Section7"), ReportSectionKind::Details, 5500);
-    r->addText(QStringLiteral("Section7"), QStringLiteral("Text13"), 311, 270, 0,
-               QStringLiteral("Your Graphs"), Heading, true);
+    heading(*r, QStringLiteral("Section7"), QStringLiteral("Text13"), 311, 270, 0,
+            QStringLiteral("Your Graphs"), Heading);
     r->addPicture(QStringLiteral("Section7"), QStringLiteral("Picture3"), 120, 840, 9105, 3945);
     r->addText(QStringLiteral("Section7"), QStringLiteral("AllKey"), 120, 5085, 10080);
     const char* graphSections[] = {"Section8", "Section9", "Section10"};
@@ -212,41 +222,45 @@ std::unique_ptr<Report> CrystalReport1() {
 std::unique_ptr<Report> CrystalReport3() {
     auto r = std::make_unique<Report>();
     r->addSection(QStringLiteral("Section2"), ReportSectionKind::PageHeader, 600);
-    r->addField(QStringLiteral("Section2"), QStringLiteral("Field4"), 120, 200, 10200,
+    // A profile can run over several pages: each carries its number beside the disease's name.
+    definePageNo(*r);
+    r->addField(QStringLiteral("Section2"), QStringLiteral("Field4"), 120, 200, 7560,
                 QStringLiteral("Disease"), 12, true);
+    r->addField(QStringLiteral("Section2"), QStringLiteral("Field2"), 8040, 200, 2280,
+                QStringLiteral("PageNo"), 11);
     pageFooter(*r, QStringLiteral("Section5"), FooterLine, QStringLiteral("Field8"),
                QStringLiteral("Picture2"), 599);
     reportHeader(*r, 2880, 300, 7440, QStringLiteral("title here"));
 
     r->addSection(QStringLiteral("Section3"), ReportSectionKind::Details, 1000);
-    r->addText(QStringLiteral("Section3"), QStringLiteral("Text1"), 120, 120, 10200,
-               QStringLiteral("Breed Predispositions"), Heading, true);
+    heading(*r, QStringLiteral("Section3"), QStringLiteral("Text1"), 120, 120, 10200,
+            QStringLiteral("Breed Predispositions"), Heading);
     r->addText(QStringLiteral("Section3"), QStringLiteral("Breeds"), 120, 600, 10200);
 
     r->addSection(QStringLiteral("Section6"), ReportSectionKind::Details, 1000);
-    r->addText(QStringLiteral("Section6"), QStringLiteral("Text3"), 120, 240, 0,
-               QStringLiteral("Potential ECG Measurements"), Heading, true);
+    heading(*r, QStringLiteral("Section6"), QStringLiteral("Text3"), 120, 240, 0,
+            QStringLiteral("Potential ECG Measurements"), Heading);
     r->addText(QStringLiteral("Section6"), QStringLiteral("Measure"), 120, 660, 10200);
 
     r->addSection(QStringLiteral("Section7"), ReportSectionKind::Details, 1100);
-    r->addText(QStringLiteral("Section7"), QStringLiteral("Text6"), 60, 230, 4800,
-               QStringLiteral("Potential ECG Wave Morphology"), Heading, true);
+    heading(*r, QStringLiteral("Section7"), QStringLiteral("Text6"), 60, 230, 4800,
+            QStringLiteral("Potential ECG Wave Morphology"), Heading);
     r->addText(QStringLiteral("Section7"), QStringLiteral("Morph"), 120, 720, 4680);
-    r->addText(QStringLiteral("Section7"), QStringLiteral("Text4"), 5040, 240, 5280,
-               QStringLiteral("Potential ECG Rhythm"), Heading, true);
+    heading(*r, QStringLiteral("Section7"), QStringLiteral("Text4"), 5040, 240, 5280,
+            QStringLiteral("Potential ECG Rhythm"), Heading);
     r->addText(QStringLiteral("Section7"), QStringLiteral("Rhythm"), 5040, 720, 5280);
 
     r->addSection(QStringLiteral("Section8"), ReportSectionKind::Details, 1100);
-    r->addText(QStringLiteral("Section8"), QStringLiteral("Text9"), 60, 230, 4800,
-               QStringLiteral("Potential History"), Heading, true);
+    heading(*r, QStringLiteral("Section8"), QStringLiteral("Text9"), 60, 230, 4800,
+            QStringLiteral("Potential History"), Heading);
     r->addText(QStringLiteral("Section8"), QStringLiteral("History"), 120, 720, 4680);
-    r->addText(QStringLiteral("Section8"), QStringLiteral("Text10"), 5040, 240, 5280,
-               QStringLiteral("Potential Clinical"), Heading, true);
+    heading(*r, QStringLiteral("Section8"), QStringLiteral("Text10"), 5040, 240, 5280,
+            QStringLiteral("Potential Clinical"), Heading);
     r->addText(QStringLiteral("Section8"), QStringLiteral("Clin"), 5040, 720, 5280);
 
     r->addSection(QStringLiteral("Section9"), ReportSectionKind::Details, 2400);
-    r->addText(QStringLiteral("Section9"), QStringLiteral("Text13"), 120, 120, 10200,
-               QStringLiteral("Comments"), Heading, true);
+    heading(*r, QStringLiteral("Section9"), QStringLiteral("Text13"), 120, 120, 10200,
+            QStringLiteral("Comments"), Heading);
     r->addText(QStringLiteral("Section9"), QStringLiteral("Text12"), 120, 420, 10200, ProfileCommentText(),
                10);
 

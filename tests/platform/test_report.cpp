@@ -255,6 +255,50 @@ TEST(Report, ThePaperSizeDecidesWhereThePagesBreak) {
     EXPECT_LT(Report::pageTexts(letter.first()).size(), Report::pageTexts(a4.first()).size());
 }
 
+// The page each heading of a graph section prints on, for a page of filler lines before it, and whether
+// its graph follows it on that page.
+struct HeadingPlace {
+    int page = -1;
+    bool graphBelowOnItsPage = false;
+};
+
+HeadingPlace headingPlace(int fillerLines, bool keepWithNext) {
+    Report r;
+    r.addSection("Head", ReportSectionKind::PageHeader, 500);
+    r.addText("Head", "Patient", 120, 240, 0, "Patient");
+    r.addSection("Filler", ReportSectionKind::Details, 300);
+    r.addText("Filler", "Lines", 120, 0, 0, numberedLines(fillerLines));
+    r.addSection("Graphs", ReportSectionKind::Details, 5500);
+    r.addText("Graphs", "Heading", 311, 270, 0, "Your Graphs", 12, true).keepWithNext = keepWithNext;
+    r.addPicture("Graphs", "Graph", 120, 840, 9105, 3945).missingNote = "graph";
+    r.addText("Graphs", "Key", 120, 5085, 10080, numberedLines(100));
+    const QList<ReportPage> pages = r.paginate(QPageSize(QPageSize::A4));
+    HeadingPlace place;
+    for (int i = 0; i < pages.size(); ++i) {
+        for (const ReportPageItem& heading : pages[i]) {
+            if (heading.text != "Your Graphs")
+                continue;
+            place.page = i;
+            for (const ReportPageItem& item : pages[i])
+                if (item.kind == ReportPageItem::Kind::Frame && item.rect.top() > heading.rect.top())
+                    place.graphBelowOnItsPage = true;
+        }
+    }
+    return place;
+}
+
+TEST(Report, AHeadingIsNeverLeftAtThePageFootWithoutWhatItHeads) {
+    bool orphanedWithoutTheMark = false;
+    for (int filler = 0; filler <= 70; ++filler) {
+        const HeadingPlace kept = headingPlace(filler, true);
+        ASSERT_GE(kept.page, 0) << filler;
+        EXPECT_TRUE(kept.graphBelowOnItsPage) << "heading alone at the foot after " << filler << " lines";
+        orphanedWithoutTheMark = orphanedWithoutTheMark || !headingPlace(filler, false).graphBelowOnItsPage;
+    }
+    // The filler lengths tried include a page where an unmarked heading is left alone.
+    EXPECT_TRUE(orphanedWithoutTheMark);
+}
+
 TEST(Report, SavedPdfHoldsTheTextsAsTyped) {
     if (QStandardPaths::findExecutable("pdftotext").isEmpty())
         FAIL() << "pdftotext is not installed (scripts/bootstrap installs it)";
@@ -424,6 +468,46 @@ TEST(ReportViewer, PrintsThePagesCopiesAndOrderThePrinterDialogAskedFor) {
             .arg(n));
 
     printer.setOutputFileName(QString());
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setPageRanges(QPageRanges());
+}
+
+TEST(ReportViewer, ThePrinterDialogOffersThePagesOfTurnedPaperAndThePreviewFollows) {
+    QTemporaryDir dir;
+    Report r;
+    design(r);
+    r.SetText("Body", numberedLines(70));
+    const int portrait = int(r.paginate(QPageSize(QPageSize::A4), QPageLayout::Portrait).size());
+    const int landscape = int(r.paginate(QPageSize(QPageSize::A4), QPageLayout::Landscape).size());
+    ASSERT_GT(landscape, portrait);
+
+    QPrinter& printer = Dialogs::printer();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    ReportViewer viewer;
+    viewer.resize(800, 600);
+    viewer.setReportSource(&r);
+    viewer.ViewReport();
+    ASSERT_EQ(viewer.pageCount(), portrait);
+
+    // In the dialog the vet turns the paper and asks for its last page alone.
+    FakeDialogs dialogs;
+    const QString path = dir.filePath("last.pdf");
+    printer.setOutputFileName(path);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(landscape, landscape);
+    viewer.PrintButton->click();
+
+    ASSERT_EQ(dialogs.recordsOf("PrinterSetup").size(), 1);
+    EXPECT_GE(dialogs.recordsOf("PrinterSetup").first().lastPage, landscape);
+    EXPECT_EQ(printedPageNumbers(path), QList<int>{landscape});
+    EXPECT_TRUE(dialogs.recordsOf("MsgBox").isEmpty());
+    EXPECT_EQ(viewer.pageCount(), landscape);
+    EXPECT_EQ(viewer.Preview->orientation(), QPageLayout::Landscape);
+
+    printer.setOutputFileName(QString());
+    printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPrintRange(QPrinter::AllPages);
     printer.setPageRanges(QPageRanges());
 }

@@ -139,6 +139,37 @@ TEST_F(CaseReport, PrintsThePagesChosenInThePrinterDialog) {
     EXPECT_EQ(dialogs.recordsOf("PrinterSetup").size(), 1);
 }
 
+TEST_F(CaseReport, TheGraphsHeadingPrintsOnThePageOfItsFirstGraph) {
+    // A hundred diseases in the all-data list, after findings of every length up to a page: wherever the
+    // page breaks, "Your Graphs" stands above its graph.
+    QStringList ranked;
+    for (int i = 1; i <= 100; ++i)
+        ranked << QStringLiteral(" %1) Disease %1").arg(i);
+    setClient("Full Diff Dx", ranked.join("\r\n") + "\r\n");
+    for (int findings = 0; findings <= 45; ++findings) {
+        QStringList lines;
+        for (int i = 0; i < findings; ++i)
+            lines << QStringLiteral("Finding %1").arg(i);
+        setClient("Hx", lines.join("\r\n") + "\r\n");
+        auto& w = Forms::get<frmReportMain>();
+        const QList<ReportPage> pages = report().paginate(QPageSize(QPageSize::A4));
+        int headingPage = -1;
+        bool graphBelow = false;
+        for (int p = 0; p < pages.size(); ++p)
+            for (const ReportPageItem& heading : pages[p])
+                if (heading.text == "Your Graphs") {
+                    headingPage = p;
+                    for (const ReportPageItem& item : pages[p])
+                        graphBelow =
+                            graphBelow || (item.kind == ReportPageItem::Kind::Picture &&
+                                           item.rect.width() == 9105 && item.rect.top() > heading.rect.top());
+                }
+        EXPECT_GE(headingPage, 0) << findings;
+        EXPECT_TRUE(graphBelow) << "heading alone at a page's foot after " << findings << " findings";
+        w.CClose->click();
+    }
+}
+
 TEST_F(CaseReport, SizeAndSpeciesLines) {
     struct Case {
         const char* species;

@@ -164,6 +164,12 @@ TEST_F(Profiles, ADiseaseProfileIsBuiltIntoTheProfileRowAndPrinted) {
                   QString("Comments"), QString("Unlike conventional text book descriptions"),
                   QString::fromUtf8("Cushing\u2019s Disease"), QString("This Report has been prepared by:")})
                 EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+            // Every page carries its number beside the disease's name.
+            QStringList pages = pdfText(out.filePath("profile.pdf")).split('\f', Qt::SkipEmptyParts);
+            pages.removeIf([](const QString& page) { return page.trimmed().isEmpty(); });
+            ASSERT_EQ(pages.size(), r.CRViewer1->pageCount());
+            for (int i = 0; i < pages.size(); ++i)
+                EXPECT_TRUE(pages[i].contains(QStringLiteral("Page: %1").arg(i + 1))) << i;
         });
     });
     EXPECT_EQ(profileField("Disease").toString(), disease);
