@@ -19,9 +19,10 @@
 #include <QVBoxLayout>
 
 QString AgeTextFromMask(const QString& maskText) {
-    const double years = Val(maskText.mid(0, 2));
-    const double months = Val(maskText.mid(6, 2));
-    return Str(years) + QStringLiteral("yrs ") + Str(months) + QStringLiteral("mths");
+    // Two digits each at most, so the numbers are whole and small.
+    const int years = int(Val(maskText.mid(0, 2)));
+    const int months = int(Val(maskText.mid(6, 2)));
+    return ShortAgeText(years, months);
 }
 
 QString MonthCapitalised(const QString& maskText) {
@@ -41,12 +42,6 @@ int16_t numberBefore(const QString& age, const QString& word) {
     return CInt(Val(age.mid(p - 3, p - 1)));
 }
 
-int16_t checked16(int value) {
-    if (value < -32768 || value > 32767)
-        throw AppError(ErrNo::Overflow);
-    return int16_t(value);
-}
-
 } // namespace
 
 QDateTime DOBfrmAge(QString& age) {
@@ -54,9 +49,10 @@ QDateTime DOBfrmAge(QString& age) {
         const int16_t years = numberBefore(age, QStringLiteral("yrs"));
         const int16_t months = numberBefore(age, QStringLiteral("mths"));
         const int16_t weeks = numberBefore(age, QStringLiteral("wks"));
-        const int16_t days =
-            checked16(checked16(checked16(years * 365) + checked16(months * 28)) + checked16(weeks * 7));
-        return Clock::now().addDays(-days);
+        const QDateTime now = Clock::now();
+        // Calendar years and months, as the age texts count them, so the date gives the same age back.
+        const QDate dob = BirthDateForAge(years, months, now.date()).addDays(-7 * qint64(weeks));
+        return QDateTime(dob, now.time());
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
         return {};

@@ -12,16 +12,17 @@ class QPushButton;
 class QRadioButton;
 
 // The age text of the age mode from the masked age box ("02yrs 03mths"): the numbers at characters 1-2 and
-// 7-8, each with its leading blank: " 2yrs  3mths". A pair that does not begin with a digit counts 0.
+// 7-8, each with its leading blank: " 2yrs  3mths". A pair that does not begin with a digit counts 0; 12
+// months or more carry into the years.
 QString AgeTextFromMask(const QString& maskText);
 
 // "21-feb-1997" -> "21-Feb-1997": the month of the masked date box as dates are read, whatever capitals were
 // typed.
 QString MonthCapitalised(const QString& maskText);
 
-// The date of birth an age text stands for: now minus (years x 365 + months x 28 + weeks x 7) days, the
-// numbers read in front of "yrs", "mths" and "wks". A text without one of the words, or a day count past
-// 32767, shows the error and gives an empty date.
+// The date of birth an age text stands for: now less the calendar years and months and the weeks read in
+// front of "yrs", "mths" and "wks", so that the date's age text is the age typed. A text without one of the
+// words shows the error and gives an empty date.
 QDateTime DOBfrmAge(QString& age);
 
 class frmDOBAge : public Form {

@@ -77,25 +77,46 @@ void CheckDateOfBirth(const QVariant& value, int16_t& ok) {
     }
 }
 
-QString AgeText(const QDate& dob) {
+namespace {
+
+int wholeMonthsBetween(const QDate& from, const QDate& to) {
+    int months = (to.year() - from.year()) * 12 + (to.month() - from.month());
+    // addMonths stops at the end of a shorter month, which is where such a month is complete.
+    if (from.addMonths(months) > to)
+        --months;
+    return months;
+}
+
+CalendarAge ageOfDob(const QDate& dob) {
     if (!dob.isValid())
         throw AppError(ErrNo::TypeMismatch);
-    const double days = static_cast<double>(dob.daysTo(Clock::today()));
-    const double yearsF = TruncateTo2Places(days / 365);
-    const double years = Int(yearsF);
-    const double months = TruncateTo2Places((yearsF - years) * 12);
-    return Str(years) + QStringLiteral(" Yr(s)") + Str(months) + QStringLiteral(" Mth(s)");
+    return CalendarAgeOn(dob, Clock::today());
+}
+
+} // namespace
+
+CalendarAge CalendarAgeOn(const QDate& dob, const QDate& on) {
+    const int months = dob <= on ? wholeMonthsBetween(dob, on) : -wholeMonthsBetween(on, dob);
+    return {months / 12, months % 12};
+}
+
+QDate BirthDateForAge(int years, int months, const QDate& on) {
+    return on.addMonths(-(years * 12 + months));
+}
+
+QString ShortAgeText(int years, int months) {
+    const int total = years * 12 + months;
+    return Str(total / 12) + QStringLiteral("yrs ") + Str(total % 12) + QStringLiteral("mths");
+}
+
+QString AgeText(const QDate& dob) {
+    const CalendarAge age = ageOfDob(dob);
+    return Str(age.years) + QStringLiteral(" Yr(s)") + Str(age.months) + QStringLiteral(" Mth(s)");
 }
 
 void AgeTextShort(QString& result, const QDate& dob) {
-    if (!dob.isValid())
-        throw AppError(ErrNo::TypeMismatch);
-    const qint64 days = dob.daysTo(Clock::today());
-    const double years = Int(static_cast<double>(days) / 365);
-    // Months are whole 28-day periods of the days left over; counted in whole days so that no rounding error
-    // of a fraction of a year can lose a month.
-    const double months = Int((static_cast<double>(days) - years * 365) / 28);
-    result = Str(years) + QStringLiteral("yrs ") + Str(months) + QStringLiteral("mths");
+    const CalendarAge age = ageOfDob(dob);
+    result = ShortAgeText(age.years, age.months);
 }
 
 double TruncateTo2Places(double x) {

@@ -119,21 +119,22 @@ TEST(AgeTextFromMask, PromptCharactersCountAsNoNumber) {
     const char* cases[][2] = {
         {"02yrs 03mths", " 2yrs  3mths"},   {"_2yrs _3mths", " 0yrs  0mths"},
         {"2_yrs 3_mths", " 2yrs  3mths"},   {"__yrs __mths", " 0yrs  0mths"},
-        {"12yrs 11mths", " 12yrs  11mths"},
+        {"12yrs 11mths", " 12yrs  11mths"}, {"01yrs 13mths", " 2yrs  1mths"},
+        {"00yrs 12mths", " 1yrs  0mths"},
     };
     for (auto& c : cases)
         EXPECT_EQ(AgeTextFromMask(c[0]), c[1]) << c[0];
 }
 
-TEST(DOBfrmAge, DaysFromYearsMonthsAndWeeks) {
+TEST(DOBfrmAge, CalendarYearsAndMonthsThenWeeks) {
     FakeDialogs dialogs;
     const QDateTime now(QDate(2026, 3, 15), QTime(9, 0));
     Clock::setFixed(now);
     QString age = " 2yrs  3mths  1wks";
-    EXPECT_EQ(DOBfrmAge(age), now.addDays(-821));
+    EXPECT_EQ(DOBfrmAge(age), QDateTime(QDate(2023, 12, 8), QTime(9, 0)));
     EXPECT_TRUE(dialogs.texts().isEmpty());
 
-    const QString bad[] = {" 2yrs  3mths", "yrs 3mths 1wks", " 90yrs  0mths  0wks"};
+    const QString bad[] = {" 2yrs  3mths", "yrs 3mths 1wks"};
     for (QString text : bad) {
         dialogs.clear();
         EXPECT_FALSE(DOBfrmAge(text).isValid()) << text.toStdString();
@@ -141,6 +142,29 @@ TEST(DOBfrmAge, DaysFromYearsMonthsAndWeeks) {
         EXPECT_EQ(dialogs.last().icon, Dialogs::vbCritical);
         EXPECT_EQ(dialogs.last().title, MsgTitle);
     }
+    Clock::reset();
+}
+
+// An age typed in the age mode, turned into a date of birth and back, reads as typed: the two directions
+// count alike, at month ends and around 29 February too.
+TEST(DOBfrmAge, AgeToDateOfBirthAndBackGivesTheSameAge) {
+    FakeDialogs dialogs;
+    const QDate days[] = {{2026, 12, 13}, {2026, 3, 31}, {2024, 2, 29}, {2025, 2, 28}, {2025, 3, 1}};
+    const char* typed[] = {"00yrs 00mths", "00yrs 01mths", "00yrs 11mths", "01yrs 00mths",
+                           "06yrs 11mths", "12yrs 06mths", "04yrs 00mths"};
+    for (const QDate& today : days) {
+        Clock::setFixed(QDateTime(today, QTime(16, 45)));
+        for (const char* mask : typed) {
+            const QString ageText = AgeTextFromMask(mask);
+            QString withWeeks = ageText + "  0wks";
+            const QDateTime dob = DOBfrmAge(withWeeks);
+            ASSERT_TRUE(dob.isValid()) << mask;
+            QString back;
+            AgeTextShort(back, dob.date());
+            EXPECT_EQ(back, ageText) << mask << " on " << today.toString(Qt::ISODate).toStdString();
+        }
+    }
+    EXPECT_TRUE(dialogs.texts().isEmpty());
     Clock::reset();
 }
 

@@ -513,8 +513,7 @@ TEST_F(ImportTest, ReturnShowsTheCaseWithWhatHasAValueAndRestartsTheTimer) {
     };
     const Case cases[] = {
         // Date of birth, street and town: six lines, the age from the date of birth.
-        {7, "Bella Jones\r\nF\r\nCollie\r\n 1 Yr(s) 5.88 Mth(s)\r\n1 High St\r\nLowtown",
-         " 1 Yr(s) 5.88 Mth(s)"},
+        {7, "Bella Jones\r\nF\r\nCollie\r\n 1 Yr(s) 6 Mth(s)\r\n1 High St\r\nLowtown", " 1 Yr(s) 6 Mth(s)"},
         // None of the three: the stored age, and no empty lines.
         {8, "Sooty Price\r\nF\r\nCollie\r\n 1yrs  5mths", " 1yrs  5mths"},
     };

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,17 +95,76 @@ TEST(Helpers, CheckIntegerText) {
     }
 }
 
-TEST_F(FixedToday, AgeTexts) {
-    EXPECT_EQ(AgeText(today.addDays(-365)), " 1 Yr(s) 0 Mth(s)");
-    EXPECT_EQ(AgeText(today), " 0 Yr(s) 0 Mth(s)");
-    QString shortText;
-    AgeTextShort(shortText, today.addDays(-400));
-    EXPECT_EQ(shortText, " 1yrs  1mths");
-    // 56 days over a year are exactly two 28-day months.
-    AgeTextShort(shortText, today.addDays(-(365 * 3 + 56)));
-    EXPECT_EQ(shortText, " 3yrs  2mths");
-    AgeTextShort(shortText, today.addDays(-27));
-    EXPECT_EQ(shortText, " 0yrs  0mths");
+// Ages count whole calendar years and months. A month is complete on the same day of a later month, or on
+// its last day when that month is shorter; so a 29 February birthday comes round on 28 February in a common
+// year.
+TEST(Helpers, AgeTextsCountCalendarYearsAndMonths) {
+    const struct {
+        QDate dob, today;
+        const char* shortText;
+        const char* longText;
+    } cases[] = {
+        {{2020, 1, 1}, {2026, 12, 13}, " 6yrs  11mths", " 6 Yr(s) 11 Mth(s)"},
+        {{2014, 1, 1}, {2026, 12, 13}, " 12yrs  11mths", " 12 Yr(s) 11 Mth(s)"},
+        {{2020, 1, 1}, {2026, 12, 31}, " 6yrs  11mths", " 6 Yr(s) 11 Mth(s)"},
+        {{2020, 1, 1}, {2027, 1, 1}, " 7yrs  0mths", " 7 Yr(s) 0 Mth(s)"},
+        // The day before and the day of a birthday.
+        {{2020, 3, 15}, {2026, 3, 14}, " 5yrs  11mths", " 5 Yr(s) 11 Mth(s)"},
+        {{2020, 3, 15}, {2026, 3, 15}, " 6yrs  0mths", " 6 Yr(s) 0 Mth(s)"},
+        // Month ends: born on the 31st, a month old on the last day of a shorter month.
+        {{2025, 1, 31}, {2025, 2, 27}, " 0yrs  0mths", " 0 Yr(s) 0 Mth(s)"},
+        {{2025, 1, 31}, {2025, 2, 28}, " 0yrs  1mths", " 0 Yr(s) 1 Mth(s)"},
+        {{2024, 1, 31}, {2024, 2, 29}, " 0yrs  1mths", " 0 Yr(s) 1 Mth(s)"},
+        {{2025, 1, 31}, {2025, 3, 30}, " 0yrs  1mths", " 0 Yr(s) 1 Mth(s)"},
+        {{2025, 1, 31}, {2025, 4, 30}, " 0yrs  3mths", " 0 Yr(s) 3 Mth(s)"},
+        {{2025, 3, 31}, {2025, 4, 30}, " 0yrs  1mths", " 0 Yr(s) 1 Mth(s)"},
+        // 29 February: the birthday of a common year falls on 28 February, of a leap year on the 29th.
+        {{2020, 2, 29}, {2021, 2, 27}, " 0yrs  11mths", " 0 Yr(s) 11 Mth(s)"},
+        {{2020, 2, 29}, {2021, 2, 28}, " 1yrs  0mths", " 1 Yr(s) 0 Mth(s)"},
+        {{2020, 2, 29}, {2024, 2, 28}, " 3yrs  11mths", " 3 Yr(s) 11 Mth(s)"},
+        {{2020, 2, 29}, {2024, 2, 29}, " 4yrs  0mths", " 4 Yr(s) 0 Mth(s)"},
+        {{2019, 2, 28}, {2020, 2, 28}, " 1yrs  0mths", " 1 Yr(s) 0 Mth(s)"},
+        {{2019, 3, 1}, {2020, 2, 29}, " 0yrs  11mths", " 0 Yr(s) 11 Mth(s)"},
+        // Under a year, born today, and a year of 366 days.
+        {{2026, 11, 13}, {2026, 12, 12}, " 0yrs  0mths", " 0 Yr(s) 0 Mth(s)"},
+        {{2026, 11, 12}, {2026, 12, 12}, " 0yrs  1mths", " 0 Yr(s) 1 Mth(s)"},
+        {{2026, 12, 12}, {2026, 12, 12}, " 0yrs  0mths", " 0 Yr(s) 0 Mth(s)"},
+        {{2023, 12, 12}, {2024, 12, 11}, " 0yrs  11mths", " 0 Yr(s) 11 Mth(s)"},
+    };
+    for (const auto& c : cases) {
+        Clock::setFixed(QDateTime(c.today, QTime(10, 30)));
+        const std::string what =
+            c.dob.toString(Qt::ISODate).toStdString() + " on " + c.today.toString(Qt::ISODate).toStdString();
+        QString shortText;
+        AgeTextShort(shortText, c.dob);
+        EXPECT_EQ(shortText, c.shortText) << what;
+        EXPECT_EQ(AgeText(c.dob), c.longText) << what;
+    }
+    Clock::reset();
+}
+
+// An age turned into a date of birth gives that age back, whatever the day of the month today is.
+TEST(Helpers, BirthDateForAnAgeGivesThatAgeBack) {
+    const QDate days[] = {{2026, 12, 13}, {2026, 3, 31}, {2024, 2, 29}, {2025, 2, 28}, {2025, 1, 31}};
+    for (const QDate& today : days) {
+        for (int years : {0, 1, 3, 12}) {
+            for (int months = 0; months < 12; ++months) {
+                const QDate dob = BirthDateForAge(years, months, today);
+                const CalendarAge age = CalendarAgeOn(dob, today);
+                EXPECT_EQ(age.years, years) << today.toString(Qt::ISODate).toStdString() << " " << months;
+                EXPECT_EQ(age.months, months) << today.toString(Qt::ISODate).toStdString() << " " << years;
+                // The same day of the month where there is one: no day of the age is lost.
+                EXPECT_EQ(dob.day(), std::min(today.day(), dob.daysInMonth()));
+            }
+        }
+    }
+}
+
+TEST(Helpers, ShortAgeTextCarriesTwelveMonthsIntoAYear) {
+    EXPECT_EQ(ShortAgeText(2, 3), " 2yrs  3mths");
+    EXPECT_EQ(ShortAgeText(1, 12), " 2yrs  0mths");
+    EXPECT_EQ(ShortAgeText(1, 15), " 2yrs  3mths");
+    EXPECT_EQ(ShortAgeText(0, 0), " 0yrs  0mths");
 }
 
 TEST_F(FixedToday, CheckDateOfBirth) {
