@@ -109,11 +109,21 @@ frmDOBAge::frmDOBAge(QWidget* parent) : Form(parent) {
 
 void frmDOBAge::Form_Load() {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // The vet types the date at once; the box, not Done, has the focus when the dialog comes up.
+    MaskEdDOB->setFocus();
 }
 
 void frmDOBAge::Option1_Click(int index) {
     MaskEdDOB->setEnabled(index == 0);
     MaskEdAge->setEnabled(index == 1);
+    // A chosen option is followed by typing into its box.
+    if (isVisible())
+        editAfresh(index == 0 ? MaskEdDOB : MaskEdAge);
+}
+
+void frmDOBAge::editAfresh(QLineEdit* box) {
+    box->setFocus();
+    box->setSelection(box->text().size(), -box->text().size());
 }
 
 void frmDOBAge::Done_Click() {
@@ -122,7 +132,7 @@ void frmDOBAge::Done_Click() {
         const QString typed = MonthCapitalised(MaskEdDOB->displayText());
         CheckDateOfBirth(typed, ok);
         if (ok == 0) {
-            Option1[0]->setFocus();
+            editAfresh(MaskEdDOB); // the date is typed again
             return;
         }
         const std::optional<QDate> dob = ParseDate(typed);

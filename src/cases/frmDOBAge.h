@@ -41,4 +41,8 @@ public:
     void Option1_Click(int index);
     void Done_Click();
     void HHelp_Click();
+
+private:
+    // The focus in box with its text selected, so that what is typed replaces it.
+    void editAfresh(QLineEdit* box);
 };

@@ -5,6 +5,7 @@
 #include "core/Helpers.h"
 #include "core/OpenCase.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -34,6 +35,37 @@ TEST_F(AgeDialogTest, OpensInDateOfBirthModeAndOptionsSwitchTheBoxes) {
     d.Option1[1]->setChecked(true);
     EXPECT_FALSE(d.MaskEdDOB->isEnabled());
     EXPECT_TRUE(d.MaskEdAge->isEnabled());
+}
+
+// The dialog opens ready for the date: keys typed at once go into the date box, and Enter is Done. After a
+// refused date the keys go there again.
+TEST_F(AgeDialogTest, OpensWithTheFocusInTheDateBox) {
+    frmDOBAge& d = openDialog();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    ASSERT_EQ(QApplication::focusWidget(), d.MaskEdDOB);
+    QTest::keyClicks(QApplication::focusWidget(), "31Feb2020");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(dialogs.texts().size(), 1); // not a date
+    EXPECT_TRUE(Forms::loaded<frmDOBAge>());
+    EXPECT_EQ(QApplication::focusWidget(), d.MaskEdDOB);
+    QTest::keyClicks(QApplication::focusWidget(), "01Jan2020");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QString expected;
+    AgeTextShort(expected, QDate(2020, 1, 1));
+    EXPECT_EQ(ageLabel()->text(), expected);
+    EXPECT_FALSE(Forms::loaded<frmDOBAge>());
+}
+
+TEST_F(AgeDialogTest, ChoosingTheAgeOptionPutsTheFocusInTheAgeBox) {
+    frmDOBAge& d = openDialog();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QTest::mouseClick(d.Option1[1], Qt::LeftButton);
+    ASSERT_EQ(QApplication::focusWidget(), d.MaskEdAge);
+    QTest::keyClicks(QApplication::focusWidget(), "0305");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(ageLabel()->text(), " 3yrs  5mths");
 }
 
 TEST_F(AgeDialogTest, DateOfBirthGivesYearsAndFourWeekMonths) {
