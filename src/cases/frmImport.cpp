@@ -260,13 +260,15 @@ void refuseEarlierImport(Database& db, const QString& digest, const QString& old
     if (earlier->EOF_())
         return;
     const QDateTime when = QDateTime::fromString(earlier->Field(1).toString(), ImportedMoment);
-    throw refused(
-        QStringLiteral("The %1 in %2 were already imported into this database on %3 at %4, from %5. "
-                       "Importing them again would store each case a second time under a new "
-                       "number. Nothing was changed.")
-            .arg(caseCount(earlier->Field(0).toInt()), shown(oldPath),
-                 when.toString(QStringLiteral("dd/MM/yyyy")), when.toString(QStringLiteral("HH:mm")),
-                 shown(earlier->Field(2).toString())));
+    QString what = caseCount(earlier->Field(0).toInt());
+    const QString from = earlier->Field(2).toString();
+    if (from != QFileInfo(oldPath).absoluteFilePath())
+        what += QStringLiteral(", from ") + shown(from);
+    throw refused(QStringLiteral("The cases in %1 were already imported into this database on %2 at %3 (%4). "
+                                 "Importing them again would store each case a second time under a new "
+                                 "number. Nothing was changed.")
+                      .arg(shown(oldPath), when.toString(QStringLiteral("dd/MM/yyyy")),
+                           when.toString(QStringLiteral("HH:mm")), what));
 }
 
 void recordImport(Database& db, const QString& digest, qsizetype cases, const QString& oldPath) {

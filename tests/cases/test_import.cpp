@@ -428,11 +428,12 @@ TEST_F(ImportTest, TheSameCasesAreImportedOnceWhereverTheFileIs) {
         ASSERT_TRUE(w.Command1->isEnabled());
         const QByteArray before = fileHash(DatabasePath);
         QTest::mouseClick(w.Command1, Qt::LeftButton);
+        const QString from = path == oldPath ? QString() : ", from " + oldPath;
         EXPECT_EQ(
             dialogs.texts(),
-            QStringList({"The 3 cases in " + path +
-                         " were already imported into this database on 15/03/2026 at 10:30, from " + oldPath +
-                         ". Importing them again would store each case a second time under a new "
+            QStringList({"The cases in " + path +
+                         " were already imported into this database on 15/03/2026 at 10:30 (3 cases" + from +
+                         "). Importing them again would store each case a second time under a new "
                          "number. Nothing was changed."}));
         EXPECT_EQ(w.Info->text(), "");
         EXPECT_EQ(fileHash(DatabasePath), before);
