@@ -427,8 +427,8 @@ void Generator::Run_Click() {
 void Generator::Graph_Click() {
     if (AnalysisRun == 0) {
         Dialogs::MsgBox(
-            QStringLiteral(
-                "You must run the differential generator before you can graph results! Click upon 'Run'"),
+            QStringLiteral("You must run the differential generator before you can graph results! ") +
+                clickUpon(Run),
             Dialogs::vbCritical, MsgTitle);
         return;
     }
@@ -437,8 +437,6 @@ void Generator::Graph_Click() {
     try {
         ReadStoredCaseOfKind(diagnosisDb(), caseNo_, kind_);
         Forms::get<frmFilters>().Show(1);
-        for (QListWidget* l : {ECGList, HxList, ClinList, AllList})
-            l->clear();
         clearGraphs();
         GraphECG->setSubtitle(freshSubtitle(QStringLiteral("ECG"), DiagnosisFilterName));
         GraphAll->setSubtitle(freshSubtitle(QStringLiteral("All"), DiagnosisFilterName));
@@ -467,7 +465,7 @@ void Generator::Graph_Click() {
         // Nothing is stored from an empty ranking or an answer that draws nothing, so a differential
         // stored before is never overwritten by empty texts; Done and Preview then wait for a new graph.
         if (DiseasesAvailable == 0) {
-            GraphsMade = 0;
+            nothingDrawn();
             Dialogs::MsgBox(QStringLiteral("There are no diseases to rank under the filter '") +
                                 DiagnosisFilterName +
                                 QStringLiteral("' for this species. Please choose another filter."),
@@ -475,7 +473,7 @@ void Generator::Graph_Click() {
             return;
         }
         if (!AskAndDrawDifferential()) {
-            GraphsMade = 0;
+            nothingDrawn();
             return;
         }
         StoreDiffDx();
@@ -484,8 +482,29 @@ void Generator::Graph_Click() {
                       QStringLiteral(" datapoint input"));
         GraphsMade = 1;
     } catch (const AppError& e) {
+        // No graph stands that is not stored with the case.
+        nothingDrawn();
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
+}
+
+// The graphs and lists are empty, and the state line and Done and Preview say so.
+void Generator::nothingDrawn() {
+    clearGraphs();
+    GraphsMade = 0;
+    Info->setText(QStringLiteral("No differential is drawn. ") + clickUpon(graphButton()) +
+                  QStringLiteral(" to draw one."));
+}
+
+// The button that draws the graphs: Graph Results, or Draw Graphs in review.
+QPushButton* Generator::graphButton() const {
+    return DrawGraphs->isHidden() ? Graph : DrawGraphs;
+}
+
+// "Click upon '...'" naming a button as it reads on the window.
+QString Generator::clickUpon(const QPushButton* button) {
+    return QStringLiteral("Click upon '") + QString(button->text()).remove(QLatin1Char('&')) +
+           QLatin1Char('\'');
 }
 
 bool Generator::AskAndDrawDifferential() {
@@ -545,6 +564,8 @@ bool Generator::AskAndDrawDifferential() {
 
 // Each graph goes with its list: an empty list leaves no graph of an earlier differential standing.
 void Generator::clearGraphs() {
+    for (QListWidget* l : {ECGList, HxList, ClinList, AllList})
+        l->clear();
     for (GraphControl* g : {GraphAll, GraphECG, GraphHx, GraphClin}) {
         g->setTitle(QString());
         g->setSubtitle(QString());
@@ -616,16 +637,16 @@ void Generator::StoreDiffDx() {
 void Generator::Done_Click() {
     if (AnalysisRun == 0) {
         Dialogs::MsgBox(
-            QStringLiteral("You must run and graph at least one differential before you can Close this "
-                           "Window. Click upon 'Run'"),
+            QStringLiteral("You must run and graph at least one differential before you can Close "
+                           "this Window. ") +
+                clickUpon(Run),
             Dialogs::vbCritical, MsgTitle);
         return;
     }
     if (GraphsMade == 0) {
-        Dialogs::MsgBox(
-            QStringLiteral("You must first generate a graph before you can leave this Window. Click upon "
-                           "'Graph'"),
-            Dialogs::vbCritical, MsgTitle);
+        Dialogs::MsgBox(QStringLiteral("You must first generate a graph before you can leave this Window. ") +
+                            clickUpon(graphButton()),
+                        Dialogs::vbCritical, MsgTitle);
         return;
     }
     try {
@@ -791,10 +812,9 @@ void Generator::graph_MouseDown(Qt::MouseButton Button, const QPoint& globalPos)
 
 void Generator::Preview_Click() {
     if (GraphsMade == 0) {
-        Dialogs::MsgBox(
-            QStringLiteral(
-                "You must first graph results before you can preview them. Click upon 'Graph Results'."),
-            Dialogs::vbCritical, MsgTitle);
+        Dialogs::MsgBox(QStringLiteral("You must first graph results before you can preview them. ") +
+                            clickUpon(graphButton()) + QLatin1Char('.'),
+                        Dialogs::vbCritical, MsgTitle);
         return;
     }
     if (refuseForAnotherCase())

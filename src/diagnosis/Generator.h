@@ -163,6 +163,9 @@ private:
     void StoreDiffDx();
     void RestoreGraph(const QString& text, GraphControl* graph, const QString& word);
     void clearGraphs();
+    void nothingDrawn();
+    QPushButton* graphButton() const;
+    static QString clickUpon(const QPushButton* button);
     void writeBitmap(GraphControl* graph, const QString& bitmap, const QString& word);
     void restoreView(Recordset& caseRow, const ViewRow& v);
     Recordset& caseRow();

@@ -69,6 +69,9 @@ protected:
         return rs->Field(0).toInt();
     }
 
+    inline static const QString NothingDrawn =
+        QStringLiteral("No differential is drawn. Click upon 'Graph Results' to draw one.");
+
     static QString graphValueText(GraphControl* g) {
         QStringList out;
         for (double v : g->drawnValues())
@@ -153,6 +156,7 @@ TEST_F(GeneratorTest, NumberPromptAnswers) {
             EXPECT_EQ(clientField("Full Diff Dx").toString().count("\r\n"), c.drawn);
         } else {
             EXPECT_EQ(g.GraphsMade, 0) << c.answer;
+            EXPECT_EQ(g.Info->text(), NothingDrawn) << c.answer;
             EXPECT_EQ(clientField("Full Diff Dx").toString(), stored) << c.answer;
             // The graphs are emptied with their lists.
             for (int view : {0, 1, 2, 3}) {
@@ -162,6 +166,13 @@ TEST_F(GeneratorTest, NumberPromptAnswers) {
             }
         }
     }
+    // After a cancelled prompt Done names the button as it reads.
+    graphWith(g, 0, "");
+    dialogs->clear();
+    g.Done->click();
+    EXPECT_EQ(msgTexts(), QStringList{"You must first generate a graph before you can leave this Window. "
+                                      "Click upon 'Graph Results'"});
+    EXPECT_TRUE(Forms::loaded<Generator>());
 }
 
 TEST_F(GeneratorTest, AFilterRanksOneClassAndReducesTheNumberToWhatIsAvailable) {
@@ -200,6 +211,7 @@ TEST_F(GeneratorTest, AFilterClassWithoutDiseasesIsRefusedAndStoresNothing) {
                           "this species. Please choose another filter."});
     EXPECT_TRUE(dialogs->recordsOf("InputBox").isEmpty());
     EXPECT_EQ(g.GraphsMade, 0);
+    EXPECT_EQ(g.Info->text(), NothingDrawn);
     EXPECT_TRUE(clientField("Full Diff Dx").isNull());
     EXPECT_TRUE(clientField("FilterName").isNull());
 }
@@ -303,6 +315,8 @@ TEST_F(GeneratorTest, ReviewOfACaseThatNeverStoredADifferentialSaysSo) {
     EXPECT_EQ(g.GraphsMade, 0);
 }
 
+// The refusals name the buttons as they read: Run Differential Analysis, Graph Results, and in review
+// Draw Graphs.
 TEST_F(GeneratorTest, DoneAndPreviewRefuseUntilThereIsAGraph) {
     Generator& g = openGenerator();
     g.Done->click();
@@ -311,15 +325,24 @@ TEST_F(GeneratorTest, DoneAndPreviewRefuseUntilThereIsAGraph) {
     EXPECT_EQ(
         msgTexts(),
         QStringList({"You must run and graph at least one differential before you can Close this Window. "
-                     "Click upon 'Run'",
+                     "Click upon 'Run Differential Analysis'",
                      "You must first graph results before you can preview them. Click upon 'Graph Results'.",
                      "You must run the differential generator before you can graph results! Click upon "
-                     "'Run'"}));
+                     "'Run Differential Analysis'"}));
     g.AnalysisRun = 1;
     g.Done->click();
     EXPECT_EQ(dialogs->last().text,
-              "You must first generate a graph before you can leave this Window. Click upon 'Graph'");
+              "You must first generate a graph before you can leave this Window. Click upon 'Graph Results'");
     EXPECT_TRUE(Forms::loaded<Generator>());
+
+    // Review mode, as the main window sets it, with a case that never stored a differential.
+    g.Graph->setVisible(false);
+    g.DrawGraphs->setVisible(true);
+    g.DrawGraphs->click();
+    dialogs->clear();
+    g.Preview->click();
+    EXPECT_EQ(msgTexts(), QStringList{"You must first graph results before you can preview them. Click upon "
+                                      "'Draw Graphs'."});
 }
 
 TEST_F(GeneratorTest, PreviewOpensTheCaseReportOnceThereIsAGraph) {
