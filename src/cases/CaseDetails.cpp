@@ -6,6 +6,7 @@
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/MainWindowCalls.h"
+#include "core/MeasureEntry.h"
 #include "core/OpenCase.h"
 #include "platform/AppError.h"
 #include "platform/Clock.h"
@@ -100,18 +101,19 @@ void setComboText(QComboBox* box, const QString& text) {
     showTextStart(box);
 }
 
-// The ten link boxes and the fields they fill, in the order they are written.
+// The ten link boxes and the fields they fill, in the order they are written (the boxes' order).
 struct LinkField {
     QLineEdit* CaseDetails::*box;
     const char* item;
-    const char* field;
+    MeasureBox measure;
+    QString field() const { return measureClientFields()[static_cast<size_t>(measure)]; }
 };
 const LinkField linkFields[] = {
-    {&CaseDetails::PHt, "PHt", "P Ht"},        {&CaseDetails::PW, "PW", "P Width"},
-    {&CaseDetails::PR, "PR", "P-R Intv"},      {&CaseDetails::RH, "RH", "R Ht"},
-    {&CaseDetails::QRSW, "QRSW", "QRS Width"}, {&CaseDetails::TH, "TH", "T Ht"},
-    {&CaseDetails::ST, "ST", "S-T Dep"},       {&CaseDetails::QT, "QT", "Q-T Intv"},
-    {&CaseDetails::Rate, "Rate", "Rate"},      {&CaseDetails::EAxis, "EAxis", "E Axis"},
+    {&CaseDetails::PHt, "PHt", MeasureBox::PHeight},    {&CaseDetails::PW, "PW", MeasureBox::PWidth},
+    {&CaseDetails::PR, "PR", MeasureBox::PRIntv},       {&CaseDetails::RH, "RH", MeasureBox::RHt},
+    {&CaseDetails::QRSW, "QRSW", MeasureBox::QRSWidth}, {&CaseDetails::TH, "TH", MeasureBox::THt},
+    {&CaseDetails::ST, "ST", MeasureBox::STDep},        {&CaseDetails::QT, "QT", MeasureBox::QTIntv},
+    {&CaseDetails::Rate, "Rate", MeasureBox::Rate},     {&CaseDetails::EAxis, "EAxis", MeasureBox::EAxis},
 };
 
 } // namespace
@@ -265,22 +267,38 @@ QString LinkHandOver::admit(const QString& item, const QString& value) {
 
 void CaseDetails::registerLinkItems() {
     const QString topic = QStringLiteral("CaseDetails");
+    // set takes the value, or answers why it does not.
     auto offer = [&](const QString& item, auto set) {
         Link::registerItem(topic, item, this, [this, item, set](const QString& value) {
-            QString refusal = admitPoke(item, value);
-            if (refusal.isEmpty())
-                set(value);
-            return refusal;
+            const QString refusal = admitPoke(item, value);
+            return refusal.isEmpty() ? set(value) : refusal;
         });
     };
-    auto textOf = [](QLineEdit* box) { return [box](const QString& v) { box->setText(v); }; };
+    auto textOf = [](QLineEdit* box) {
+        return [box](const QString& v) {
+            box->setText(v);
+            return QString();
+        };
+    };
     offer(QStringLiteral("SSurname"), textOf(SSurname));
     offer(QStringLiteral("TelNo"), textOf(TelNo));
     offer(QStringLiteral("AnName"), textOf(AnName));
-    for (const LinkField& f : linkFields)
-        offer(QLatin1String(f.item), textOf(this->*f.box));
-    offer(QStringLiteral("HiddenText"), [this](const QString& v) { HiddenText->setText(v); });
-    offer(QStringLiteral("AAge"), [this](const QString& v) { AAge->setText(v); });
+    for (const LinkField& f : linkFields) {
+        QLineEdit* box = this->*f.box;
+        // A measurement handed over meets the rule of its box in the main window, as a typed one does.
+        offer(QLatin1String(f.item), [box, f](const QString& v) {
+            const QString refusal = MeasureEntryRefusal(f.measure, v);
+            if (!refusal.isEmpty())
+                return f.field() + QStringLiteral(": ") + refusal;
+            box->setText(v);
+            return QString();
+        });
+    }
+    offer(QStringLiteral("HiddenText"), textOf(HiddenText));
+    offer(QStringLiteral("AAge"), [this](const QString& v) {
+        AAge->setText(v);
+        return QString();
+    });
 }
 
 QString CaseDetails::admitPoke(const QString& item, const QString& value) {
@@ -524,7 +542,7 @@ QString CaseDetails::storeNewCase(bool canine) {
         throw AppError(ErrNo::NoCurrentRecord);
     if (linkModeIs(1)) {
         for (const LinkField& f : linkFields)
-            rs->SetField(QLatin1String(f.field), LinkNumber((this->*f.box)->text()));
+            rs->SetField(f.field(), LinkNumber((this->*f.box)->text()));
         rs->SetField(QStringLiteral("LinkedRecNo"), LinkNumber(HiddenText->text()));
     }
     rs->SetField(QStringLiteral("Date"), Clock::today().toString(Qt::ISODate));

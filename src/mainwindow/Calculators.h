@@ -2,12 +2,11 @@
 // The measurement boxes' calculators and entry rules, without the window: what the input boxes ask, how an
 // answer becomes a box text, the species defaults of "?" and the electrical-axis arithmetic.
 #include "core/Analysis.h"
+#include "core/MeasureEntry.h"
 
 #include <QString>
 #include <optional>
 
-inline const QString NotANumberMessage =
-    QStringLiteral("Your entry is not a number, please check your typing!");
 inline const QString QuestionLine =
     QStringLiteral("Enter '?' if your trace does not allow this measurement.");
 

@@ -1089,7 +1089,8 @@ void ECGTrace::measureBox_LostFocus(MeasureBox b) {
         if (const auto def = speciesDefault(b, currentCase().species, RHtTx->text()))
             e->setText(*def);
     }
-    if (NumericValue(e->text())) {
+    const QString refusal = MeasureEntryRefusal(b, e->text());
+    if (refusal.isEmpty()) {
         showTextStart(e);
         // The box's line goes back to rest; the timer keeps running for the current marker.
         if (MarkerLine* line = markerOf(b)) {
@@ -1099,7 +1100,7 @@ void ECGTrace::measureBox_LostFocus(MeasureBox b) {
         AnalyseMeas();
         return;
     }
-    Dialogs::MsgBox(NotANumberMessage, Dialogs::vbCritical | Dialogs::vbOKOnly, MsgTitle);
+    Dialogs::MsgBox(refusal, Dialogs::vbCritical | Dialogs::vbOKOnly, MsgTitle);
     // Taking the focus back must not count as the other box being left.
     QWidget* holder = QApplication::focusWidget();
     if (holder && holder != e)

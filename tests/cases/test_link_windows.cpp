@@ -3,6 +3,7 @@
 #include "LinkTestClient.h"
 #include "cases/CaseDetails.h"
 #include "cases/frmLink.h"
+#include "core/MeasureEntry.h"
 #include "core/OpenCase.h"
 #include "platform/LinkServer.h"
 #include "platform/ProgramEnd.h"
@@ -159,6 +160,47 @@ TEST_F(LinkWindowTest, LinkedNewCaseStoresThePokedMeasurementsAndRecordNumber) {
     EXPECT_EQ(field(2, "Surname").toString(), "Smith");
     EXPECT_EQ(field(2, "Telephone").toString(), "555 0101");
     EXPECT_EQ(field(2, "AnimalName").toString(), "Rex");
+}
+
+// A poked measurement meets the rule of its box in the main window: what the box would refuse is refused
+// with the box's reason, and nothing of it reaches the stored case.
+TEST_F(LinkWindowTest, PokedMeasurementsMeetTheRuleOfTheirBoxes) {
+    const struct {
+        const char* item;
+        QLineEdit* CaseDetails::*box;
+        const char* kept;
+        const char* refused;
+    } cases[MeasureBoxCount] = {
+        {"PHt", &CaseDetails::PHt, ".4", "-1"},       {"PW", &CaseDetails::PW, "40", "-30"},
+        {"PR", &CaseDetails::PR, "100", "5000"},      {"RH", &CaseDetails::RH, "2.5", "-2"},
+        {"QRSW", &CaseDetails::QRSW, "55", "1E+308"}, {"TH", &CaseDetails::TH, ".3", "-.3"},
+        {"ST", &CaseDetails::ST, "-.1", "-11"},       {"QT", &CaseDetails::QT, "190", "1E+4"},
+        {"Rate", &CaseDetails::Rate, "150", "1E+23"}, {"EAxis", &CaseDetails::EAxis, "80", "270"},
+    };
+    CaseDetails& w = openLinkedNewCase();
+    ASSERT_EQ(poke({"POKE CaseDetails HiddenText 1234", "POKE CaseDetails AAge  3yrs  0mths"}).answers,
+              QStringList({"OK", "OK"}));
+    for (int i = 0; i < MeasureBoxCount; ++i) {
+        const auto& c = cases[i];
+        const auto b = static_cast<MeasureBox>(i);
+        const QString field = measureClientFields()[size_t(i)];
+        const QString design = (w.*c.box)->text();
+        const QString item = QString("POKE CaseDetails ") + c.item + " ";
+        EXPECT_EQ(poke({item + c.refused, item + "abc", item}).answers,
+                  QStringList({"ERR " + field + ": " + MeasureEntryRefusal(b, c.refused),
+                               "ERR " + field + ": " + NotANumberMessage,
+                               "ERR " + field + ": " + NotANumberMessage}))
+            << c.item;
+        EXPECT_EQ((w.*c.box)->text(), design) << c.item;
+        // A refusal after a number was taken leaves that number.
+        EXPECT_EQ(poke({item + c.kept, item + c.refused}).answers.value(0), "OK") << c.item;
+        EXPECT_EQ((w.*c.box)->text(), c.kept) << c.item;
+    }
+    storeCat(w);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    for (int i = 0; i < MeasureBoxCount; ++i)
+        EXPECT_DOUBLE_EQ(field(2, measureClientFields()[size_t(i)]).toDouble(), Val(cases[i].kept))
+            << cases[i].item;
 }
 
 TEST_F(LinkWindowTest, LinkedNewCaseWithoutAnAgeOffersTheAgeButton) {

@@ -2,6 +2,7 @@
 // tabs, the small commands and closing.
 #include "MainWindowFixture.h"
 #include "core/MainWindowCalls.h"
+#include "core/MeasureEntry.h"
 #include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
@@ -155,6 +156,26 @@ TEST_F(MainWindow, NonNumericEntryIsRefusedAndKeepsTheFocus) {
     settle();
     EXPECT_EQ(dialogs->records.size(), 3);
     EXPECT_EQ(QApplication::focusWidget(), w->PRIntvTx);
+}
+
+// A number no trace can show is refused as a word is: the box's own rule names the measurement and its range,
+// the focus stays, nothing is analysed or stored.
+TEST_F(MainWindow, AMeasurementOutsideItsRangeIsRefusedAndKeepsTheFocus) {
+    const char* typed[MeasureBoxCount] = {"-1",  "-30", "5000", "-2",    "1E+308",
+                                          "-.3", "-11", "1E+4", "1E+23", "270"};
+    for (int i = 0; i < MeasureBoxCount; ++i) {
+        const auto b = static_cast<MeasureBox>(i);
+        const QVariant stored = clientField(measureClientFields()[size_t(i)]);
+        const QString analysis = clientField("Analysis").toString();
+        dialogs->clear();
+        enter(w->box(b), typed[i]);
+        EXPECT_EQ(dialogs->texts(), QStringList(MeasureEntryRefusal(b, typed[i]))) << typed[i];
+        EXPECT_TRUE(dialogs->texts().value(0).startsWith("The ")) << typed[i];
+        EXPECT_EQ(QApplication::focusWidget(), w->box(b)) << typed[i];
+        EXPECT_EQ(clientField("Analysis").toString(), analysis) << typed[i];
+        EXPECT_EQ(clientField(measureClientFields()[size_t(i)]), stored) << typed[i];
+        enter(w->box(b), "0"); // on to the next box
+    }
 }
 
 // The way to the menus (Alt, Alt+letter, a menu opened and closed again), a pop-up menu or another window
