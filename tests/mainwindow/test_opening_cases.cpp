@@ -210,6 +210,13 @@ TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
              ASSERT_NE(QApplication::activePopupWidget(), nullptr);
              QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_I);
          }},
+        {"Import Old Database from the client details' pop-up menu",
+         [](ECGTrace& t) {
+             QTest::mouseClick(t.CliDetails, Qt::RightButton);
+             settle();
+             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_I);
+         }},
     };
     // A window that opens all the same is closed again, so that the run goes on.
     QTimer closer;
