@@ -13,10 +13,12 @@
 #include "platform/RowEdit.h"
 #include "reports/frmReportMain.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QLayout>
 #include <QVBoxLayout>
 #include <cmath>
+#include <limits>
 
 using namespace Diagnosis;
 
@@ -353,11 +355,20 @@ Database& Generator::diagnosisDb() {
 bool Generator::refuseForAnotherCase() {
     if (belongsToOpenCase())
         return false;
-    Dialogs::MsgBox(QStringLiteral("This window holds the differential of ") + caseCaption_ +
-                        QStringLiteral(", which is no longer the open case. Please open that case again, "
-                                       "or close this window and generate the differential of the open "
-                                       "case."),
-                    Dialogs::vbCritical, MsgTitle);
+    // After a move to another database file the open case may carry the same number: the file tells
+    // the two apart.
+    const QString text =
+        database_ == DatabasePath
+            ? QStringLiteral("This window holds the differential of ") + caseCaption_ +
+                  QStringLiteral(", which is no longer the open case. Please open that case again, or "
+                                 "close this window and generate the differential of the open case.")
+            : QStringLiteral("This window holds the differential of ") + caseCaption_ +
+                  QStringLiteral(" of the database ") + QDir::toNativeSeparators(database_) +
+                  QStringLiteral(", while the main window now works on the database ") +
+                  QDir::toNativeSeparators(DatabasePath) +
+                  QStringLiteral(". Please close this window and generate the differential of the open "
+                                 "case.");
+    Dialogs::MsgBox(text, Dialogs::vbCritical, MsgTitle);
     return true;
 }
 
@@ -516,6 +527,13 @@ bool Generator::AskAndDrawDifferential() {
     CheckIntegerText(answer, ok);
     if (ok == 0)
         return false;
+    // A number the prompt can never take says which numbers it takes, rather than a bare overflow.
+    if (Val(answer) > std::numeric_limits<int16_t>::max()) {
+        Dialogs::MsgBox(QStringLiteral("The differential can show from 2 to 100 diseases. Please enter a "
+                                       "number in that range."),
+                        Dialogs::vbInformation, MsgTitle);
+        return false;
+    }
     int16_t N = CInt(Val(answer));
     DiseasesShown = N;
     if (N >= 101) {

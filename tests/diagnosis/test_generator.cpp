@@ -135,15 +135,17 @@ TEST_F(GeneratorTest, NumberPromptAnswers) {
         "You are advised to choose less than 100 diseases as the graphical resolution is poor beyond 100";
     const QString one = "You cannot graph one data point, choose at least 2 diseases in your differential.";
     const QString integer = "You must enter a integer expression; Please repeat the operation";
+    const QString range =
+        "The differential can show from 2 to 100 diseases. Please enter a number in that range.";
     struct Case {
         const char* answer;
         int drawn; // 0: nothing drawn and nothing stored
         QString message;
     };
-    const Case cases[] = {{"100", 100, {}},   {"007", 7, {}},          {"2", 2, {}},
-                          {"101", 0, advice}, {"1", 0, one},           {"0", 0, {}},
-                          {"", 0, {}},        {"a1", 0, integer},      {"-3", 0, integer},
-                          {" 5", 0, integer}, {"40000", 0, "Overflow"}};
+    const Case cases[] = {{"100", 100, {}},   {"007", 7, {}},      {"2", 2, {}},
+                          {"101", 0, advice}, {"1", 0, one},       {"0", 0, {}},
+                          {"", 0, {}},        {"a1", 0, integer},  {"-3", 0, integer},
+                          {" 5", 0, integer}, {"40000", 0, range}, {"99999999999999999999", 0, range}};
     for (const Case& c : cases) {
         // What an earlier differential stored must survive an answer that draws nothing.
         setClientField("Full Diff Dx", stored);

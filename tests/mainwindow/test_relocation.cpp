@@ -227,22 +227,30 @@ TEST_F(Relocation, LeavingACaseThatHasNoRowGoesThrough) {
 }
 
 // A move to a file whose first case has the open case's number is still a change of case: the details window
-// closes, and a generator left open does not score the new file's case as its own.
+// closes, and a generator left open does not score the new file's case as its own. Its refusals name the
+// file its case belongs to, since the main window now shows a case of the same number.
 TEST_F(Relocation, WindowsOfTheCaseLeftKeepToItAfterAMoveToACaseOfTheSameNumber) {
     w->EditAnCli_Click();
     ASSERT_TRUE(Forms::loaded<CaseDetails>());
     Generator& g = Forms::get<Generator>();
     g.Show();
     const QString caption = g.Caption();
+    const QString before = DatabasePath;
     relocate(serverCopy());
     ASSERT_EQ(currentCase().caseNo, 1);
     ASSERT_EQ(currentCase().animalName, "Tibbles");
     EXPECT_FALSE(Forms::loaded<CaseDetails>());
-    dialogs->clear();
-    g.Run->click();
-    ASSERT_FALSE(dialogs->records.isEmpty());
-    EXPECT_TRUE(dialogs->records[0].text.startsWith("This window holds the differential of " + caption + ","))
-        << dialogs->records[0].text.toStdString();
+    for (QPushButton* command : {g.Run, g.DrawGraphs}) {
+        dialogs->clear();
+        command->click();
+        ASSERT_EQ(dialogs->records.size(), 1) << command->objectName().toStdString();
+        EXPECT_EQ(dialogs->records[0].text.toStdString(),
+                  ("This window holds the differential of " + caption + " of the database " +
+                   QDir::toNativeSeparators(before) + ", while the main window now works on the database " +
+                   QDir::toNativeSeparators(DatabasePath) +
+                   ". Please close this window and generate the differential of the open case.")
+                      .toStdString());
+    }
     QSqlQuery moved =
         Database::open(DatabasePath)->run("SELECT [Full Diff Dx] FROM CLIENT WHERE CaseNo = 1", {});
     ASSERT_TRUE(moved.next());
