@@ -765,6 +765,15 @@ void CaseDetails::closeEvent(QCloseEvent* event) {
     Form::closeEvent(event);
 }
 
+void CaseDetails::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        event->accept();
+        return;
+    }
+    Form::keyPressEvent(event);
+}
+
 void CaseDetails::HHelp_Click() {
     Help::showWhatsThis(HHelp);
 }

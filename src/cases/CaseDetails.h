@@ -85,6 +85,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The close box gives a new case up as Cancel does, so it asks the same question first.
     void closeEvent(QCloseEvent* event) override;
+    // Esc leaves the window as its close box does (an edit, where Cancel is hidden, included).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildControls();

@@ -107,6 +107,7 @@ Profile::Profile(QWidget* parent) : Form(parent) {
     LoadList->hide();
     for (QPushButton* b : {DoIt, DoIt2, ViewReport, Done})
         b->setAutoDefault(false);
+    setCancelButton(Done); // Esc leaves the window as Done does
     Data1 = new DataControl(this);
     Data2 = new DataControl(this);
     Data3 = new DataControl(this);
@@ -276,7 +277,8 @@ void Profile::ViewReport_Click() {
                 BreedPredispositionText = QStringLiteral("No Breed Dispositions");
             }
             if (BreedPredispositionText.isNull())
-                BreedPredispositionText = QStringLiteral(""); // no breed found: an empty text, not a missing one
+                BreedPredispositionText =
+                    QStringLiteral(""); // no breed found: an empty text, not a missing one
             profile.Edit();
             profile.SetField(QStringLiteral("Breeds"), BreedPredispositionText);
             profile.Update();

@@ -6,6 +6,7 @@
 #include "core/OpenCase.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -639,6 +640,62 @@ TEST_F(EditTest, EditFillsFromTheCaseAndUpdateRewritesIt) {
     EXPECT_EQ(currentCase().surname, "Browne");
     EXPECT_TRUE(main->CliDetails->text().startsWith("Lady Browne\r\nCat, M\r\n"));
     EXPECT_FALSE(Forms::loaded<CaseDetails>());
+}
+
+// Esc leaves the case window as its close box does, from every entry that takes the focus: an edit is
+// dropped, a window with no case begun closes, and a new case being entered is given up only after the
+// question Cancel asks.
+TEST_F(EditTest, EscLeavesTheWindowAsItsCloseBoxDoes) {
+    addCase(5, "Brown", "Lady", "Collie");
+    currentCase().caseNo = 5;
+    const auto pressEsc = [](CaseDetails& w, QWidget* entry) {
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        entry->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), entry);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    };
+    const std::pair<const char*, QWidget* (*)(CaseDetails&)> entries[] = {
+        {"surname", [](CaseDetails& w) -> QWidget* { return w.SSurname; }},
+        {"telephone", [](CaseDetails& w) -> QWidget* { return w.TelNo; }},
+        {"animal name", [](CaseDetails& w) -> QWidget* { return w.AnName; }},
+        {"species", [](CaseDetails& w) -> QWidget* { return w.SSpecies; }},
+        {"breed", [](CaseDetails& w) -> QWidget* { return w.Breed; }},
+        {"sex", [](CaseDetails& w) -> QWidget* { return w.Sex; }},
+        {"dog size", [](CaseDetails& w) -> QWidget* { return w.DogSize; }},
+        {"age button", [](CaseDetails& w) -> QWidget* { return w.CalcAge; }},
+    };
+    for (const auto& [name, entry] : entries) {
+        SCOPED_TRACE(name);
+        CaseDetails& w = openForEdit(5);
+        w.SSurname->setText("Changed");
+        pressEsc(w, entry(w));
+        EXPECT_FALSE(Forms::loaded<CaseDetails>());
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(field(5, "Surname").toString(), "Brown");
+    }
+
+    CaseDetails& blank = openForNewCase();
+    pressEsc(blank, blank.AddNewRec);
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    fill(w, "Canine", "Pup");
+    const QString question = "Discard the details typed for this new case? Nothing of it has been stored.";
+    dialogs.answerMsgBox(Dialogs::vbNo);
+    pressEsc(w, w.AnName);
+    EXPECT_EQ(dialogs.texts(), QStringList(question));
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    EXPECT_TRUE(w.newCasePending());
+    EXPECT_EQ(w.AnName->text(), "Rex");
+    dialogs.clear();
+    dialogs.answerMsgBox(Dialogs::vbYes);
+    pressEsc(w, w.Breed);
+    EXPECT_EQ(dialogs.texts(), QStringList(question));
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(caseCount(), 2);
 }
 
 TEST_F(EditTest, UpdateOfADogWithoutSizeIsRefused) {

@@ -9,6 +9,7 @@
 #include "reports/frmReportProfile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,6 +98,36 @@ TEST_F(Profiles, ADogCaseListsTheCanineDiseasesAndTheSearchesNarrowThem) {
         EXPECT_EQ(dialogs.last().icon, Dialogs::vbCritical);
     });
     EXPECT_EQ(main->Timer1->Interval(), 200);
+}
+
+// Esc closes the window as Done does, from the search boxes, the list and the buttons alike, and the marker
+// blink starts again.
+TEST_F(Profiles, EscClosesTheWindowAsDoneDoes) {
+    const std::pair<const char*, QWidget* (*)(Profile&)> entries[] = {
+        {"containing", [](Profile& w) -> QWidget* { return w.NarrowSearch; }},
+        {"beginning with", [](Profile& w) -> QWidget* { return w.BeginningWith; }},
+        {"list", [](Profile& w) -> QWidget* { return w.DiseaseListing; }},
+        {"view profile", [](Profile& w) -> QWidget* { return w.ViewReport; }},
+    };
+    for (const auto& [name, entry] : entries) {
+        SCOPED_TRACE(name);
+        bool closed = false;
+        QTimer::singleShot(0, [&, entry = entry] {
+            Profile& w = Forms::get<Profile>();
+            w.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+            entry(w)->setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), entry(w));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            closed = !Forms::loaded<Profile>();
+            if (!closed)
+                w.Done->click(); // so that the run goes on
+        });
+        main->Disprofile->trigger();
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(main->Timer1->Interval(), 200);
+        EXPECT_TRUE(main->Timer1->Enabled());
+    }
 }
 
 TEST_F(Profiles, TypingIntoOneSearchBoxEmptiesTheOther) {
