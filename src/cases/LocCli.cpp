@@ -30,6 +30,11 @@
 
 namespace {
 
+bool movesInList(int key) {
+    return key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+           key == Qt::Key_Home || key == Qt::Key_End;
+}
+
 void showListingError(const AppError& e) {
     Dialogs::MsgBox(QStringLiteral("Error: ") + Str(e.number) + QStringLiteral(" has occured.") +
                         e.description,
@@ -80,6 +85,7 @@ LocCli::LocCli(QWidget* parent) : Form(parent) {
     Help::setWhatsThisTopic(HHelp, 1184);
 
     Narrower->installEventFilter(this);
+    ClientListing->installEventFilter(this);
     ClientListing->viewport()->installEventFilter(this);
     connect(LoadList, &QPushButton::clicked, this, &LocCli::LoadList_Click);
     connect(ClientListing->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -116,6 +122,14 @@ void LocCli::Form_Unload(int& cancel) {
 bool LocCli::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Narrower && event->type() == QEvent::KeyPress)
         return Narrower_KeyPress(static_cast<QKeyEvent*>(event));
+    if (watched == ClientListing && event->type() == QEvent::KeyPress &&
+        movesInList(static_cast<QKeyEvent*>(event)->key())) {
+        // The view moves its current row but selects it only when the row changes: a move that stays on
+        // the row (Down on a single case) would leave nothing for Done to open.
+        static_cast<QObject*>(ClientListing)->event(event);
+        selectCurrentCase();
+        return true;
+    }
     if (watched == ClientListing->viewport()) {
         // The viewport also receives paint, polish and other events: only mouse events are cast.
         const QEvent::Type type = event->type();
@@ -151,15 +165,13 @@ std::shared_ptr<Database> LocCli::database() const {
 
 void LocCli::FillCaseList(QSqlQuery& query, const SurnameSearch* sought) {
     CaseList entries;
-    bool anyRow = false;
     while (query.next()) {
         const QVariant surname = query.value(1);
         if (sought && !sought->keeps(surname))
             continue;
-        anyRow = true;
         addListedRow(entries, query.value(0), surname, query.value(2), query.value(3));
     }
-    showCaseList(std::move(entries), anyRow);
+    showCaseList(std::move(entries));
 }
 
 void LocCli::addListedRow(CaseList& cases, const QVariant& caseNo, const QVariant& surname,
@@ -171,16 +183,17 @@ void LocCli::addListedRow(CaseList& cases, const QVariant& caseNo, const QVarian
     }
 }
 
-void LocCli::showCaseList(CaseList cases, bool anyRow) {
-    if (!anyRow) {
-        listModel_->setCases({});
-        showListingError(AppError(ErrNo::NoCurrentRecord));
-        return;
-    }
+void LocCli::showCaseList(CaseList cases) {
+    // A search that finds nothing is no error: the list is empty and the count says 0.
     cases.sort();
     listModel_->setCases(std::move(cases));
-    if (!listed().empty())
-        ShowItemCount();
+    ShowItemCount();
+}
+
+void LocCli::selectCurrentCase() {
+    const QModelIndex current = ClientListing->currentIndex();
+    if (current.isValid() && !ClientListing->selectionModel()->isSelected(current))
+        ClientListing->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
 }
 
 void LocCli::ShowItemCount() {
@@ -188,6 +201,13 @@ void LocCli::ShowItemCount() {
 }
 
 bool LocCli::Narrower_KeyPress(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+        // Down goes on from the search to the cases it found, choosing the first.
+        if (listModel_->rowCount() > 0)
+            ClientListing->setCurrentIndex(listModel_->index(0));
+        ClientListing->setFocus(Qt::TabFocusReason);
+        return true;
+    }
     switch (ClassifyNarrowerKey(event->text(), event->key())) {
     case NarrowerKey::None:
         return false;
@@ -321,6 +341,8 @@ void LocCli::DeleteCase_Click() {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
         return;
     }
+    // The full listing takes the place of the search, so the box no longer narrows it.
+    Narrower->clear();
     LoadList_Click();
     Dialogs::MsgBox(
         QStringLiteral(

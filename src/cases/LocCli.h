@@ -64,8 +64,10 @@ private:
     // Adds the case of one row to cases; a row that cannot be listed is reported and left out.
     void addListedRow(CaseList& cases, const QVariant& caseNo, const QVariant& surname,
                       const QVariant& animalName, const QVariant& breed);
-    // Puts cases in the list in list order; no row at all is the listing's "no current record".
-    void showCaseList(CaseList cases, bool anyRow);
+    // Puts cases in the list in list order, with their count.
+    void showCaseList(CaseList cases);
+    // Selects the list's current row, which Done and the pop-up then act on.
+    void selectCurrentCase();
     void ShowItemCount();
     void searchSurnames(const QString& prefix);
     void loadChosenCase();

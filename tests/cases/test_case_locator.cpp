@@ -240,7 +240,6 @@ TEST_F(LocatorTest, SearchAsTheUserTypesWithWildcardsAndLiteralCharacters) {
         LocCli& w = openLocator();
         w.Narrower->setFocus();
         type(w.Narrower, c.typed.chopped(1));
-        const QString countBefore = w.ItemsFound->text();
         dialogs.clear();
         type(w.Narrower, c.typed.right(1));
         EXPECT_EQ(w.Narrower->text(), c.typed);
@@ -249,15 +248,9 @@ TEST_F(LocatorTest, SearchAsTheUserTypesWithWildcardsAndLiteralCharacters) {
             surnames << w.listed().surname(i);
         EXPECT_EQ(surnames, c.surnames) << c.typed.toStdString();
         EXPECT_EQ(lines(w).size(), c.surnames.size());
-        if (c.surnames.isEmpty()) {
-            // Nothing found: the listing's message, and the count of the last listing stays.
-            EXPECT_EQ(dialogs.texts(), QStringList("Error:  3021 has occured.No current record."))
-                << c.typed.toStdString();
-            EXPECT_EQ(w.ItemsFound->text(), countBefore);
-        } else {
-            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
-            EXPECT_EQ(w.ItemsFound->text(), Str(c.surnames.size()));
-        }
+        // A search that finds nothing is no error: the list is empty and the count says so.
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(w.ItemsFound->text(), Str(c.surnames.size())) << c.typed.toStdString();
         Forms::unloadAll();
         main = &Forms::get<ECGTrace>();
     }
@@ -386,6 +379,44 @@ TEST_F(LocatorTest, PopUpActsOnTheCaseLastClickedNotTheOneUnderThePointer) {
               "Are you sure you want to delete Ace Smyth's record from the database?");
 }
 
+// Keys as a keyboard sends them: Down from the search box, or in the list, lands on a case and selects it,
+// so that Return (Done) opens it, also when the search left a single case.
+TEST_F(LocatorTest, DownSelectsTheCaseItLandsOnAndReturnOpensIt) {
+    const struct {
+        const char* typed;
+        int downs;
+        int caseNo;
+    } cases[] = {{"o'", 1, 4}, {"o'", 2, 4}, {"sm", 1, 2}, {"sm", 3, 8}, {"sm", 5, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " down " + std::to_string(c.downs));
+        LocCli& w = openLocator();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Narrower->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        for (int i = 0; i < c.downs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), w.ClientListing);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_FALSE(Forms::loaded<LocCli>());
+        EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), c.caseNo);
+        dialogs.clear();
+    }
+    // Tabbing into a list of one case and pressing Down selects that case too.
+    LocCli& w = openLocator();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Narrower->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "lee_");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), w.ClientListing);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 6);
+}
+
 TEST_F(LocatorTest, DoneWithoutASelectionAsksForOne) {
     LocCli& w = openLocator();
     w.Narrower->setFocus();
@@ -432,7 +463,9 @@ TEST_F(LocatorTest, DeletionIsRefusedForTheOpenCaseAndConfirmedOtherwise) {
     EXPECT_EQ(dialogs.texts().last(),
               "Deletion completed. You must re-select a new case before you can return to the main window.");
     EXPECT_EQ(dialogs.last().title, "Deletion Confirmed");
-    EXPECT_EQ(lines(w).size(), 7); // the full listing again
+    EXPECT_EQ(lines(w).size(), 7);     // the full listing again
+    EXPECT_EQ(w.Narrower->text(), ""); // and the box, which narrowed it before, no longer does
+    EXPECT_EQ(w.ItemsFound->text(), " 7");
 }
 
 TEST_F(LocatorTest, DeletedCaseCannotBeLoadedAndTheMainWindowKeepsItsCase) {
