@@ -1,6 +1,7 @@
 #include "cases/CaseListing.h"
 
 #include "core/Schema.h"
+#include "platform/PlainTextLabel.h"
 
 #include <Qt>
 #include <algorithm>
@@ -12,14 +13,17 @@ char16_t asciiLower(char16_t c) {
     return c >= 'A' && c <= 'Z' ? char16_t(c + ('a' - 'A')) : c;
 }
 
-// Appends the list line to out; the lengths of the surname and animal name it holds go to the last two.
+// Appends the list line to out; the lengths of the surname and animal name it holds go to the last two. Each
+// name is shown as one plain line of bounded length, so that none can mirror, split or push out of view the
+// case number of its line.
 void appendCaseListLine(QString& out, const QVariant& surname, const QVariant& animalName,
                         const QVariant& breed, int16_t caseNo, qsizetype& surnameLength,
                         qsizetype& animalNameLength) {
-    const QString s = surname.toString(), a = animalName.toString();
+    const QString s = PlainTextLine(surname.toString()), a = PlainTextLine(animalName.toString());
     surnameLength = s.size();
     animalNameLength = a.size();
-    out.append(s).append(QLatin1String(", ")).append(a).append(QLatin1String(", ")).append(breed.toString());
+    out.append(s).append(QLatin1String(", ")).append(a).append(QLatin1String(", "));
+    out.append(PlainTextLine(breed.toString()));
     char digits[8];
     const auto written = std::to_chars(digits, digits + sizeof digits, caseNo);
     out.append(QLatin1String(" (CASE:"))

@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "platform/Database.h"
+#include "platform/PlainTextLabel.h"
 #include "platform/Recordset.h"
 
 #include <QAction>
@@ -82,9 +83,11 @@ QStringList SizeTexts() {
 QString ClientDetailsText(const QString& animalName, const QString& surname, const QString& speciesWord,
                           const QString& sex, const QString& breed, const QString& ageText,
                           const QString& telephone) {
+    // Each stored text keeps to its own line of the label.
     const QString crlf = QStringLiteral("\r\n");
-    return animalName + QLatin1Char(' ') + surname + crlf + speciesWord + QStringLiteral(", ") + sex + crlf +
-           breed + crlf + ageText + crlf + QStringLiteral("Tel: ") + telephone;
+    return ShownCaseNames(animalName, surname) + crlf + speciesWord + QStringLiteral(", ") +
+           PlainTextLine(sex) + crlf + PlainTextLine(breed) + crlf + PlainTextLine(ageText) + crlf +
+           QStringLiteral("Tel: ") + PlainTextLine(telephone);
 }
 
 QString FieldText(const Recordset& rs, const QString& name) {
@@ -103,8 +106,15 @@ QString CaseRecordSource(int16_t caseNo) {
 }
 
 QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname) {
-    return QStringLiteral("Case#") + Str(caseNo) + QStringLiteral(", ") + animalName + QLatin1Char(' ') +
-           surname;
+    return QStringLiteral("Case#") + Str(caseNo) + QStringLiteral(", ") + ShownCaseNames(animalName, surname);
+}
+
+QString ShownCaseNames(const QString& animalName, const QString& surname) {
+    return PlainTextLine(animalName) + QLatin1Char(' ') + PlainTextLine(surname);
+}
+
+QString StoredRecentCaption(const QString& stored) {
+    return PlainTextLine(stored, RecentCaseCaption(MaxCaseNo, {}, {}).size() + 2 * PlainTextLineLength);
 }
 
 bool IsRecentCaseCaption(const QString& caption) {
@@ -188,7 +198,8 @@ QVariant LinkNumber(const QString& text) {
 
 QString ShortClientDetailsOfRow(const Recordset& rs) {
     const QString crlf = QStringLiteral("\r\n");
-    const auto joined = [&rs](const char* name) { return FieldText(rs, QLatin1String(name)); };
-    return joined("AnimalName") + QLatin1Char(' ') + joined("Surname") + crlf + joined("Sex") + crlf +
-           joined("Breed") + crlf + joined("Age");
+    const auto joined = [&rs](const char* name) { return PlainTextLine(FieldText(rs, QLatin1String(name))); };
+    return ShownCaseNames(FieldText(rs, QStringLiteral("AnimalName")),
+                          FieldText(rs, QStringLiteral("Surname"))) +
+           crlf + joined("Sex") + crlf + joined("Breed") + crlf + joined("Age");
 }

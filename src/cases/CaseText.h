@@ -45,8 +45,14 @@ QString ShortClientDetailsOfRow(const Recordset& rs);
 // The record source that selects one case row of CLIENT by its number.
 QString CaseRecordSource(int16_t caseNo);
 
+// "Rex Smith": the animal name and surname as a list line or a title shows them, each one plain line of
+// bounded length.
+QString ShownCaseNames(const QString& animalName, const QString& surname);
 // "Case# 12, Rex Smith".
 QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname);
+// A recent-case caption read back from the settings file, as the menu shows it: one plain line no longer than
+// a caption RecentCaseCaption makes (the file may hold one written before, or edited by hand).
+QString StoredRecentCaption(const QString& stored);
 // Whether a recent-case entry names a case: an entry never filled ("?", a design caption) does not.
 bool IsRecentCaseCaption(const QString& caption);
 // The ten recent-case captions after a case was opened or stored: the new caption first, the others moved

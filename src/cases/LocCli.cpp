@@ -314,8 +314,8 @@ void LocCli::DeleteCase_Click() {
         Recordset* rs = Data1->recordset();
         if (!rs || rs->EOF_() || rs->BOF_() || CaseNoOf(*rs) != currentCase().caseNo)
             throw AppError(ErrNo::NoCurrentRecord);
-        const QString who = rs->Field(QStringLiteral("ANIMALNAME")).toString() + QLatin1Char(' ') +
-                            rs->Field(QStringLiteral("SURNAME")).toString();
+        const QString who = ShownCaseNames(rs->Field(QStringLiteral("ANIMALNAME")).toString(),
+                                           rs->Field(QStringLiteral("SURNAME")).toString());
         const int answer =
             Dialogs::MsgBox(QStringLiteral("Are you sure you want to delete ") + who +
                                 QStringLiteral("'s record from the database?"),

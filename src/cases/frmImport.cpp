@@ -12,6 +12,7 @@
 #include "platform/DataControl.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/PlainTextLabel.h"
 #include "platform/Recordset.h"
 #include "platform/Timer.h"
 
@@ -440,10 +441,11 @@ QStringList RenumberedCaseLines(const QList<RenumberedCase>& cases) {
     for (const RenumberedCase& c : cases) {
         const QString old = c.oldNumber.isNull() || c.oldNumber.toString().trimmed().isEmpty()
                                 ? QStringLiteral("(none)")
-                                : c.oldNumber.toString();
+                                : PlainTextLine(c.oldNumber.toString());
         // One arg() call, so that a "%2" in a stored text is never taken for a place of the line.
         lines << QStringLiteral("Old number %1, now case %2: %3, %4")
-                     .arg(old, QString::number(c.newNumber), c.surname, c.animalName);
+                     .arg(old, QString::number(c.newNumber), PlainTextLine(c.surname),
+                          PlainTextLine(c.animalName));
     }
     return lines;
 }

@@ -329,7 +329,7 @@ void Generator::Form_Load() {
     kind_ = caseKind(currentCase().species, currentCase().sizeCode);
     database_ = DatabasePath;
     caseCaption_ = QStringLiteral("Case# ") + QString::number(currentCase().caseNo) + QLatin1Char(' ') +
-                   currentCase().animalName + QLatin1Char(' ') + currentCase().surname;
+                   ShownCaseNames(currentCase().animalName, currentCase().surname);
     setCaption(caseCaption_);
     try {
         DiagnosisDb = db();

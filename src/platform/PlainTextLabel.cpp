@@ -1,15 +1,36 @@
 #include "platform/PlainTextLabel.h"
 
-QString WithoutDirectionControls(const QString& text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        const bool control = (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
-        if (!control)
-            shown += c;
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+bool isLineEnd(char16_t u) {
+    return u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x0085 || u == 0x2028 || u == 0x2029;
+}
+
+} // namespace
+
+QString PlainTextLine(const QString& text, qsizetype maxLength) {
+    QString line;
+    line.reserve(std::min(text.size(), maxLength + 1));
+    for (qsizetype i = 0; i < text.size() && line.size() <= maxLength; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            continue;
+        if (u == u'\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            continue; // CR LF is one line end
+        line += isLineEnd(u) ? QChar(u' ') : text.at(i);
     }
-    return shown;
+    if (line.size() <= maxLength)
+        return line;
+    // Cut before the last character that fits, never between the halves of a surrogate pair.
+    qsizetype keep = std::max<qsizetype>(maxLength - 1, 0);
+    if (keep > 0 && line.at(keep - 1).isHighSurrogate())
+        --keep;
+    line.truncate(keep);
+    return line + QChar(0x2026);
 }
 
 PlainTextLabel::PlainTextLabel(const QString& text, QWidget* parent) : QLabel(parent) {
@@ -18,5 +39,15 @@ PlainTextLabel::PlainTextLabel(const QString& text, QWidget* parent) : QLabel(pa
 }
 
 void PlainTextLabel::setText(const QString& text) {
-    QLabel::setText(WithoutDirectionControls(text));
+    // Each line on its own; the line ends stay as the caller wrote them.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    QString shown;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = lineEnd.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch end = it.next();
+        shown += PlainTextLine(text.mid(from, end.capturedStart() - from), PlainTextLabelLineLength) +
+                 end.captured();
+        from = end.capturedEnd();
+    }
+    QLabel::setText(shown + PlainTextLine(text.mid(from), PlainTextLabelLineLength));
 }

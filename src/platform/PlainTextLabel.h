@@ -4,15 +4,25 @@
 #include <QLabel>
 #include <QString>
 
-// The text without the explicit direction controls (embeddings, overrides, isolates and their ends). An
-// unclosed override would otherwise mirror everything drawn after it; the letters' own direction still
-// applies, so right-to-left names read as they should.
-QString WithoutDirectionControls(const QString& text);
+// The most characters of one stored text (a name, a breed) that a list line or a title shows.
+inline constexpr qsizetype PlainTextLineLength = 60;
+// The most characters of one line of a plain-text label.
+inline constexpr qsizetype PlainTextLabelLineLength = 200;
+
+// A text from the database or from outside as one line of a list or a title shows it: without direction
+// controls, its line ends as blanks (one blank for CR LF), and at most maxLength characters, a longer text
+// ending in an ellipsis. Every list line and window title that shows a stored text builds it here, so a name
+// can neither mirror nor split the line it stands in, nor stretch a window with its length. The direction
+// controls are the explicit embeddings, overrides, isolates and their ends: an unclosed override would
+// mirror everything drawn after it. The letters' own direction still applies, so right-to-left names read
+// as they should.
+QString PlainTextLine(const QString& text, qsizetype maxLength = PlainTextLineLength);
 
 class PlainTextLabel : public QLabel {
 public:
     explicit PlainTextLabel(const QString& text = {}, QWidget* parent = nullptr);
     // Every caller goes through this one (the member is declared with this type), so no text reaches the
-    // label unfiltered.
+    // label unfiltered: each of its lines as PlainTextLine gives it. The label keeps the lines the caller
+    // made; a stored text that goes into one of them is made one line by its caller.
     void setText(const QString& text);
 };
