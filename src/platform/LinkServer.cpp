@@ -106,6 +106,12 @@ bool exchange(int fd, const QStringList& lines, QStringList& answers, QString& e
     return true;
 }
 
+// No program listens at the socket: none has made it (the program is not running, or runs without the link),
+// or the one that made it has ended.
+bool nothingListens(QLocalSocket::LocalSocketError failure) {
+    return failure == QLocalSocket::ServerNotFoundError || failure == QLocalSocket::ConnectionRefusedError;
+}
+
 // Where a socket name that is not a path lives, as the local socket classes resolve it.
 QString socketPath(const QString& name) {
     return QDir::isAbsolutePath(name) ? name : QDir::tempPath() + QLatin1Char('/') + name;
@@ -284,10 +290,16 @@ bool send(const QStringList& lines, QStringList& answers, QString& error, const 
         socket.connectToServer(serverName);
         if (socket.waitForConnected(qMax(1, int(qMin<qint64>(500, deadline.remainingTime())))))
             break;
+        const QLocalSocket::LocalSocketError failure = socket.error();
         socket.abort();
         if (deadline.hasExpired()) {
-            error = QStringLiteral("cannot reach Vantrel Vet at ") + serverName + QStringLiteral(": ") +
-                    socket.errorString();
+            error =
+                nothingListens(failure)
+                    ? QStringLiteral("Vantrel Vet is not running with the practice link (Linked=1 or 2 in "
+                                     "its settings); nothing answers at ") +
+                          serverName
+                    : QStringLiteral("cannot reach Vantrel Vet at ") + serverName + QStringLiteral(": ") +
+                          socket.errorString();
             return false;
         }
         QThread::msleep(100);
@@ -425,6 +437,14 @@ QString LinkServer::errorString() const {
     return error_;
 }
 
+void LinkServer::setIdleLimit(std::chrono::milliseconds limit) {
+    idleLimit_ = limit;
+}
+
+std::chrono::milliseconds LinkServer::idleLimit() const {
+    return idleLimit_;
+}
+
 LinkServer& LinkServer::shared() {
     static LinkServer* server = [] {
         auto* created = new LinkServer;   // lives until the program ends
@@ -472,7 +492,12 @@ void LinkServer::adopt(int descriptor) {
         return;
     }
     socket->setReadBufferSize(Link::MaxQueuedBytes);
-    pending_.insert(socket, {});
+    auto* idle = new QTimer(socket); // goes with the socket
+    idle->setSingleShot(true);
+    idle->setInterval(idleLimit_);
+    connect(idle, &QTimer::timeout, this, [this, socket] { letIdlePartnerGo(socket); });
+    idle->start();
+    pending_.insert(socket, Partner{{}, idle});
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequests(socket); });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
         pending_.remove(socket); // a half line left by the partner changes nothing
@@ -485,14 +510,14 @@ void LinkServer::readRequests(QLocalSocket* socket) {
     auto it = pending_.find(socket);
     if (it == pending_.end())
         return;
-    it->append(socket->readAll()); // at most the socket's read buffer, a line's remainder before it
+    it->line.append(socket->readAll()); // at most the socket's read buffer, a line's remainder before it
     for (;;) {
         // An answer written to a partner that has gone ends the connection there and then (its entry is
         // removed and the socket goes): nothing more is read or written for it.
         it = pending_.find(socket);
         if (!alive || it == pending_.end())
             return;
-        QByteArray& buffer = *it;
+        QByteArray& buffer = it->line;
         const qsizetype end = buffer.indexOf('\n');
         if ((end < 0 && buffer.size() >= Link::MaxLineBytes) || end + 1 > Link::MaxLineBytes) {
             socket->write("ERR line too long\n");
@@ -505,6 +530,7 @@ void LinkServer::readRequests(QLocalSocket* socket) {
             return;
         QByteArray line = buffer.left(end);
         buffer.remove(0, end + 1);
+        it->idle->start(); // a whole line: the partner is not idle
         if (line.endsWith('\r'))
             line.chop(1);
         const QString answer = Link::handleLine(line);
@@ -519,6 +545,16 @@ void LinkServer::readRequests(QLocalSocket* socket) {
             return;
         }
     }
+}
+
+void LinkServer::letIdlePartnerGo(QLocalSocket* socket) {
+    if (!pending_.contains(socket))
+        return;
+    // Told why, as far as the system takes the words at once; a partner that does not read them is let go
+    // all the same.
+    socket->write("ERR no request line for too long\n");
+    socket->flush();
+    drop(socket);
 }
 
 void LinkServer::drop(QLocalSocket* socket) {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 
 class QLocalSocket;
@@ -24,6 +25,9 @@ constexpr int MaxClients = 32;
 // What one partner may have waiting, unread requests and answers it has not read alike; past it the
 // partner is dropped, so a partner that never reads cannot make the program grow.
 constexpr int MaxQueuedBytes = 64 * 1024;
+// A partner that has sent no whole request line for this long is let go, so that partners that connect and
+// stay silent (a practice program that leaks connections) cannot hold every place.
+inline constexpr std::chrono::milliseconds IdleLimit{30000};
 
 // Takes a poked value: an empty text when the window took it, otherwise why it was refused.
 using Setter = std::function<QString(const QString&)>;
@@ -76,6 +80,10 @@ public:
     bool isListening() const;
     QString fullServerName() const;
     QString errorString() const;
+    // How long a partner may go without sending a whole request line (Link::IdleLimit unless set); applies
+    // to partners that connect from then on.
+    void setIdleLimit(std::chrono::milliseconds limit);
+    std::chrono::milliseconds idleLimit() const;
 
     // The program's own server (created on first use, not yet listening).
     static LinkServer& shared();
@@ -85,11 +93,18 @@ private:
     void adopt(int descriptor);
     void readRequests(QLocalSocket* socket);
     void drop(QLocalSocket* socket);
+    void letIdlePartnerGo(QLocalSocket* socket);
+
+    struct Partner {
+        QByteArray line; // the unfinished request line
+        QTimer* idle;    // runs out when no whole line has come for the idle limit
+    };
 
     int listener_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     QTimer* acceptRetry_;
     QString name_;
-    QHash<QLocalSocket*, QByteArray> pending_; // each partner's unfinished request line
+    QHash<QLocalSocket*, Partner> pending_;
+    std::chrono::milliseconds idleLimit_ = Link::IdleLimit;
     QString error_;
 };

@@ -410,6 +410,57 @@ TEST_F(LinkServerTest, PartnerThatNeverReadsItsAnswersIsDropped) {
     EXPECT_EQ(pokeAndWait({"POKE frmLink HiddenText 9"}, server.fullServerName()).answers, QStringList("OK"));
 }
 
+// A partner that has sent no whole request line for the idle limit is let go, whatever it sent before; one
+// that goes on sending lines stays. So partners that connect and stay silent cannot hold every place.
+TEST_F(LinkServerTest, PartnersIdleForTheLimitAreLetGo) {
+    server.setIdleLimit(std::chrono::milliseconds(300));
+    RawPartner busy(server.fullServerName());
+    std::vector<std::unique_ptr<RawPartner>> idle;
+    for (int i = 0; i < Link::MaxClients - 3; ++i)
+        idle.push_back(std::make_unique<RawPartner>(server.fullServerName()));
+    RawPartner halfLine(server.fullServerName());
+    RawPartner afterALine(server.fullServerName());
+    runEvents(50);
+    ASSERT_EQ(::send(halfLine.fd, "POKE frmLink Hid", 16, MSG_NOSIGNAL), 16);
+    ASSERT_EQ(::send(afterALine.fd, "POKE frmLink HiddenText 3\n", 26, MSG_NOSIGNAL), 26);
+    // Every place is taken: one more is turned away.
+    RawPartner turnedAway(server.fullServerName());
+    runEvents(100);
+    bool closed = false;
+    EXPECT_EQ(turnedAway.take(&closed), "ERR too many connections\n");
+    EXPECT_TRUE(closed);
+
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 600) {
+        ASSERT_EQ(::send(busy.fd, "POKE frmLink HiddenText 1\n", 26, MSG_NOSIGNAL), 26);
+        runEvents(100);
+    }
+    for (auto& partner : idle) {
+        closed = false;
+        EXPECT_EQ(partner->take(&closed), "ERR no request line for too long\n");
+        EXPECT_TRUE(closed);
+    }
+    closed = false;
+    EXPECT_EQ(halfLine.take(&closed), "ERR no request line for too long\n");
+    EXPECT_TRUE(closed);
+    closed = false;
+    EXPECT_EQ(afterALine.take(&closed), "OK\nERR no request line for too long\n");
+    EXPECT_TRUE(closed);
+    closed = false;
+    EXPECT_TRUE(busy.take(&closed).startsWith("OK\nOK\n"));
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(received.count("3"), 1);
+    EXPECT_FALSE(received.contains("Hid"));
+    EXPECT_EQ(pokeAndWait({"POKE frmLink HiddenText 8"}, server.fullServerName()).answers, QStringList("OK"));
+}
+
+TEST(LinkServer, LetsIdlePartnersGoAfterHalfAMinuteUnlessToldOtherwise) {
+    EXPECT_EQ(Link::IdleLimit, std::chrono::seconds(30));
+    LinkServer server;
+    EXPECT_EQ(server.idleLimit(), Link::IdleLimit);
+}
+
 TEST(LinkFolder, WithoutAPrivateRuntimeFolderTheSocketGetsAFolderOfItsOwn) {
     SharedFolder temp;
     QTemporaryDir openRuntime;
@@ -512,6 +563,38 @@ TEST(LinkClient, SendsNothingToAProgramOfAnotherUser) {
     ASSERT_EQ(::waitpid(other, &status, 0), other);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the request reached the other user's program";
+}
+
+// Nothing listening at the socket (the program not started, or started without the link, or a socket left by
+// a program that ended): the client says so in words a practice can act on.
+TEST(LinkClient, SaysWhenTheProgramIsNotRunningWithTheLink) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("Vantrel");
+    const QString leftBehind = dir.filePath("left");
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = addressOf(leftBehind);
+    ASSERT_EQ(::bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(stale); // the file stays, nothing listens
+    for (const QString& name : {missing, leftBehind}) {
+        QStringList answers;
+        QString error;
+        EXPECT_FALSE(Link::send({"POKE frmLink HiddenText 1"}, answers, error, name, 200));
+        EXPECT_EQ(error, "Vantrel Vet is not running with the practice link (Linked=1 or 2 in its settings); "
+                         "nothing answers at " +
+                             name);
+    }
+#ifdef VANTREL_LINK_BINARY
+    QProcess client;
+    client.start(VANTREL_LINK_BINARY,
+                 {"--server", missing, "--wait", "0", "POKE", "frmLink", "HiddenText", "1"});
+    ASSERT_TRUE(client.waitForFinished(5000));
+    EXPECT_EQ(client.exitCode(), 2);
+    EXPECT_EQ(
+        client.readAllStandardError(),
+        "vantrel-link: Vantrel Vet is not running with the practice link (Linked=1 or 2 in its settings); "
+        "nothing answers at " +
+            missing.toUtf8() + "\n");
+#endif
 }
 
 TEST(LinkClient, RequestHoldingALineBreakIsNotSent) {
