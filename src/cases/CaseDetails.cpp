@@ -134,7 +134,7 @@ void CaseDetails::buildControls() {
     Breed = comboWith(this, {});
     Sex = comboWith(this, {});
     DogSize = comboWith(this, {});
-    AAge = new QLabel(this);
+    AAge = new OneLineLabel(this); // a poked or stored text: never markup, never taller than a line
     AAge->setFrameShape(QFrame::Panel);
     AAge->setFrameShadow(QFrame::Sunken);
     AAge->setMinimumWidth(120);

@@ -3,13 +3,13 @@
 // the open case (Update). It is also a link topic ("CaseDetails") through which a practice-management program
 // fills the client and animal names, the measurements, the record number and the age of a new linked case.
 #include "platform/Forms.h"
+#include "platform/OneLineLabel.h"
 
 #include <QString>
 #include <cstdint>
 
 class DataControl;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -42,7 +42,7 @@ public:
     QComboBox* Breed;
     QComboBox* Sex;
     QComboBox* DogSize;
-    QLabel* AAge;
+    OneLineLabel* AAge; // shown as one plain line
     QPushButton* CalcAge;
     QPushButton* AddNewRec;
     QPushButton* Done;

@@ -6,12 +6,15 @@
 #include "core/MeasureEntry.h"
 #include "core/OpenCase.h"
 #include "platform/LinkServer.h"
+#include "platform/OneLineLabel.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "platform/Timer.h"
 #include "start/TitleForm.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -201,6 +204,59 @@ TEST_F(LinkWindowTest, PokedMeasurementsMeetTheRuleOfTheirBoxes) {
     for (int i = 0; i < MeasureBoxCount; ++i)
         EXPECT_DOUBLE_EQ(field(2, measureClientFields()[size_t(i)]).toDouble(), Val(cases[i].kept))
             << cases[i].item;
+}
+
+// The age label shows its text as it is, on one line cut to the label's width: markup poked over the link or
+// stored in a case is neither drawn nor followed, and no text can stretch the window. The text itself, the
+// one stored, is kept whole.
+TEST_F(LinkWindowTest, AgeLabelShowsAnyTextAsOnePlainLine) {
+    QFile image(dir.filePath("x.png"));
+    ASSERT_TRUE(image.open(QIODevice::WriteOnly));
+    image.close();
+    const QString img = "<img src=\"" + image.fileName() + "\" width=300 height=1500>";
+    const QString heading = "<h1>Old</h1>" + QString(300, 'x');
+    const QString lines = " 3yrs  0mths\r\nsecond line\u202Eevil" + QString(100, 'y');
+    struct Case {
+        const char* what;
+        QString text;
+        bool poked; // else stored in the case and shown by the edit fill
+    };
+    const Case cases[] = {{"poked image", img, true},
+                          {"poked heading", heading, true},
+                          {"stored image", img, false},
+                          {"stored lines and an override", lines, false}};
+    for (const Case& c : cases) {
+        CaseDetails* w = nullptr;
+        if (c.poked) {
+            w = &openLinkedNewCase();
+        } else {
+            db()->Execute("UPDATE CLIENT SET Age = ? WHERE CaseNo = 1", {c.text});
+            w = &Forms::get<CaseDetails>();
+            w->Data1->DatabaseName = DatabasePath;
+            w->Data1->RecordSource = "SELECT * FROM [CLIENT] WHERE [CaseNo] = 1";
+            w->Data1->Refresh();
+            w->Show();
+        }
+        QApplication::processEvents();
+        const QSize before = w->size();
+        if (c.poked)
+            ASSERT_EQ(poke({"POKE CaseDetails AAge " + c.text}).answers, QStringList("OK")) << c.what;
+        else
+            w->Hidden_Click();
+        QApplication::processEvents();
+        EXPECT_EQ(w->AAge->text(), c.text) << c.what;
+        EXPECT_EQ(w->AAge->textFormat(), Qt::PlainText) << c.what;
+        EXPECT_EQ(w->size(), before) << c.what;
+        EXPECT_LE(w->minimumSizeHint().height(), before.height()) << c.what;
+        EXPECT_LE(w->AAge->sizeHint().height(), 3 * w->AAge->fontMetrics().height()) << c.what;
+        EXPECT_TRUE(w->rect().contains(w->Done->geometry())) << c.what;
+        const QString line = w->AAge->shownText();
+        EXPECT_FALSE(line.contains('\n') || line.contains('\r') || line.contains(QChar(0x202E))) << c.what;
+        EXPECT_LE(w->AAge->fontMetrics().horizontalAdvance(line), w->AAge->contentsRect().width()) << c.what;
+        EXPECT_TRUE(line.endsWith(QChar(0x2026))) << c.what << " " << line.toStdString();
+        EXPECT_TRUE(line.startsWith(c.text.left(3))) << c.what;
+        w->Unload();
+    }
 }
 
 TEST_F(LinkWindowTest, LinkedNewCaseWithoutAnAgeOffersTheAgeButton) {
