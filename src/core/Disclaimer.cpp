@@ -60,9 +60,8 @@ void Disclaimer::saveChoice() {
     try {
         Settings::SaveSetting(SettingsApp, QStringLiteral("Options"), QStringLiteral("Disclaimer"),
                               PermAgree->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
-    } catch (const AppError&) {
-        Dialogs::MsgBox(QStringLiteral("Your choice could not be remembered: the settings file ") +
-                            Settings::fileName(SettingsApp) + QStringLiteral(" cannot be written."),
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(QStringLiteral("Your choice could not be remembered. ") + e.description,
                         Dialogs::vbExclamation, MsgTitle);
     }
 }

@@ -52,6 +52,8 @@ public:
     virtual CaseToOpen readCaseToOpen(const QString& sql, const QVariantList& params = {}) const = 0;
     // Shows a case read by readCaseToOpen. Throws before anything changes when the row cannot be shown.
     virtual void showCase(const CaseToOpen& c) = 0;
+    // Shows the first case of the database at DatabasePath, as after a start or a move to another database.
+    virtual void showFirstCase() = 0;
     // Stores the open case's row as it stands, measurement boxes included.
     virtual void commitOpenCase() = 0;
     // The one way of writing the open case's row: one edit-set-update with the changed measurement boxes.

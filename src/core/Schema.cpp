@@ -341,18 +341,20 @@ QString createSurnameKeyIndexSql() {
         .arg(bracketed(SurnameKeyIndex), SurnameKeySql);
 }
 
+QString madeByANewerVersion(int version, int target) {
+    return QStringLiteral("was made by a newer version of Vantrel Vet (schema version %1; this program reads "
+                          "up to version %2)")
+        .arg(version)
+        .arg(target);
+}
+
 void upgradeDatabase(QSqlDatabase& db, const QList<UpgradeStep>& steps, int target) {
     int version = schemaVersion(db);
     if (version == 0)
         throw AppError(ErrNo::NotADatabase, missingTableMessage(db.databaseName()));
     if (version > target)
-        throw AppError(
-            ErrNo::NotADatabase,
-            QStringLiteral("%1 was made by a newer version of Vantrel Vet (schema version %2; this "
-                           "program reads up to version %3)")
-                .arg(QDir::toNativeSeparators(db.databaseName()))
-                .arg(version)
-                .arg(target));
+        throw AppError(ErrNo::NotADatabase, QDir::toNativeSeparators(db.databaseName()) + QLatin1Char(' ') +
+                                                madeByANewerVersion(version, target));
     while (version < target) {
         const auto step =
             std::find_if(steps.begin(), steps.end(), [&](const UpgradeStep& s) { return s.from == version; });
@@ -442,8 +444,13 @@ void upgradeDatabase(QSqlDatabase& db) {
     Schema::upgradeDatabase(db, Schema::upgradeSteps(), Schema::CurrentVersion);
 }
 
+// Read through the statements of the database layer, so that a file another computer holds says so rather
+// than reading as one without a version.
 int schemaVersion(Database& db) {
-    return schemaVersion(db.connection());
+    if (!db.tableNames().contains(Schema::MetaTable, Qt::CaseInsensitive))
+        return 0;
+    QSqlQuery q = db.run(QStringLiteral("SELECT [value] FROM [meta] WHERE [key] = ?"), {Schema::VersionKey});
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 void upgradeDatabase(Database& db) {
@@ -473,23 +480,25 @@ QStringList missingSchemaParts(Database& db) {
     return missing;
 }
 
-void requireUsableDatabase(Database& db) {
-    const QString file = QDir::toNativeSeparators(db.path());
+QString unusableReason(Database& db) {
     const int version = schemaVersion(db);
-    if (version == 0 || version > Schema::CurrentVersion)
-        throw AppError(
-            ErrNo::NotADatabase,
-            QStringLiteral("%1 cannot be used: it is not a database of this version of Vantrel Vet "
-                           "(schema version %2; this program reads versions 1 to %3).")
-                .arg(file)
-                .arg(version)
-                .arg(Schema::CurrentVersion));
+    if (version > Schema::CurrentVersion)
+        return QStringLiteral("it ") + Schema::madeByANewerVersion(version, Schema::CurrentVersion);
+    if (version == 0)
+        return QStringLiteral("it is not a Vantrel Vet database (it has no schema version)");
     const QStringList missing = missingSchemaParts(db);
     if (!missing.isEmpty())
-        throw AppError(ErrNo::NotADatabase,
-                       QStringLiteral("%1 cannot be used: it lacks the %2 that Vantrel Vet needs.")
-                           .arg(file, missing.join(QStringLiteral(", "))));
+        return QStringLiteral("it lacks the %1 that Vantrel Vet needs")
+            .arg(missing.join(QStringLiteral(", ")));
     if (db.OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM [CLIENT]"))->Field(0).toInt() == 0)
-        throw AppError(ErrNo::NotADatabase,
-                       QStringLiteral("%1 cannot be used: its case table holds no case.").arg(file));
+        return QStringLiteral("its case table holds no case");
+    return {};
+}
+
+void requireUsableDatabase(Database& db) {
+    const QString reason = unusableReason(db);
+    if (!reason.isEmpty())
+        throw AppError(
+            ErrNo::NotADatabase,
+            QStringLiteral("%1 cannot be used: %2.").arg(QDir::toNativeSeparators(db.path()), reason));
 }

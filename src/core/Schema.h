@@ -60,6 +60,9 @@ QString createSurnameKeyIndexSql();
 // version than `target`, or no step for a version on the way.
 void upgradeDatabase(QSqlDatabase& db, const QList<UpgradeStep>& steps, int target);
 
+// "was made by a newer version of Vantrel Vet (schema version 9; this program reads up to version 2)".
+QString madeByANewerVersion(int version, int target);
+
 } // namespace Schema
 
 // Builds a new database file at `path` (schema, reference rows, one PERSONAL row, one example case).
@@ -81,9 +84,11 @@ int schemaVersion(Database& db);
 // A table added by a later version than the database's is not asked for: its upgrade brings it.
 QStringList missingSchemaParts(Database& db);
 
-// Refuses, with AppError 3049 and a message naming the file and what it lacks, a database this program cannot
-// work on: one without a schema version or made by a newer version, one missing any table or field of the
-// schema, or one whose case table holds no case.
+// Why this program cannot work on an existing database, worded to follow "<file> cannot be used: ": it was
+// made by a newer version, it has no schema version, it lacks a table or field of the schema, or its case
+// table holds no case. Empty when it can be used.
+QString unusableReason(Database& db);
+// Refuses such a database with AppError 3049 and a message naming the file and the reason.
 void requireUsableDatabase(Database& db);
 
 // Brings an open database up to Schema::CurrentVersion.

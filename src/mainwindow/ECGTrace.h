@@ -189,6 +189,8 @@ public:
     void NetWorkECG_Click();
     void ImportOld_Click();
     static QString PathFromLocn(const QString& Locn);
+    // The first case of the database at DatabasePath in the window, as after a move to that database.
+    void showFirstCase() override;
 
     // Opening and creating cases (ECGTraceCases.cpp).
     // Reads the case row that sql selects (the first when several do) from Data1's database; 3021 when there
@@ -274,6 +276,8 @@ private:
     int boxIndexOf(QObject* o) const;
     void repaintMarkers();
 
+    // Data1 reconnected to DatabasePath and its source read again; the shared case state follows its row.
+    void showRowOfSource();
     // The control's recordset; 3021 "No current record" before it has one.
     static Recordset& currentRow(DataControl& data);
     // The open case counts as changed since its last differential.

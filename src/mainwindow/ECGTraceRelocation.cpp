@@ -2,6 +2,7 @@
 // share.
 #include "cases/CaseDetails.h"
 #include "cases/CaseText.h"
+#include "core/DatabaseCheck.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/OpenCase.h"
@@ -16,15 +17,14 @@
 
 namespace {
 
-// A file that is missing fails with 53; one that is no database of this program, or lacks a table or field
-// the program needs, fails with its own error. One made by an earlier version is brought up to date, as at
-// the start.
+// A file that is missing fails with 53. One that cannot be used is refused with the words the start uses;
+// one made by an earlier version is brought up to date, as at the start.
 void checkDatabaseFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         throw AppError(ErrNo::FileNotFound);
-    const std::shared_ptr<Database> db = Database::open(path, DatabaseConnect());
-    requireUsableDatabase(*db);
-    upgradeDatabase(*db);
+    const DatabaseCheck check = CheckDatabase(path);
+    if (check.fault != DatabaseFault::None)
+        throw AppError(ErrNo::NotADatabase, DatabaseFaultMessage(path, check));
 }
 
 } // namespace
@@ -93,26 +93,35 @@ void ECGTrace::NetWorkECG_Click() {
                             Dialogs::vbCritical, MsgTitle);
         }
 
-        Data1->DatabaseName = DatabasePath;
-        Data1->Connect = DatabaseConnect();
         // The new file need not hold the case open in the old one: its first case is shown, as at the start.
         if (moved)
             Data1->RecordSource = QStringLiteral("CLIENT");
-        Data1->Refresh();
-        Recordset& rs = currentRow(*Data1);
-        CliDetails->setText(ShortClientDetailsOfRow(rs));
-        currentCase().species = FieldText(rs, QStringLiteral("Species"));
-        currentCase().animalName = FieldText(rs, QStringLiteral("AnimalName"));
-        currentCase().surname = FieldText(rs, QStringLiteral("Surname"));
-        currentCase().caseNo = CaseNoOf(rs);
-        MarkAnalysisStale(SumMeasure);
-        // The dog limits stay as they are until the next case opening applies them.
-        if (currentCase().species == QLatin1String("D"))
-            currentCase().sizeCode = FieldText(rs, QStringLiteral("Size"));
+        showRowOfSource();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.number == ErrNo::FileNotFound
                             ? QStringLiteral("Please try again, cannot locate the specified file")
                             : e.description,
                         Dialogs::vbCritical, MsgTitle);
     }
+}
+
+void ECGTrace::showFirstCase() {
+    Data1->RecordSource = QStringLiteral("CLIENT");
+    showRowOfSource();
+}
+
+void ECGTrace::showRowOfSource() {
+    Data1->DatabaseName = DatabasePath;
+    Data1->Connect = DatabaseConnect();
+    Data1->Refresh();
+    Recordset& rs = currentRow(*Data1);
+    CliDetails->setText(ShortClientDetailsOfRow(rs));
+    currentCase().species = FieldText(rs, QStringLiteral("Species"));
+    currentCase().animalName = FieldText(rs, QStringLiteral("AnimalName"));
+    currentCase().surname = FieldText(rs, QStringLiteral("Surname"));
+    currentCase().caseNo = CaseNoOf(rs);
+    MarkAnalysisStale(SumMeasure);
+    // The dog limits stay as they are until the next case opening applies them.
+    if (currentCase().species == QLatin1String("D"))
+        currentCase().sizeCode = FieldText(rs, QStringLiteral("Size"));
 }

@@ -85,17 +85,29 @@ std::shared_ptr<Database::Connection> connectTo(const QString& file, bool create
     conn->db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
                              (create ? QStringLiteral("?mode=rwc") : QStringLiteral("?mode=rw")));
     conn->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!conn->db.open())
-        throw create ? Database::errorFor(conn->db.lastError(), {}) : unrecognized(file);
+    if (!conn->db.open()) {
+        // A file that cannot be opened at all is one the user may not read, or one the disk cannot deliver.
+        const AppError e = Database::errorFor(conn->db.lastError(), {}, file);
+        throw create || e.number != DbErrNo::EngineError ? e : unrecognized(file);
+    }
     return conn;
 }
 
-// Our databases carry a `meta` table; reading the catalogue also fails for a file that is not SQLite.
-bool hasMetaTable(QSqlDatabase& db) {
+// Our databases carry a `meta` table; reading the catalogue also fails for a file that is not SQLite. A file
+// another computer is writing to, or one the disk or network cannot deliver, says nothing of what it is: that
+// failure is raised as it is.
+void requireMetaTable(QSqlDatabase& db, const QString& path) {
     QSqlQuery q(db);
-    return q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'meta' "
-                                 "COLLATE NOCASE")) &&
-           q.next() && q.value(0).toInt() == 1;
+    const QString sql = QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'meta' COLLATE NOCASE");
+    if (!q.exec(sql)) {
+        const AppError e = Database::errorFor(q.lastError(), sql, path);
+        if (e.number == DbErrNo::Locked || e.number == DbErrNo::DiskError || e.number == DbErrNo::CannotOpen)
+            throw e;
+        throw unrecognized(path);
+    }
+    if (!q.next() || q.value(0).toInt() != 1)
+        throw unrecognized(path);
 }
 
 QString stripQuotes(QString name) {
@@ -140,8 +152,7 @@ std::shared_ptr<Database> Database::open(const QString& path, const QString& con
     // A file replaced under the same name gets a connection of its own.
     if (!conn || conn->device != device || conn->inode != inode) {
         conn = connectTo(key, false);
-        if (!hasMetaTable(conn->db))
-            throw unrecognized(path);
+        requireMetaTable(conn->db, path);
         conn->device = device;
         conn->inode = inode;
         connections().insert(key, conn);
@@ -198,7 +209,7 @@ QSqlDatabase& Database::connection() {
     return conn_->db;
 }
 
-AppError Database::errorFor(const QSqlError& error, const QString& sql) {
+AppError Database::errorFor(const QSqlError& error, const QString& sql, const QString& file) {
     const QString detail = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     // The statement helps whoever looks after the program, not the person at the desk: it goes to the log.
     qWarning().noquote() << "Database error:" << detail << "(engine code" << error.nativeErrorCode()
@@ -212,10 +223,10 @@ AppError Database::errorFor(const QSqlError& error, const QString& sql) {
         return withDetail(3075);
     if (detail.contains(QLatin1String("UNIQUE constraint")))
         return AppError(ErrNo::DuplicateKey);
-    return engineFailure(error.nativeErrorCode().toInt(), detail);
+    return engineFailure(error.nativeErrorCode().toInt(), detail, file);
 }
 
-AppError engineFailure(int engineCode, const QString& detail) {
+AppError engineFailure(int engineCode, const QString& detail, const QString& file) {
     // Extended codes carry the primary code in their low byte.
     switch (engineCode & 0xff) {
     case SQLITE_BUSY:
@@ -224,10 +235,12 @@ AppError engineFailure(int engineCode, const QString& detail) {
                         QStringLiteral("The database is in use by another computer or window, so the change "
                                        "could not be made just now. Wait a moment and try again."));
     case SQLITE_READONLY:
-        return AppError(DbErrNo::ReadOnly,
-                        QStringLiteral("The database cannot be written: the file or its folder is read-only. "
-                                       "Ask for permission to write to it, or choose another database with "
-                                       "File > Network the Vantrel."));
+        return AppError(
+            DbErrNo::ReadOnly,
+            QStringLiteral("The database %1cannot be written: the file or its folder is read-only. "
+                           "Ask for permission to write to it, or choose another database with "
+                           "File > Network the Vantrel.")
+                .arg(file.isEmpty() ? QString() : QDir::toNativeSeparators(file) + QLatin1Char(' ')));
     case SQLITE_FULL:
         return AppError(DbErrNo::DiskFull, QStringLiteral("The disk holding the database is full; free some "
                                                           "space and try again."));
@@ -250,9 +263,9 @@ AppError engineFailure(int engineCode, const QString& detail) {
     }
     // A locked file named in words only (a driver that gives no code).
     if (detail.contains(QLatin1String("locked")))
-        return engineFailure(SQLITE_BUSY, detail);
+        return engineFailure(SQLITE_BUSY, detail, file);
     if (detail.contains(QLatin1String("readonly")))
-        return engineFailure(SQLITE_READONLY, detail);
+        return engineFailure(SQLITE_READONLY, detail, file);
     return AppError(DbErrNo::EngineError,
                     QStringLiteral("The database could not carry out the work (%1). Try again; if this keeps "
                                    "happening, restore the database from a backup.")
@@ -268,11 +281,11 @@ QSqlQuery Database::run(const QString& sql, const QVariantList& params, bool for
     QSqlQuery q(conn_->db);
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql))
-        throw errorFor(q.lastError(), sql);
+        throw errorFor(q.lastError(), sql, path_);
     for (const QVariant& p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw errorFor(q.lastError(), sql);
+        throw errorFor(q.lastError(), sql, path_);
     return q;
 }
 

@@ -107,9 +107,10 @@ public:
 
     // Runs a prepared statement; AppError on failure. Used by the recordsets.
     QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly = true) const;
-    // Builds the AppError for a failed statement: engine failures in plain words (engineFailure); the
-    // statement and the engine's own text go to the log (stderr).
-    static AppError errorFor(const QSqlError& error, const QString& sql);
+    // Builds the AppError for a failed statement on the database `file` (named where the words need it):
+    // engine failures in plain words (engineFailure); the statement and the engine's own text go to the log
+    // (stderr).
+    static AppError errorFor(const QSqlError& error, const QString& sql, const QString& file = {});
 
     struct Connection;
 
@@ -125,9 +126,10 @@ private:
 };
 
 // The one place that puts a failure of the engine (its result code, extended or not, and its text) into
-// words a person can act on: a full disk, a database locked by another computer, a read-only or damaged file,
-// a disk or network error; anything else with the engine's text, never the statement.
-AppError engineFailure(int engineCode, const QString& detail);
+// words a person can act on: a full disk, a database locked by another computer, a read-only file (named when
+// `file` is given) or a damaged one, a disk or network error; anything else with the engine's text, never the
+// statement.
+AppError engineFailure(int engineCode, const QString& detail, const QString& file = {});
 
 // Whether an error says only that a table or a column is not there (nothing was changed), as opposed to a
 // failure of the engine (a full disk, a lock) that may have ended the open transaction.

@@ -82,6 +82,8 @@ bool writePlainIni(QIODevice& device, const QSettings::SettingsMap& map) {
 // A file that is not there reads as empty; false when it is there but cannot be read.
 bool readFile(const QString& path, QSettings::SettingsMap& map) {
     QFile file(path);
+    if (QFileInfo(path).isDir())
+        return false;
     if (file.open(QIODevice::ReadOnly))
         return readPlainIni(file, map);
     return !QFileInfo(path).isFile();
@@ -119,6 +121,13 @@ QString storedSection(const QSettings::SettingsMap& map, const QString& section)
 
 namespace Settings {
 
+QString folderInPlaceOf(const QString& path) {
+    return QStringLiteral(
+               "The settings file %1 is a folder, not a file. Move or rename that folder so that the "
+               "settings can be kept.")
+        .arg(path);
+}
+
 QString fileName(const QString& app) {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" + app + ".ini";
 }
@@ -137,6 +146,8 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
                                        "space and that you may write to the file and its folder.")
                             .arg(path));
     };
+    if (QFileInfo(path).isDir())
+        throw AppError(ErrNo::PathFileAccess, folderInPlaceOf(path));
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw failed();
     // Two copies of the program saving at once each keep the other's change.

@@ -70,12 +70,18 @@ void reportUnusedFolderSettings(const QStringList& unused, const QString& folder
 void reportUnreadableSettings(const QString& folderDefault) {
     if (!Settings::cannotBeRead(SettingsApp))
         return;
-    Dialogs::MsgBox(
-        QStringLiteral("The settings file %1 cannot be read. Vantrel Vet starts with its own folder "
-                       "%2 and leaves the file unchanged. Check that you may read and write the "
-                       "file, then start Vantrel Vet again.")
-            .arg(Settings::fileName(SettingsApp), folderDefault),
-        Dialogs::vbExclamation, MsgTitle);
+    const QString file = Settings::fileName(SettingsApp);
+    const QString text =
+        QFileInfo(file).isDir()
+            ? Settings::folderInPlaceOf(file) +
+                  QStringLiteral(" Vantrel Vet starts with its own folder %1; start it again once the folder "
+                                 "is out of the way.")
+                      .arg(folderDefault)
+            : QStringLiteral("The settings file %1 cannot be read. Vantrel Vet starts with its own folder "
+                             "%2 and leaves the file unchanged. Check that you may read and write the "
+                             "file, then start Vantrel Vet again.")
+                  .arg(file, folderDefault);
+    Dialogs::MsgBox(text, Dialogs::vbExclamation, MsgTitle);
 }
 
 // The link mode of this start. A value other than "0", "1" or "2" (left by a practice program, or typed by

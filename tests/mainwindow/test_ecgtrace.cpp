@@ -808,7 +808,7 @@ TEST_F(MainWindow, ExitWithASettingsFileThatCannotBeWrittenSaysSoOnceAndNamesThe
     const QList<DialogRecord> boxes = dialogs->recordsOf("MsgBox");
     ASSERT_EQ(boxes.size(), 2) << dialogs->texts().join("|").toStdString(); // the question, then one message
     EXPECT_TRUE(boxes[1].text.contains(file)) << boxes[1].text.toStdString();
-    EXPECT_TRUE(boxes[1].text.contains("cannot be written")) << boxes[1].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains("is a folder, not a file")) << boxes[1].text.toStdString();
     EXPECT_TRUE(programEnded);
 }
 

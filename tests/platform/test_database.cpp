@@ -573,6 +573,10 @@ TEST_F(DatabaseTest, EngineFailuresGivePlainMessagesAndLogTheStatement) {
         }
         f.undo();
         EXPECT_TRUE(message.contains(f.says)) << f.fault << ": " << message.toStdString();
+        // A file that cannot be written is named, so that the vet can ask for the right permission.
+        if (QString(f.fault) == "read-only") {
+            EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        }
         EXPECT_FALSE(message.contains("INSERT")) << f.fault << ": " << message.toStdString();
         EXPECT_TRUE(LogCapture::lines().join("\n").contains("INSERT INTO CLIENT")) << f.fault;
     }

@@ -117,7 +117,16 @@ TEST(Settings, TheFileIsReadAfreshAndOldValuesAreNeverWrittenBack) {
     // Replaced for a while by something that cannot be written, then removed.
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path));
-    EXPECT_THROW(Settings::SaveSetting("SharedApp", "Recent", "Case 1", "x"), AppError);
+    EXPECT_TRUE(Settings::cannotBeRead("SharedApp"));
+    try {
+        Settings::SaveSetting("SharedApp", "Recent", "Case 1", "x");
+        ADD_FAILURE() << "a folder was written as the settings file";
+    } catch (const AppError& e) {
+        // Said to be a folder, so that the vet knows what to move out of the way.
+        EXPECT_TRUE(e.description.startsWith("The settings file " + path + " is a folder, not a file."))
+            << e.description.toStdString();
+        EXPECT_FALSE(e.description.contains("cannot be written")) << e.description.toStdString();
+    }
     QDir(path).removeRecursively();
     Settings::SaveSetting("SharedApp", "Paths", "DBFPath", "/srv/cases/");
     EXPECT_EQ(Settings::GetSetting("SharedApp", "Options", "Disclaimer", "unset"), "unset");

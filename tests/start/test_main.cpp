@@ -33,6 +33,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -218,34 +220,195 @@ TEST_F(StartProcedure, ChoosingAGoodDatabaseEndsTheStateWithoutOne) {
     EXPECT_TRUE(Forms::loaded<CaseDetails>() && Forms::get<CaseDetails>().isVisible());
 }
 
-// A database that another computer is writing to while the start brings it up to date is no fault of the
-// file: the message says to wait, never to restore a backup (which would lose every case stored since), and
-// choosing the database again once the other computer is done ends the state.
-TEST_F(StartProcedure, ADatabaseInUseWhileItIsBroughtUpToDateIsToBeChosenAgainNotRestored) {
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/Tavrin.db";
-    makeFirstVersionDatabase(path);
-    save("Paths", "DBFPath", dir.path() + "/");
-    {
-        OtherComputer other(path);
-        other.exec("BEGIN IMMEDIATE");
-        Main();
-        other.exec("ROLLBACK");
-    }
-    const QStringList boxes = dialogs.texts();
-    ASSERT_EQ(boxes.size(), 1) << boxes.join("|").toStdString();
-    for (const char* part : {"another computer", "File > Network the Vantrel"})
-        EXPECT_TRUE(boxes[0].contains(part)) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(path)) << boxes[0].toStdString();
-    EXPECT_FALSE(boxes[0].contains("backup")) << boxes[0].toStdString();
-    EXPECT_EQ(schemaVersion(path), 1);
+// A database that another computer is writing to at start (holding it whole, or while the start would bring
+// it up to date) is no fault of the file: the message says to wait and try again, never to restore a backup
+// (which would lose every case stored since), and the next command checks the database afresh.
+TEST_F(StartProcedure, ADatabaseInUseAtStartIsCheckedAfreshByTheNextCommand) {
+    const struct {
+        const char* hold;
+        bool older;
+    } holds[] = {{"BEGIN EXCLUSIVE", false}, {"BEGIN IMMEDIATE", true}};
+    for (const auto& h : holds) {
+        SCOPED_TRACE(h.hold);
+        SetUp();
+        dialogs.clear();
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/Tavrin.db";
+        if (h.older)
+            makeFirstVersionDatabase(path);
+        else
+            createDatabase(path);
+        save("Paths", "DBFPath", dir.path() + "/");
+        {
+            OtherComputer other(path);
+            other.exec(h.hold);
+            Main();
+            other.exec("ROLLBACK");
+        }
+        const QStringList boxes = dialogs.texts();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join("|").toStdString();
+        for (const QString& part : {path, QString("another computer"), QString("try again")})
+            EXPECT_TRUE(boxes[0].contains(part)) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains("backup")) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains("damaged")) << boxes[0].toStdString();
+        if (h.older) {
+            EXPECT_EQ(schemaVersion(path), 1);
+        }
 
-    dialogs.clear();
-    dialogs.answerOpenFile(path);
-    Forms::get<ECGTrace>().NetWorkECG->trigger();
-    EXPECT_TRUE(DatabaseProblem.isEmpty()) << dialogs.texts().join("|").toStdString();
-    EXPECT_EQ(schemaVersion(path), Schema::CurrentVersion);
-    EXPECT_EQ(currentCase().surname, "Example");
+        // The other computer is done: the next command finds the database usable and goes ahead.
+        dialogs.clear();
+        ECGTrace& main = Forms::get<ECGTrace>();
+        main.NewCase->trigger();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_TRUE(DatabaseProblem.isEmpty());
+        EXPECT_TRUE(Forms::loaded<CaseDetails>() && Forms::get<CaseDetails>().isVisible());
+        EXPECT_EQ(schemaVersion(path), Schema::CurrentVersion);
+        EXPECT_EQ(currentCase().surname, "Example");
+        ASSERT_TRUE(main.Data1->recordset() && main.Data1->recordset()->hasCurrent());
+        EXPECT_EQ(main.Data1->DatabaseName, path);
+        TearDown();
+    }
+}
+
+namespace {
+
+// Something that keeps a database file from being used for as long as it lives.
+using Hold = std::shared_ptr<void>;
+
+// Why a database cannot be used, how to bring it about, and what the message must say of it.
+struct Unusable {
+    const char* reason;
+    std::function<Hold(const QString& dir)> make; // the database is dir + "/Tavrin.db"
+    QStringList says;
+    bool restoreFromBackup; // only a damaged file is to be restored
+    bool canBeChosen;       // a file that can be picked in the file dialog
+};
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+std::vector<Unusable> unusableDatabases() {
+    const auto database = [](const QString& dir) {
+        createDatabase(dir + "/Tavrin.db");
+        return dir + "/Tavrin.db";
+    };
+    const QStringList damaged{"is not a Vantrel Vet database, or it is damaged",
+                              "Restore the file from a backup"};
+    const QStringList permission{"Ask for permission to read and write"};
+    return {
+        {"in use by another computer",
+         [=](const QString& dir) {
+             auto other = std::make_shared<OtherComputer>(database(dir));
+             other->exec("BEGIN EXCLUSIVE");
+             return Hold(other);
+         },
+         {"another computer is writing to it", "Wait a moment, then try again"},
+         false,
+         true},
+        {"made by a newer version",
+         [=](const QString& dir) {
+             Database::open(database(dir))
+                 ->Execute("UPDATE meta SET value = '9' WHERE key = 'schema_version'");
+             return Hold();
+         },
+         {"was made by a newer version of Vantrel Vet",
+          "Install the current version of Vantrel Vet on this computer"},
+         false,
+         true},
+        {"not readable",
+         [=](const QString& dir) { return Hold(std::make_shared<UnreadableFile>(database(dir))); },
+         QStringList{"you may not read the file"} + permission, false, true},
+        {"read-only file",
+         [=](const QString& dir) { return Hold(std::make_shared<ReadOnlyPath>(database(dir))); },
+         QStringList{"read-only"} + permission, false, true},
+        {"read-only folder",
+         [=](const QString& dir) {
+             database(dir);
+             return Hold(std::make_shared<ReadOnlyPath>(dir));
+         },
+         QStringList{"read-only"} + permission, false, true},
+        {"folder not connected",
+         [](const QString& dir) {
+             QDir(dir).removeRecursively();
+             return Hold();
+         },
+         {"cannot be found", "Connect the drive"},
+         false,
+         false},
+        {"empty file",
+         [](const QString& dir) {
+             writeFile(dir + "/Tavrin.db", {});
+             return Hold();
+         },
+         damaged, true, true},
+        {"not a database",
+         [](const QString& dir) {
+             writeFile(dir + "/Tavrin.db", "this is not a database");
+             return Hold();
+         },
+         damaged, true, true},
+        {"lacking a table",
+         [=](const QString& dir) {
+             Database::open(database(dir))->Execute("DROP TABLE PERSONAL");
+             return Hold();
+         },
+         {"lacks the table PERSONAL", "Restore the file from a backup"},
+         true,
+         true},
+    };
+}
+
+} // namespace
+
+// Every reason a database cannot be used is found at start and by File > Network the Vantrel alike, and said
+// in the same words, once: the file, what is wrong, and the advice that fits it.
+TEST_F(StartProcedure, EveryReasonADatabaseCannotBeUsedIsSaidAlikeAtStartAndOnAMove) {
+    for (const Unusable& u : unusableDatabases()) {
+        SCOPED_TRACE(u.reason);
+        SetUp();
+        dialogs.clear();
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/Tavrin.db";
+        QString atStart;
+        {
+            const Hold hold = u.make(dir.path());
+            save("Paths", "DBFPath", dir.path() + "/");
+            Main();
+            const QStringList boxes = dialogs.texts();
+            ASSERT_EQ(boxes.size(), 1) << boxes.join("|").toStdString();
+            atStart = boxes[0];
+        }
+        EXPECT_TRUE(atStart.startsWith(path + " cannot be used")) << atStart.toStdString();
+        for (const QString& part : u.says)
+            EXPECT_TRUE(atStart.contains(part)) << atStart.toStdString();
+        EXPECT_EQ(atStart.contains("backup"), u.restoreFromBackup) << atStart.toStdString();
+        TearDown();
+        if (!u.canBeChosen)
+            continue;
+
+        // The same file chosen with File > Network the Vantrel from a start on a good database.
+        SetUp();
+        QTemporaryDir again;
+        const QString chosen = again.path() + "/Tavrin.db";
+        Main();
+        const QString before = DatabasePath;
+        dialogs.clear();
+        {
+            const Hold hold = u.make(again.path());
+            dialogs.answerOpenFile(chosen);
+            Forms::get<ECGTrace>().NetWorkECG->trigger();
+        }
+        const QStringList boxes = dialogs.texts();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.last().toStdString(), QString(atStart).replace(path, chosen).toStdString());
+        EXPECT_EQ(DatabasePath, before);
+        EXPECT_EQ(Settings::GetSetting("Vantrel", "Paths", "DBFPath", "(none)"), "(none)");
+        EXPECT_EQ(Forms::get<ECGTrace>().Data1->DatabaseName, before);
+        TearDown();
+    }
 }
 
 TEST_F(StartProcedure, AProgramFolderThatCannotBeMadeDoesNotStopTheDatabase) {
@@ -339,6 +502,20 @@ TEST_F(StartProcedure, ASettingsFileThatCannotBeReadIsSaidOnceAndLeftAsItIs) {
     EXPECT_EQ(DbFolder, defaultDataFolder());
     EXPECT_EQ(currentCase().surname, "Example"); // the start went on
     EXPECT_EQ(contents(), before);
+}
+
+// A folder where the settings file should be is said once at start as what it is; the start goes on with
+// the program's own folder.
+TEST_F(StartProcedure, AFolderInPlaceOfTheSettingsFileIsSaidToBeAFolder) {
+    const QString file = Settings::fileName("Vantrel");
+    ASSERT_TRUE(QDir().mkpath(file));
+    Main();
+    QDir(file).removeRecursively();
+    const QStringList said = dialogs.texts().filter(file);
+    ASSERT_EQ(said.size(), 1) << dialogs.texts().join("|").toStdString();
+    EXPECT_TRUE(said[0].contains(file + " is a folder, not a file")) << said[0].toStdString();
+    EXPECT_EQ(DbFolder, defaultDataFolder());
+    EXPECT_EQ(currentCase().surname, "Example");
 }
 
 // A link setting other than "0", "1" or "2" is said once at start and set back to "0"; the start is a

@@ -267,8 +267,9 @@ TEST_F(DisclaimerTest, AgreeingWhenTheSettingsCannotBeWrittenStillLetsTheUserIn)
     d.Agree_Click();
     QDir(file).removeRecursively();
     ASSERT_EQ(dialogs.recordsOf("MsgBox").size(), 1);
-    EXPECT_EQ(dialogs.last().text,
-              "Your choice could not be remembered: the settings file " + file + " cannot be written.");
+    EXPECT_TRUE(dialogs.last().text.startsWith("Your choice could not be remembered. The settings file " +
+                                               file + " is a folder, not a file."))
+        << dialogs.last().text.toStdString();
     EXPECT_FALSE(Forms::loaded<Disclaimer>());
     EXPECT_TRUE(main->isVisible());
 }
