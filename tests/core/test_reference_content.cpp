@@ -1,9 +1,13 @@
 // Clinical consistency of the shipped reference rows: what the rhythm wizard lists for typical traces, and
 // the rules that keep related disease signs together so that a vet's choice of box is not penalised.
+#include "cases/RhythmWiz.h"
 #include "core/ReferenceData.h"
+#include "platform/Help.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 using namespace ReferenceData;
@@ -51,12 +55,16 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
           "QRS: Normal configuration", "P-R: Constant", "Rate: Normal", "Periodicity: Continuous"}},
         // A wide QRS after every P at a constant P-R is also pre-excitation, first-degree AV block with a
-        // bundle-branch block and bundle-branch block alternans: the P-R length, delta waves and the
-        // alternation tell them apart.
+        // bundle-branch block, bundle-branch block alternans and the sinus beats and wide escape complexes of
+        // sinus arrest: the P-R length, delta waves, the alternation and a pause tell them apart.
         {"Sinus Rhythm with Bundle Branch Block",
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave", "QRS: Wide",
           "P-R: Constant", "Rate: Normal"},
-         4},
+         5},
+        // The same, with the block throughout the trace.
+        {"Sinus Rhythm with Bundle Branch Block",
+         {"P: Normal configuration", "P: Each P wave has a QRS", "QRS: Wide", "QRS: Bizarre shape",
+          "P-R: Constant", "Rate: Normal", "Periodicity: Continuous"}},
         {"Sinus Rhythm with Bundle Branch Block",
          {"P: Each P wave has a QRS", "QRS: Bizarre shape", "Rate: Ventricular tachycardia"}},
         {"Sinus Tachycardia",
@@ -78,7 +86,15 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
         {"Sinus Arrest",
          {"P: None (or some missing)", "QRS: Some missing or none present", "R-R: Varies randomly",
           "Other: Pause in ECG trace", "Rate: Ventricular bradycardia"}},
-        {"Sinus Arrest", {"Other: Pause in ECG trace", "QRS: Wide", "R-R: Varies randomly"}},
+        // A pause and wide complexes at random intervals are also the compensatory pause of a ventricular
+        // premature complex and a blocked or aberrantly conducted atrial premature complex: whether a
+        // premature P' or QRS comes before the pause tells them apart.
+        {"Sinus Arrest", {"Other: Pause in ECG trace", "QRS: Wide", "R-R: Varies randomly"}, 4},
+        // The sinus rhythm around the pauses at a normal rate.
+        {"Sinus Arrest",
+         {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
+          "QRS: Normal configuration", "P-R: Constant", "Other: Pause in ECG trace", "R-R: Varies randomly",
+          "Rate: Normal"}},
         // A pause of twice the cycle on a sinus rhythm is also the compensatory pause of a ventricular
         // premature complex and the dropped beat of second-degree AV block: whether a P wave stands in the
         // pause, and a premature complex before it, tell them apart.
@@ -137,7 +153,13 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
          {"P: P appear as f waves", "R-R: Varies randomly", "Rate: Chaotic",
           "Rate: Ventricular tachycardia"}},
         // Lone or rate-controlled atrial fibrillation, and atrial fibrillation with a bundle-branch block.
-        {"Atrial Fibrillation", {"P: None (or some missing)", "R-R: Varies randomly", "Rate: Normal"}},
+        // Missing P waves and an irregular rhythm at a normal rate are also the pauses of sinus arrest and
+        // sinoatrial block and the premature complexes without a P wave of their own: the irregularity
+        // throughout the trace (Continuous) tells atrial fibrillation apart.
+        {"Atrial Fibrillation", {"P: None (or some missing)", "R-R: Varies randomly", "Rate: Normal"}, 6},
+        {"Atrial Fibrillation",
+         {"P: None (or some missing)", "QRS: Normal configuration", "R-R: Varies randomly", "Rate: Normal",
+          "Periodicity: Continuous"}},
         {"Atrial Fibrillation",
          {"P: P appear as f waves", "R-R: Varies randomly", "QRS: Wide", "Rate: Ventricular tachycardia"}},
         {"Ventricular Fibrillation", {"Other: Deflection totally irreg. in shape", "Rate: Chaotic"}},
@@ -180,8 +202,15 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
         {"Persistent Atrial Standstill",
          {"P: None (or some missing)", "QRS: Wide", "Rate: Ventricular bradycardia",
           "Periodicity: Continuous"}},
+        // Wide complexes without P waves at a normal rate are also ventricular premature complexes, an
+        // accelerated idioventricular rhythm and the escape complexes of sinus arrest: sinus beats between
+        // them, or none on the whole trace, tell them apart.
         {"Sinoventricular Rhythm (Hyperkalaemia)",
-         {"P: None (or some missing)", "QRS: Wide", "QRS: Bizarre shape", "Rate: Normal"}},
+         {"P: None (or some missing)", "QRS: Wide", "QRS: Bizarre shape", "Rate: Normal"},
+         4},
+        {"Sinoventricular Rhythm (Hyperkalaemia)",
+         {"P: None (or some missing)", "QRS: Wide", "QRS: Bizarre shape", "Rate: Normal",
+          "Periodicity: Continuous"}},
         {"Ventricular Standstill",
          {"P: Normal configuration", "QRS: Some missing or none present", "QRS: No fixed P-QRS relation",
           "Other: Pause in ECG trace"}},
@@ -212,6 +241,22 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
         {"Ventricular Premature Complexes",
          {"P: Normal configuration", "QRS: QRS premature", "QRS: Wide", "QRS: Bizarre shape",
           "QRS: Amplitude and shape periodic", "R-R: Varies cyclically", "Periodicity: Cyclical"}},
+        // The premature complexes have no P wave of their own.
+        {"Ventricular Premature Complexes",
+         {"P: None (or some missing)", "QRS: QRS premature", "QRS: Wide", "QRS: Bizarre shape"}},
+        {"Ventricular Premature Complexes",
+         {"P: Normal configuration", "P: None (or some missing)", "QRS: Normal configuration",
+          "QRS: QRS premature", "QRS: Wide", "QRS: Bizarre shape", "Other: Pause in ECG trace",
+          "R-R: Varies randomly", "Rate: Normal", "Periodicity: Random"}},
+        // A blocked atrial premature complex: an early P' in the T wave, followed by a pause.
+        {"Atrial Premature Complexes",
+         {"P: Normal configuration", "P: Earlier than expected", "P: Shape variation", "P: P wave in T wave",
+          "QRS: Normal configuration", "Other: Pause in ECG trace", "Periodicity: Random"}},
+        // Atrial tachycardia with 1:1 conduction.
+        {"Atrial Tachycardia",
+         {"P: Shape variation", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
+          "QRS: Normal configuration", "P-R: Constant", "Rate: Atrial tachycardia",
+          "Rate: Ventricular tachycardia"}},
         {"Atrial Tachycardia",
          {"P: Shape variation", "P: P wave in T wave", "QRS: Normal configuration", "QRS: QRS premature",
           "P-R: Constant", "Rate: Atrial tachycardia", "Rate: Ventricular tachycardia",
@@ -240,6 +285,20 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
          {"P: Normal configuration", "P: Each QRS has a P wave", "QRS: Some missing or none present",
           "P-R: Increased", "P-R: Varies cyclically", "R-R: Varies cyclically", "Other: Pause in ECG trace",
           "Periodicity: Cyclical"}},
+        // Intermittent block: a P wave standing alone now and then.
+        {"2nd Degree AV Block",
+         {"P: Normal configuration", "P: Each QRS has a P wave", "QRS: Some missing or none present",
+          "P-R: Constant", "Other: Pause in ECG trace", "Other: Pause interval = multiple or R-R interval",
+          "Rate: Normal", "Periodicity: Random"}},
+        // 2:1 block with the blocked P waves in the T waves.
+        {"2nd Degree AV Block",
+         {"P: Normal configuration", "P: P wave in T wave", "QRS: Normal configuration",
+          "QRS: Some missing or none present", "P-R: Constant", "Rate: Atr:Vent. beats (2:1,3:1 ratio etc)",
+          "Rate: Ventricular bradycardia"}},
+        // More P waves than QRS complexes: some P waves stand alone.
+        {"3rd Degree AV Block",
+         {"P: Normal configuration", "QRS: Some missing or none present", "QRS: No fixed P-QRS relation",
+          "P-R: Varies randomly", "Rate: Ventricular bradycardia"}},
         {"3rd Degree AV Block",
          {"P: Normal configuration", "QRS: No fixed P-QRS relation", "QRS: Wide", "QRS: Bizarre shape",
           "P-R: Varies randomly", "Rate: Ventricular bradycardia", "Periodicity: Continuous"}},
@@ -289,6 +348,260 @@ TEST(ReferenceContent, WizardKeepsDistinctiveFeaturesNarrow) {
         listed.sort();
         expected.sort();
         EXPECT_EQ(listed, expected) << joined(c.ticked);
+    }
+}
+
+namespace {
+
+// The rhythms of the table the help's causes name, as the rows call them.
+const QString NSR = "Normal Sinus Rhythm", SinusBBB = "Sinus Rhythm with Bundle Branch Block",
+              SinusTachy = "Sinus Tachycardia", SinusBrady = "Sinus Bradycardia",
+              SinusArrh = "Sinus Arrhythmia", Wandering = "Wandering pacemaker", SinusArrest = "Sinus Arrest",
+              SABlock = "Sinoatrial Block", SickSinus = "Sick Sinus Rhythm",
+              APC = "Atrial Premature Complexes", JPC = "AV Junctional Premature Complexes",
+              VPC = "Ventricular Premature Complexes", AtrialTachy = "Atrial Tachycardia",
+              JunctTachy = "AV Junctional Tachycardia", VentTachy = "Ventricular Tachycardia",
+              AIVR = "Accelerated Idioventricular Rhythm", Flutter = "Atrial Flutter",
+              AFib = "Atrial Fibrillation", VFib = "Ventricular Fibrillation", Escape = "Escape Rhythms",
+              PreExc = "Ventricular Pre-excitation", WPW = "Wolf Parkinson White Syndrome",
+              AVB1 = "First degree AV Block", AVB2 = "2nd Degree AV Block", AVB3 = "3rd Degree AV Block",
+              BBBAlt = "Bundle Branch Block Alternans", Alternans = "Electrical Alternans",
+              Standstill = "Persistent Atrial Standstill", HyperK = "Sinoventricular Rhythm (Hyperkalaemia)",
+              VStandstill = "Ventricular Standstill";
+// "Sinus rhythms" in the help: a sinus node driving every beat.
+const QStringList SinusRhythms = {NSR, SinusTachy, SinusBrady, SinusArrh, SinusBBB};
+
+// One phrase of a topic's "Common causes" and the rows it names; none for a cause that is no rhythm.
+struct NamedCause {
+    const char* phrase;
+    QStringList rows;
+};
+
+// The "Common causes" paragraph of a help topic, as plain text.
+QString commonCauses(int topic) {
+    static const QRegularExpression re(R"(<h3>\s*Common causes\s*</h3>\s*<p>(.*?)</p>)",
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(Help::topicHtml(topic));
+    return m.hasMatch() ? QTextDocumentFragment::fromHtml(m.captured(1)).toPlainText() : QString();
+}
+
+} // namespace
+
+// The help topic of each feature box names the rhythms that commonly show it. A vet who ticks the feature
+// on such a trace must find the rhythm, so each row named holds the feature. Every phrase of the paragraph
+// is accounted for below, so a cause added to the help needs its rows here.
+TEST(ReferenceContent, EachRhythmAFeaturesHelpNamesAsACauseHoldsTheFeature) {
+    Help::setHelpFile(QStringLiteral(":/help/Tavrin.html"));
+    const QHash<QString, QList<NamedCause>> causes = {
+        {"P: P appear as f waves",
+         {{"Atrial fibrillation (and, with regular saw-tooth waves, atrial flutter)", {AFib, Flutter}},
+          {"Muscle tremor and electrical interference can mimic f waves", {}}}},
+        {"P: Biphasic",
+         {{"Atrial premature complexes", {APC}},
+          {"wandering pacemaker", {Wandering}},
+          {"atrial enlargement", {}}}},
+        {"P: Each P wave has a QRS",
+         {{"Sinus rhythms", SinusRhythms},
+          {"sinus arrhythmia", {SinusArrh}},
+          {"first-degree AV block", {AVB1}},
+          {"atrial tachycardia with 1:1 conduction", {AtrialTachy}}}},
+        {"P: Each QRS has a P wave",
+         {{"Sinus rhythms", SinusRhythms},
+          {"supraventricular rhythms with 1:1 conduction", {AtrialTachy, APC, Wandering}}}},
+        {"P: Earlier than expected",
+         {{"Atrial premature complexes", {APC}}, {"the start of atrial tachycardia", {AtrialTachy}}}},
+        {"P: Negative",
+         {{"AV junctional complexes and rhythms", {JPC, JunctTachy, Escape}},
+          {"low atrial ectopic complexes", {APC, AtrialTachy}},
+          {"wandering pacemaker", {Wandering}},
+          {"lead misplacement", {}}}},
+        {"P: None (or some missing)",
+         {{"Atrial fibrillation", {AFib}},
+          {"atrial standstill (hyperkalaemia, atrial myopathy)", {Standstill, HyperK}},
+          {"junctional and ventricular premature complexes and rhythms (no P wave is seen before the ectopic "
+           "complexes)",
+           {JPC, VPC, JunctTachy, VentTachy, AIVR, Escape}},
+          {"sinus arrest and sinoatrial block (the pauses)", {SinusArrest, SABlock}},
+          {"often ended by escape beats", {Escape}}}},
+        {"P: Normal configuration",
+         {{"Sinus rhythms", SinusRhythms},
+          {"normal sinus rhythm", {NSR}},
+          {"sinus arrhythmia", {SinusArrh}},
+          {"sinus tachycardia and bradycardia", {SinusTachy, SinusBrady}},
+          {"AV blocks", {AVB1, AVB2, AVB3}}}},
+        {"P: Shape variation",
+         {{"Wandering pacemaker", {Wandering}},
+          {"atrial premature complexes (different shape for the early beats)", {APC}},
+          {"multifocal atrial rhythms", {AtrialTachy}}}},
+        {"P: P wave in T wave",
+         {{"Atrial premature complexes", {APC}},
+          {"fast sinus or atrial tachycardia", {SinusTachy, AtrialTachy}},
+          {"second-degree AV block (a blocked P wave often sits in the T wave, as in 2:1 block)", {AVB2}},
+          {"third-degree AV block (the P waves march through the T waves)", {AVB3}}}},
+        {"P: P wave in QRS complex",
+         {{"AV junctional complexes and rhythms", {JPC, JunctTachy, Escape}},
+          {"ventricular rhythms with AV dissociation", {VentTachy, AIVR}},
+          {"complete AV block", {AVB3}}}},
+        {"QRS: Amplitude and shape periodic",
+         {{"Electrical alternans (pericardial effusion)", {Alternans}},
+          {"respiratory movement of the heart", {}},
+          {"intermittent bundle branch block", {BBBAlt}}}},
+        {"QRS: Bizarre shape",
+         {{"Ventricular premature complexes and tachycardia", {VPC, VentTachy}},
+          {"ventricular escape", {Escape}},
+          {"bundle branch block", {SinusBBB, BBBAlt}},
+          {"aberrant conduction", {APC}},
+          {"hyperkalaemia", {HyperK}}}},
+        {"QRS: Delta waves present",
+         {{"Ventricular pre-excitation and Wolff-Parkinson-White syndrome", {PreExc, WPW}}}},
+        {"QRS: Normal configuration",
+         {{"Sinus and supraventricular rhythms (atrial, junctional)",
+           {NSR, SinusTachy, SinusBrady, SinusArrh, Wandering, APC, AtrialTachy, JPC, JunctTachy}},
+          {"atrial fibrillation and flutter", {AFib, Flutter}}}},
+        {"QRS: No fixed P-QRS relation",
+         {{"Third-degree AV block", {AVB3}},
+          {"ventricular tachycardia and accelerated idioventricular rhythm", {VentTachy, AIVR}},
+          {"junctional rhythms", {JunctTachy, Escape}}}},
+        {"QRS: QRS premature", {{"Atrial, junctional and ventricular premature complexes", {APC, JPC, VPC}}}},
+        {"QRS: Some missing or none present",
+         {{"Second- and third-degree AV block", {AVB2, AVB3}},
+          {"ventricular standstill", {VStandstill}},
+          {"ventricular fibrillation (no recognisable QRS)", {VFib}}}},
+        {"QRS: Wide",
+         {{"Bundle branch block", {SinusBBB, BBBAlt}},
+          {"ventricular complexes", {VPC, VentTachy, AIVR, Escape}},
+          {"left ventricular enlargement", {}},
+          {"hyperkalaemia", {HyperK}},
+          {"pre-excitation", {PreExc, WPW}}}},
+        {"T: Some missing or none present",
+         {{"Ventricular fibrillation", {VFib}},
+          {"second- and third-degree AV block (a P wave followed by neither QRS nor T wave)", {AVB2, AVB3}},
+          {"sinus arrest, sinoatrial block, sick sinus syndrome and ventricular standstill (pauses without "
+           "complexes)",
+           {SinusArrest, SABlock, SickSinus, VStandstill}},
+          {"flat T waves (a normal variant in some dogs)", {}}}},
+        {"P-R: Constant",
+         {{"Sinus rhythms", SinusRhythms},
+          {"first-degree AV block (long but constant)", {AVB1}},
+          {"Mobitz type II block (constant before the dropped beat)", {AVB2}}}},
+        {"P-R: Decreased",
+         {{"Ventricular pre-excitation", {PreExc, WPW}},
+          {"junctional complexes with the P\u2032 before the QRS", {JPC, JunctTachy, Escape}},
+          {"high sympathetic tone", {}}}},
+        {"P-R: Increased",
+         {{"First-degree AV block (vagal tone, drugs, AV nodal disease, hyperkalaemia)", {AVB1}},
+          {"progressive lengthening in Mobitz type I block", {AVB2}}}},
+        {"P-R: Varies cyclically",
+         {{"Second-degree AV block Mobitz type I, often from high vagal tone or drugs", {AVB2}},
+          {"wandering pacemaker (a slight change in step with breathing)", {Wandering}}}},
+        {"P-R: Varies randomly",
+         {{"Third-degree AV block", {AVB3}},
+          {"AV dissociation with ventricular or junctional rhythms (ventricular tachycardia, accelerated "
+           "idioventricular rhythm, junctional tachycardia, escape rhythms)",
+           {VentTachy, AIVR, JunctTachy, Escape}}}},
+        {"R-R: Varies cyclically",
+         {{"Sinus arrhythmia", {SinusArrh}},
+          {"wandering pacemaker", {Wandering}},
+          {"group beating in Wenckebach AV block", {AVB2}}}},
+        {"R-R: Varies randomly",
+         {{"Atrial fibrillation", {AFib}},
+          {"atrial flutter with variable conduction", {Flutter}},
+          {"frequent multifocal premature complexes", {APC, JPC, VPC}}}},
+        {"Rate: Atr:Vent. beats (2:1,3:1 ratio etc)",
+         {{"Second-degree (high-grade) AV block", {AVB2}},
+          {"atrial flutter", {Flutter}},
+          {"atrial tachycardia with AV block (for example digoxin toxicity)", {AtrialTachy}}}},
+        {"Rate: Ventricular bradycardia",
+         {{"Sinus bradycardia", {SinusBrady}},
+          {"high-grade and complete AV block with escape rhythm", {AVB2, AVB3, Escape}},
+          {"atrial standstill", {Standstill, HyperK}},
+          {"sick sinus syndrome", {SickSinus}}}},
+        {"Rate: Ventricular Brady-Tachy syndrome",
+         {{"Sick sinus syndrome (its brady-tachy form, in which AV block can also take part)", {SickSinus}}}},
+        {"Rate: Chaotic",
+         {{"Ventricular fibrillation", {VFib}},
+          {"atrial fibrillation with a very fast response", {AFib}},
+          {"artefact", {}}}},
+        // "Many rhythms with controlled rate" names no rhythm in particular.
+        {"Rate: Normal", {{"Normal sinus rhythm", {NSR}}, {"many rhythms with controlled rate", {}}}},
+        {"Rate: Ventricular: slows on expiration", {{"Sinus arrhythmia (vagal tone)", {SinusArrh}}}},
+        {"Rate: Atrial tachycardia",
+         {{"Sinus tachycardia", {SinusTachy}},
+          {"atrial tachycardia", {AtrialTachy}},
+          {"third-degree AV block with a fast sinus rate", {AVB3}}}},
+        {"Rate: Ventricular tachycardia",
+         {{"Ventricular tachycardia", {VentTachy}},
+          {"sinus tachycardia", {SinusTachy}},
+          {"atrial tachycardia", {AtrialTachy}},
+          {"AV junctional tachycardia", {JunctTachy}},
+          {"atrial fibrillation and atrial flutter with fast conduction", {AFib, Flutter}}}},
+        {"Rate: Atrial tachycardia (extreme)",
+         {{"Atrial flutter", {Flutter}},
+          {"atrial fibrillation (its f waves are faster still, and irregular)", {AFib}}}},
+        {"Rate: Variable",
+         {{"Sinus arrhythmia", {SinusArrh}},
+          {"paroxysmal tachycardias", {AtrialTachy, JunctTachy, VentTachy, WPW}},
+          {"intermittent AV block", {AVB2}},
+          {"sick sinus syndrome", {SickSinus}}}},
+        {"Other: Deflection totally irreg. in shape",
+         {{"Ventricular fibrillation", {VFib}},
+          {"also movement artefact and electrical interference (check the patient and the electrodes)", {}}}},
+        {"Other: Pause in ECG trace",
+         {{"Sinus arrest", {SinusArrest}},
+          {"sinoatrial block", {SABlock}},
+          {"blocked atrial premature complexes", {APC}},
+          {"second-degree AV block", {AVB2}},
+          {"sick sinus syndrome", {SickSinus}}}},
+        {"Other: Pause interval = multiple or R-R interval",
+         {{"Sinoatrial block", {SABlock}}, {"second-degree AV block", {AVB2}}}},
+        // "Sustained rhythms" heads the list after it.
+        {"Periodicity: Continuous",
+         {{"Sustained rhythms", {}},
+          {"atrial fibrillation", {AFib}},
+          {"complete AV block", {AVB3}},
+          {"sustained tachycardias", {SinusTachy, AtrialTachy, JunctTachy, VentTachy}},
+          {"atrial standstill", {Standstill, HyperK}}}},
+        {"Periodicity: Cyclical",
+         {{"Sinus arrhythmia", {SinusArrh}},
+          {"wandering pacemaker", {Wandering}},
+          {"bigeminy", {VPC}},
+          {"Wenckebach periods", {AVB2}},
+          {"electrical alternans", {Alternans}}}},
+        {"Periodicity: Random",
+         {{"Sporadic premature complexes", {APC, JPC, VPC}},
+          {"intermittent block", {AVB2, SABlock}},
+          {"paroxysmal tachycardia", {AtrialTachy, JunctTachy, VentTachy, WPW}}}},
+    };
+
+    const ReferenceSet& set = shipped();
+    QHash<QString, const RhythmWizardRow*> rowOf;
+    for (const RhythmWizardRow& row : set.wizardRows)
+        rowOf.insert(row.rhythm, &row);
+    static const QRegularExpression joiners(R"([\s,;.:]+|\band\b|\bor\b)");
+    ASSERT_EQ(set.columns.wizard.size(), RhythmWizardFeatureCount);
+    for (int i = 0; i < RhythmWizardFeatureCount; ++i) {
+        const QString feature = set.columns.wizard[i];
+        const RhythmWizardFeature& box = RhythmWizardFeatures[i];
+        ASSERT_TRUE(feature.endsWith(QString::fromUtf8(box.caption))) << "column " << i + 1;
+        ASSERT_TRUE(causes.contains(feature)) << feature.toStdString() << ": its causes are not listed here";
+        QString rest = commonCauses(box.topic);
+        ASSERT_FALSE(rest.isEmpty()) << "topic " << box.topic << " has no common causes";
+        for (const NamedCause& cause : causes.value(feature)) {
+            const QString phrase = QString::fromUtf8(cause.phrase);
+            EXPECT_TRUE(rest.contains(phrase))
+                << "topic " << box.topic << " does not name \"" << phrase.toStdString() << "\"";
+            rest.replace(phrase, QStringLiteral(" "));
+            for (const QString& rhythm : cause.rows) {
+                const RhythmWizardRow* row = rowOf.value(rhythm);
+                ASSERT_TRUE(row) << "no row " << rhythm.toStdString();
+                EXPECT_EQ(row->flags[i], 1)
+                    << rhythm.toStdString() << " lacks " << feature.toStdString() << ", though topic "
+                    << box.topic << " names it: \"" << phrase.toStdString() << "\"";
+            }
+        }
+        rest = rest.replace(joiners, QStringLiteral(" ")).simplified();
+        EXPECT_TRUE(rest.isEmpty()) << "topic " << box.topic
+                                    << " names causes not listed here: " << rest.toStdString();
     }
 }
 
