@@ -5,19 +5,6 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace {
-
-// Line ends as blanks (one for CR LF), without the direction controls that could mirror what follows.
-QString asOneLine(const QString& text) {
-    QString line = WithoutDirectionControls(text);
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line;
-}
-
-} // namespace
-
 OneLineLabel::OneLineLabel(QWidget* parent) : QLabel(parent) {
     // Also for anything else that reads the label (accessibility): the text is never taken as markup.
     setTextFormat(Qt::PlainText);
@@ -38,7 +25,8 @@ QRect OneLineLabel::textRect() const {
 }
 
 QString OneLineLabel::shownText() const {
-    return fontMetrics().elidedText(asOneLine(text()), Qt::ElideRight, qMax(0, textRect().width()));
+    return fontMetrics().elidedText(PlainTextLine(text(), PlainTextLabelLineLength), Qt::ElideRight,
+                                    qMax(0, textRect().width()));
 }
 
 int OneLineLabel::lineHeight() const {
