@@ -278,12 +278,8 @@ void LocCli::loadChosenCase() {
         main->showCase(chosen);
         caseLoaded_ = true;
         Unload();
-        main->resetMeasureColours();
         main->pushRecentCase(RecentCaseCaption(open.caseNo, open.animalName, open.surname));
-        main->Hidden_Click();
-        main->selectSummaryTab('A');
-        main->focusFirstMeasurement();
-        main->PhotoIn_Click();
+        main->startShownCase();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }

@@ -52,6 +52,10 @@ public:
     virtual CaseToOpen readCaseToOpen(const QString& sql, const QVariantList& params = {}) const = 0;
     // Shows a case read by readCaseToOpen. Throws before anything changes when the row cannot be shown.
     virtual void showCase(const CaseToOpen& c) = 0;
+    // The case just shown starts afresh, as after every opener: its findings screens not yet visited, its
+    // boxes white, then its analysis and the snapshot of its measurements, the analysis tab in front and the
+    // focus in the first box.
+    virtual void startShownCase() = 0;
     // Shows the first case of the database at DatabasePath, as after a start or a move to another database.
     virtual void showFirstCase() = 0;
     // Stores the open case's row as it stands, measurement boxes included.

@@ -189,7 +189,7 @@ public:
     void NetWorkECG_Click();
     void ImportOld_Click();
     static QString PathFromLocn(const QString& Locn);
-    // The first case of the database at DatabasePath in the window, as after a move to that database.
+    // The first case of the database at DatabasePath in the window, started afresh as by every opener.
     void showFirstCase() override;
 
     // Opening and creating cases (ECGTraceCases.cpp).
@@ -199,6 +199,7 @@ public:
     // Shows a case read by readCaseToOpen: Data1 on its row, the shared case state, the client details and,
     // for a dog, its size limits. Throws before anything changes when the row cannot be shown.
     void showCase(const CaseToOpen& c) override;
+    void startShownCase() override;
     // Stores the open case's row as it stands, boxes included (nothing to do without one). The
     // stale-analysis marker is only ever shown: the row keeps the analysis it holds.
     void commitOpenCase() override;
@@ -276,7 +277,7 @@ private:
     int boxIndexOf(QObject* o) const;
     void repaintMarkers();
 
-    // Data1 reconnected to DatabasePath and its source read again; the shared case state follows its row.
+    // Data1 read again from DatabasePath; the shared case state follows its row.
     void showRowOfSource();
     // The control's recordset; 3021 "No current record" before it has one.
     static Recordset& currentRow(DataControl& data);

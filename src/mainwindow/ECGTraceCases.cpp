@@ -89,6 +89,16 @@ static void untickFindings(ECGTrace& w) {
         a->setChecked(false);
 }
 
+void ECGTrace::startShownCase() {
+    untickFindings(*this);
+    resetMeasureColours();
+    MarkAnalysisStale(SumMeasure);
+    Hidden->click();
+    PhotoIn->click();
+    selectSummaryTab('A');
+    focusFirstMeasurement();
+}
+
 void ECGTrace::NewCase_Click() {
     if (!DatabaseReady())
         return;
@@ -236,13 +246,7 @@ void ECGTrace::RecentCli_Click(int index) {
 
         // Up to here the open case is untouched: a case that cannot be opened leaves it as it was.
         showCase(chosen);
-        untickFindings(*this);
-        resetMeasureColours();
-        MarkAnalysisStale(SumMeasure);
-        Hidden->click();
-        PhotoIn->click();
-        selectSummaryTab('A');
-        PHeight->setFocus();
+        startShownCase();
     } catch (const AppError& e) {
         if (e.number == ErrNo::NoCurrentRecord) {
             Dialogs::MsgBox(

@@ -30,10 +30,11 @@ void checkDatabaseFile(const QString& path) {
 } // namespace
 
 QString ECGTrace::PathFromLocn(const QString& Locn) {
-    const qsizetype at = Locn.indexOf(DatabaseFileName, 0, Qt::CaseInsensitive);
-    if (at < 0)
+    // The file's own folder: a folder above it may hold the name too ("keep/Tavrin.db-old/Tavrin.db").
+    const qsizetype slash = Locn.lastIndexOf(QLatin1Char('/'));
+    if (Locn.mid(slash + 1).compare(DatabaseFileName, Qt::CaseInsensitive) != 0)
         throw AppError(ErrNo::InvalidArgument);
-    return Locn.left(at);
+    return Locn.left(slash + 1);
 }
 
 bool ECGTrace::refuseWhileNewCasePending(const QString& refusal) {
@@ -53,6 +54,9 @@ void ECGTrace::NetWorkECG_Click() {
             QStringLiteral("A new case is being entered. Store it with Done, or close its "
                            "window to give it up, before you move the database.")))
         return;
+    // A measurement typed but not yet checked is checked first, as leaving its box would.
+    if (!settleMeasurementBox())
+        return;
     try {
         Dialogs::MsgBox(QStringLiteral("Please locate the file named '") + DatabaseFileName +
                             QStringLiteral("' on") +
@@ -60,43 +64,49 @@ void ECGTrace::NetWorkECG_Click() {
                         Dialogs::vbInformation, MsgTitle);
         const QString chosen =
             Dialogs::OpenFile(QString(), QStringLiteral("Database Files Files (*.db)|*.db"));
-        bool moved = false;
-        if (chosen.contains(DatabaseFileName)) {
-            // Both the chosen file and the one the folder will name at the next start are checked before
-            // anything changes, so a failed move never leaves the paths pointing at a file that cannot serve.
-            checkDatabaseFile(chosen);
-            const QString folder = PathFromLocn(chosen);
-            checkDatabaseFile(folder + DatabaseFileName);
-            // Remembered first: a move the settings file cannot keep would be undone by the next start
-            // without a word, so it is refused and the program stays on the database it shows.
-            try {
-                Settings::SaveSetting(SettingsApp, QStringLiteral("Paths"), QStringLiteral("DBFPath"),
-                                      folder);
-            } catch (const AppError& e) {
-                throw AppError(e.number,
-                               e.description +
-                                   QStringLiteral(" The location of the database was not changed."));
-            }
-            DatabasePath = chosen;
-            DbFolder = folder;
-            DatabaseProblem.clear(); // both files were found usable above
-            Dialogs::MsgBox(
-                QStringLiteral("You have successfully completed resetting the location of the database") +
-                    QStringLiteral("'") + DatabaseFileName + QStringLiteral("' to the server at: ") +
-                    DatabasePath,
-                Dialogs::vbExclamation, MsgTitle);
-            moved = true;
-        } else {
+        // Only the database's own name: a file or folder that merely holds it names another file.
+        if (QFileInfo(chosen).fileName() != DatabaseFileName) {
             Dialogs::MsgBox(QStringLiteral("You have failed to reset the location of '") + DatabaseFileName +
                                 QStringLiteral("'.") +
                                 QStringLiteral(" the previous setting remains intact."),
                             Dialogs::vbCritical, MsgTitle);
+            showRowOfSource();
+            return;
         }
-
+        // Everything is checked before anything changes, so a failed move never leaves the paths pointing at
+        // a file that cannot serve.
+        if (!QFileInfo(chosen).isFile())
+            throw AppError(ErrNo::FileNotFound);
+        const QString folder = PathFromLocn(chosen);
+        // The next start opens the folder's file: it must be the one this window is about to work on.
+        if (QFileInfo(folder + DatabaseFileName).canonicalFilePath() != QFileInfo(chosen).canonicalFilePath())
+            throw AppError(
+                ErrNo::NotADatabase,
+                QStringLiteral("%1 cannot be remembered as the database's folder: the file there is "
+                               "not %2. The location of the database was not changed.")
+                    .arg(folder, chosen));
+        checkDatabaseFile(chosen);
+        // The case shown is left as every opener leaves it: stored, and compared with its snapshot.
+        commitOpenCase();
+        PhotoOut->click();
+        // Remembered first: a move the settings file cannot keep would be undone by the next start without a
+        // word, so it is refused and the program stays on the database it shows.
+        try {
+            Settings::SaveSetting(SettingsApp, QStringLiteral("Paths"), QStringLiteral("DBFPath"), folder);
+        } catch (const AppError& e) {
+            throw AppError(e.number,
+                           e.description + QStringLiteral(" The location of the database was not changed."));
+        }
+        DatabasePath = chosen;
+        DbFolder = folder;
+        DatabaseProblem.clear(); // found usable above
+        Dialogs::MsgBox(
+            QStringLiteral("You have successfully completed resetting the location of the database") +
+                QStringLiteral("'") + DatabaseFileName + QStringLiteral("' to the server at: ") +
+                DatabasePath,
+            Dialogs::vbExclamation, MsgTitle);
         // The new file need not hold the case open in the old one: its first case is shown, as at the start.
-        if (moved)
-            Data1->RecordSource = QStringLiteral("CLIENT");
-        showRowOfSource();
+        showFirstCase();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.number == ErrNo::FileNotFound
                             ? QStringLiteral("Please try again, cannot locate the specified file")
@@ -106,8 +116,13 @@ void ECGTrace::NetWorkECG_Click() {
 }
 
 void ECGTrace::showFirstCase() {
-    Data1->RecordSource = QStringLiteral("CLIENT");
-    showRowOfSource();
+    const QString first = QStringLiteral("SELECT * FROM [CLIENT] ORDER BY rowid LIMIT 1");
+    CaseToOpen c = readCaseToOpen(first);
+    // The short form of the details, as at the start.
+    c.details =
+        ShortClientDetailsOfRow(*Database::open(DatabasePath, DatabaseConnect())->OpenRecordset(first));
+    showCase(c);
+    startShownCase();
 }
 
 void ECGTrace::showRowOfSource() {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -61,8 +62,9 @@ TEST_F(Relocation, MovesToTheChosenCopyAndShowsItsFirstCase) {
     EXPECT_EQ(w->CliDetails->text(), "Tibbles Moss\r\nF/N\r\nPersian\r\n 2yrs  0mths");
     EXPECT_EQ(currentCase().species, "C");
     EXPECT_EQ(currentCase().surname, "Moss");
-    EXPECT_EQ(w->SumMeasure->toPlainText(), "****Press tab key to refresh analysis");
-    // The dog limits of the case before stay until a case is opened.
+    // The case shown is analysed as by every opener; a cat leaves the dog limits of the case before.
+    EXPECT_TRUE(w->SumMeasure->toPlainText().startsWith("ANALYSIS (Feline)"))
+        << w->SumMeasure->toPlainText().toStdString();
     EXPECT_EQ(RateLimit, 160.0f);
     EXPECT_EQ(currentCase().sizeCode, "M");
 }
@@ -289,9 +291,43 @@ TEST_F(Relocation, AnOlderCopyIsUpgradedOnTheMove) {
     EXPECT_EQ(caseTableIndexes(*moved), QStringList(Schema::SurnameKeyIndex));
 }
 
+// The folder remembered is the chosen file's own, so the next start opens the file the window worked on, even
+// where a folder above it holds a database of the same name; only a file named Tavrin.db is taken.
+TEST_F(Relocation, TheFolderRememberedIsTheChosenFilesOwn) {
+    const QString keep = server.path() + "/keep";
+    QDir().mkpath(keep + "/Tavrin.db-old");
+    createDatabase(keep + "/Tavrin.db");
+    const QString inner = keep + "/Tavrin.db-old/Tavrin.db";
+    createDatabase(inner);
+    Database::open(inner)->Execute("UPDATE CLIENT SET Surname = 'Inner'");
+    relocate(inner);
+    ASSERT_EQ(dialogs->records.size(), 3) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(dialogs->records[2].icon, Dialogs::vbExclamation) << dialogs->records[2].text.toStdString();
+    EXPECT_EQ(DatabasePath, inner);
+    EXPECT_EQ(currentCase().surname, "Inner");
+    EXPECT_EQ(savedFolder(), keep + "/Tavrin.db-old/");
+    EXPECT_EQ(DbFolder, keep + "/Tavrin.db-old/");
+    // What the next start opens is the file the window works on.
+    EXPECT_EQ(QFileInfo(savedFolder() + "Tavrin.db").canonicalFilePath(),
+              QFileInfo(inner).canonicalFilePath());
+
+    // A file whose name only holds the database's name is not taken.
+    const QString named = keep + "/Tavrin.db-old.db";
+    QFile::copy(inner, named);
+    Settings::SaveSetting("Vantrel", "Paths", "DBFPath", "(old)");
+    dialogs->clear();
+    relocate(named);
+    ASSERT_FALSE(dialogs->records.isEmpty());
+    EXPECT_EQ(dialogs->records.last().text,
+              "You have failed to reset the location of 'Tavrin.db'. the previous setting remains intact.");
+    EXPECT_EQ(DatabasePath, inner);
+    EXPECT_EQ(savedFolder(), "(old)");
+}
+
 TEST(PathFromLocn, IsTheFolderBeforeTheFileNameInAnyLetterCase) {
     EXPECT_EQ(ECGTrace::PathFromLocn("/srv/vet/Tavrin.db"), "/srv/vet/");
     EXPECT_EQ(ECGTrace::PathFromLocn("/SRV/DATA/TAVRIN.DB"), "/SRV/DATA/");
+    EXPECT_EQ(ECGTrace::PathFromLocn("/keep/Tavrin.db-old/Tavrin.db"), "/keep/Tavrin.db-old/");
     try {
         ECGTrace::PathFromLocn("/srv/vet/cases.db");
         ADD_FAILURE();

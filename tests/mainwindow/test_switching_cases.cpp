@@ -14,7 +14,7 @@
 
 namespace {
 
-enum class Opener { Recent, Linked, Locator };
+enum class Opener { Recent, Linked, Locator, Network };
 
 const char* nameOf(Opener o) {
     switch (o) {
@@ -24,6 +24,8 @@ const char* nameOf(Opener o) {
         return "Linked";
     case Opener::Locator:
         return "Locator";
+    case Opener::Network:
+        return "Network";
     }
     return "";
 }
@@ -60,6 +62,11 @@ protected:
             LinkedRecNoText = "820";
             w->Hidden2_Click();
             break;
+        case Opener::Network:
+            // A copy of the database whose first case is the one to open.
+            dialogs->answerOpenFile(copyShowingFirst(caseNo));
+            w->NetWorkECG_Click();
+            break;
         case Opener::Locator:
             inLocator([caseNo](LocCli& loc) {
                 const auto found =
@@ -72,6 +79,20 @@ protected:
         }
         settle();
     }
+
+    // A copy of the database in a folder of its own whose first case is case caseNo of this one.
+    QString copyShowingFirst(int caseNo) {
+        const QString copy = server.path() + "/Tavrin.db";
+        QFile::remove(copy);
+        createDatabase(copy);
+        auto db = Database::open(copy);
+        db->Execute("DELETE FROM CLIENT");
+        db->Execute("ATTACH DATABASE ? AS here", {path});
+        db->Execute("INSERT INTO CLIENT SELECT * FROM here.CLIENT WHERE CaseNo = ?", {caseNo});
+        db->Execute("DETACH DATABASE here");
+        return copy;
+    }
+    QTemporaryDir server;
 
     // File > Open Case, with the steps run in the modal locator; a locator left open is closed.
     void inLocator(const std::function<void(LocCli&)>& steps) {
@@ -165,6 +186,38 @@ TEST_F(SwitchingCases, ACaseWithAnEmptyFieldOpensInFullThroughEveryOpener) {
             EXPECT_EQ(s.details, e.details);
             EXPECT_EQ(clientField("Analysis", 20).toString(), "ANALYSIS (Canine)\r\n");
         }
+    }
+}
+
+// Every opener that shows another case starts it afresh: its findings screens not yet visited, its boxes
+// coloured by its own analysis under its own size limits, and its measurements photographed, whatever the
+// case before had.
+TEST_F(SwitchingCases, EveryOpenerStartsTheCaseItShowsAfresh) {
+    // Normal values for a small dog; the rate is above the limit of the medium dog open before.
+    database()->Execute("UPDATE CLIENT SET [P Ht] = .3, [P Width] = 40, [P-R Intv] = 100, [R Ht] = 1.8, "
+                        "[QRS Width] = 45, [T Ht] = .3, [S-T Dep] = .1, [Q-T Intv] = 200, Rate = 170, "
+                        "[E Axis] = 70 WHERE CaseNo = 20");
+    for (Opener how : {Opener::Recent, Opener::Locator, Opener::Network}) {
+        SCOPED_TRACE(nameOf(how));
+        openCase(1, "D", "M");
+        showCaseOne();
+        w->Hidden_Click();
+        w->Photograph();
+        ASSERT_NE(shown().colours, QStringList(10, "#ffffff")); // the R height of case 1 is abnormal
+        open(how);
+        EXPECT_TRUE(dialogs->recordsOf("MsgBox").isEmpty() || how == Opener::Network)
+            << dialogs->texts().join("|").toStdString();
+        const Shown s = shown();
+        EXPECT_EQ(s.animalName, "Dot");
+        EXPECT_EQ(s.ticks, QList<bool>(4, false));
+        EXPECT_EQ(s.colours, QStringList(10, "#ffffff")) << describe(s);
+        EXPECT_EQ(s.rateLimit, 180.0f);
+        EXPECT_TRUE(s.analysis.startsWith("ANALYSIS (Canine)")) << s.analysis.toStdString();
+        EXPECT_FALSE(s.analysis.contains("Tachycardia")) << s.analysis.toStdString();
+        const auto& photo = w->snapshot().values();
+        EXPECT_EQ(photo[size_t(MeasureBox::Rate)], 170.0f);
+        EXPECT_EQ(photo[size_t(MeasureBox::RHt)], 1.8f);
+        dialogs->clear();
     }
 }
 
