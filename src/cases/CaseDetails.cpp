@@ -274,9 +274,9 @@ void CaseDetails::registerLinkItems() {
             return refusal.isEmpty() ? set(value) : refusal;
         });
     };
-    auto textOf = [](QLineEdit* box) {
-        return [box](const QString& v) {
-            box->setText(v);
+    auto textOf = [](auto* control) {
+        return [control](const QString& v) {
+            control->setText(v);
             return QString();
         };
     };
@@ -295,10 +295,7 @@ void CaseDetails::registerLinkItems() {
         });
     }
     offer(QStringLiteral("HiddenText"), textOf(HiddenText));
-    offer(QStringLiteral("AAge"), [this](const QString& v) {
-        AAge->setText(v);
-        return QString();
-    });
+    offer(QStringLiteral("AAge"), textOf(AAge));
 }
 
 QString CaseDetails::admitPoke(const QString& item, const QString& value) {
