@@ -749,6 +749,22 @@ bool CaseDetails::mayDiscardNewCase() {
     return answer == Dialogs::vbYes;
 }
 
+QString CaseDetails::pendingNewCaseName() const {
+    if (!newRowPending_)
+        return {};
+    // The placeholders Add New Record writes name nobody.
+    QStringList names;
+    if (AnName->text().trimmed() != QLatin1String("Name?"))
+        names << AnName->text().trimmed();
+    if (SSurname->text().trimmed() != QLatin1String("Surname?"))
+        names << SSurname->text().trimmed();
+    names.removeAll(QString());
+    QString name = QStringLiteral("new case number %1").arg(newCaseNo_);
+    if (!names.isEmpty())
+        name += QStringLiteral(" (") + names.join(QLatin1Char(' ')) + QLatin1Char(')');
+    return name;
+}
+
 void CaseDetails::CCancel_Click() {
     if (mayDiscardNewCase())
         Unload();

@@ -80,6 +80,12 @@ public:
     void Breed_GotFocus();
     // Add New Record has begun a case that Done has not stored yet.
     bool newCasePending() const { return newRowPending_; }
+    // The one question before the details typed for a new case are given up (Cancel, the close box, Esc,
+    // New Case chosen again): true when no case is pending or the vet agrees.
+    bool mayDiscardNewCase();
+    // The pending new case as a question names it: "new case number 3 (Fern Hart)", the number alone while
+    // no name has been typed; empty when no case is pending.
+    QString pendingNewCaseName() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,8 +116,6 @@ private:
     void beginNewRow(int16_t number);
     void returnToMainWindow(bool takeSnapshot);
     bool settleMainWindowBox();
-    // True when nothing is pending or the vet agrees to give the new case up.
-    bool mayDiscardNewCase();
 
     bool newRowPending_ = false; // Add New Record has begun a row that Done stores
     int16_t caseNoBefore_ = 0;   // the open case's number while a new one is pending

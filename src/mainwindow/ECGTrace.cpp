@@ -1,5 +1,7 @@
 #include "mainwindow/ECGTrace.h"
 
+#include "cases/CaseDetails.h"
+
 #include "cases/CaseFeatureRow.h"
 #include "cases/CaseText.h"
 #include "core/AboutForm.h"
@@ -580,8 +582,15 @@ void ECGTrace::Form_Load() {
 }
 
 void ECGTrace::Form_Unload(int& cancel) {
-    const int answer = Dialogs::MsgBox(QStringLiteral("Do you really want to exit the Vantrel?"),
-                                       Dialogs::vbYesNo | Dialogs::vbQuestion, MsgTitle);
+    QString question = QStringLiteral("Do you really want to exit the Vantrel?");
+    // The program ends without closing the case window: a new case being entered there is named.
+    if (Forms::loaded<CaseDetails>()) {
+        const QString pending = Forms::get<CaseDetails>().pendingNewCaseName();
+        if (!pending.isEmpty())
+            question += QStringLiteral(" The details typed for ") + pending +
+                        QStringLiteral(" have not been stored and will be discarded.");
+    }
+    const int answer = Dialogs::MsgBox(question, Dialogs::vbYesNo | Dialogs::vbQuestion, MsgTitle);
     if (answer == Dialogs::vbNo) {
         cancel = 1;
         return;

@@ -102,6 +102,9 @@ void ECGTrace::startShownCase() {
 void ECGTrace::NewCase_Click() {
     if (!DatabaseReady())
         return;
+    // Starting over gives up a new case being entered: only after the question its Cancel asks.
+    if (Forms::loaded<CaseDetails>() && !Forms::get<CaseDetails>().mayDiscardNewCase())
+        return;
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;

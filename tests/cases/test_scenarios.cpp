@@ -526,8 +526,9 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
     EXPECT_EQ(Settings::GetSetting("Vantrel", "LinkData", "Linked"), "0");
 }
 
-// The vet starts a case, goes back to the main window and chooses New Case again: the case window starts
-// over, and nothing of the half-entered case reaches the stored cases.
+// The vet starts a case, goes back to the main window and chooses New Case again: asked whether to discard
+// the details typed, "No" keeps them and "Yes" starts the case window over, and nothing of the half-entered
+// case reaches the stored cases.
 TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
     Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
     startProgram();
@@ -542,8 +543,22 @@ TEST_F(Scenario, NewCaseAgainWhileACaseIsHalfEnteredStartsOver) {
     first.SSpecies->setEditText("Feline");
     first.AAge->setText(" 1yrs  0mths");
 
+    const QString question = "Discard the details typed for this new case? Nothing of it has been stored.";
+    dialogs.clear();
+    dialogs.answerMsgBox(Dialogs::vbNo);
     main().NewCase->trigger();
     settle();
+    EXPECT_EQ(dialogs.texts(), QStringList(question));
+    ASSERT_EQ(&Forms::get<CaseDetails>(), &first);
+    EXPECT_TRUE(first.newCasePending());
+    EXPECT_EQ(first.SSpecies->currentText(), "Feline");
+    EXPECT_EQ(currentCase().caseNo, 3);
+
+    dialogs.clear();
+    dialogs.answerMsgBox(Dialogs::vbYes);
+    main().NewCase->trigger();
+    settle();
+    EXPECT_EQ(dialogs.texts(), QStringList(question));
     EXPECT_EQ(currentCase().caseNo, 2); // back on the case the main window shows
     CaseDetails& again = Forms::get<CaseDetails>();
     EXPECT_TRUE(again.AddNewRec->isVisible());

@@ -790,6 +790,45 @@ TEST_F(MainWindow, ExitQuestion) {
     EXPECT_TRUE(programEnded);
 }
 
+// Exit while a new case is being entered names that case in its one question, whichever way the window is
+// closed; "No" keeps everything typed, "Yes" ends the program with nothing of the new case stored.
+TEST_F(MainWindow, ExitNamesANewCaseBeingEntered) {
+    const std::pair<const char*, std::function<void(ECGTrace&)>> ways[] = {
+        {"menu", [](ECGTrace& t) { t.Exit->trigger(); }},
+        {"toolbar", [](ECGTrace& t) { t.toolbarButton("Exit")->trigger(); }},
+        {"close box", [](ECGTrace& t) { t.close(); }},
+    };
+    const QString question =
+        "Do you really want to exit the Vantrel? The details typed for new case number 2 "
+        "(Fern Hart) have not been stored and will be discarded.";
+    CaseDetails& details = beginNewCase();
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        dialogs->clear();
+        dialogs->answerMsgBox(Dialogs::vbNo);
+        way(*w);
+        settle();
+        EXPECT_EQ(dialogs->texts(), QStringList(question));
+        EXPECT_EQ(dialogs->last().buttons, Dialogs::vbYesNo);
+        EXPECT_EQ(dialogs->last().icon, Dialogs::vbQuestion);
+        EXPECT_FALSE(programEnded);
+        ASSERT_TRUE(Forms::loaded<CaseDetails>());
+        EXPECT_TRUE(details.newCasePending());
+        EXPECT_EQ(details.SSurname->text(), "Hart");
+    }
+    // Placeholders name nothing: the number alone.
+    details.SSurname->setText("Surname?");
+    details.AnName->setText("Name?");
+    dialogs->clear();
+    dialogs->answerMsgBox(Dialogs::vbYes);
+    w->close();
+    EXPECT_EQ(dialogs->texts(),
+              QStringList("Do you really want to exit the Vantrel? The details typed for new "
+                          "case number 2 have not been stored and will be discarded."));
+    EXPECT_TRUE(programEnded);
+    EXPECT_EQ(clientRowCount(*database()), 1);
+}
+
 TEST_F(MainWindow, ExitInNormalModeLeavesTheLinkSettingAlone) {
     LinkedMode = "0";
     dialogs->answerMsgBox(Dialogs::vbYes);

@@ -172,6 +172,48 @@ TEST_F(OpeningCases, NewCaseShowsTheCaseWindowWithItsFieldsHidden) {
     EXPECT_EQ(w->SumMeasure->toPlainText(), "****Press tab key to refresh analysis");
 }
 
+// New Case chosen again while a new case is being entered gives the typed details up only after the question
+// Cancel asks, whichever way it is chosen: "No" leaves the case window as it was, "Yes" starts over.
+TEST_F(OpeningCases, NewCaseAgainAsksBeforeTheDetailsTypedAreDiscarded) {
+    const std::pair<const char*, std::function<void(ECGTrace&)>> ways[] = {
+        {"menu", [](ECGTrace& t) { t.NewCase->trigger(); }},
+        {"toolbar", [](ECGTrace& t) { t.toolbarButton("New")->trigger(); }},
+        {"hidden button", [](ECGTrace& t) { t.Hidden1->click(); }},
+    };
+    const QString question = "Discard the details typed for this new case? Nothing of it has been stored.";
+    LinkedMode = "0";
+    for (const auto& [name, way] : ways) {
+        SCOPED_TRACE(name);
+        CaseDetails& details = beginNewCase();
+        ASSERT_EQ(currentCase().caseNo, 14);
+        dialogs->clear();
+        dialogs->answerMsgBox(Dialogs::vbNo);
+        way(*w);
+        settle();
+        EXPECT_EQ(dialogs->texts(), QStringList(question));
+        EXPECT_EQ(dialogs->last().icon, Dialogs::vbQuestion);
+        ASSERT_TRUE(Forms::loaded<CaseDetails>());
+        ASSERT_EQ(&Forms::get<CaseDetails>(), &details);
+        EXPECT_TRUE(details.newCasePending());
+        EXPECT_EQ(details.SSurname->text(), "Hart");
+        EXPECT_EQ(details.AnName->text(), "Fern");
+        EXPECT_EQ(currentCase().caseNo, 14);
+
+        dialogs->clear();
+        dialogs->answerMsgBox(Dialogs::vbYes);
+        way(*w);
+        settle();
+        EXPECT_EQ(dialogs->texts(), QStringList(question));
+        ASSERT_TRUE(Forms::loaded<CaseDetails>());
+        CaseDetails& again = Forms::get<CaseDetails>();
+        EXPECT_FALSE(again.newCasePending());
+        EXPECT_TRUE(again.AddNewRec->isVisible());
+        EXPECT_FALSE(again.SSurname->isVisible());
+        EXPECT_EQ(currentCase().caseNo, 1); // back on the case the main window shows
+        EXPECT_EQ(clientRowCount(*database()), 3);
+    }
+}
+
 TEST_F(OpeningCases, NewCaseInLinkModeOnePressesAddNewRecord) {
     LinkedMode = "1";
     w->NewCase_Click();
