@@ -703,9 +703,18 @@ void CaseDetails::UUpdate_Click() {
         }
         if (SSpecies->currentText() == QLatin1String("Feline"))
             rs->SetField(QStringLiteral("Size"), QString(""));
-        Data1->UpdateRecord(); // the bound surname, telephone and animal name go with the row
+        // Every entry of the window, not only those changed here: once the vet has chosen to store these
+        // details over another computer's change, what the window shows is what the row holds.
+        rs->SetField(QStringLiteral("Surname"), SSurname->text());
+        rs->SetField(QStringLiteral("Telephone"), TelNo->text());
+        rs->SetField(QStringLiteral("AnimalName"), AnName->text());
+        Data1->UpdateRecord();
     } catch (const AppError& e) {
-        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        Dialogs::MsgBox(updateFailureText(e),
+                        e.number == ErrNo::RecordChanged || e.number == DbErrNo::RecordDeleted
+                            ? Dialogs::vbExclamation
+                            : Dialogs::vbCritical,
+                        MsgTitle);
         return;
     }
 
@@ -719,6 +728,17 @@ void CaseDetails::UUpdate_Click() {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
     returnToMainWindow(/*takeSnapshot=*/false);
+}
+
+// Another computer's change or deletion of the case said with the case's name and what the vet can do; other
+// failures as the engine words them.
+QString CaseDetails::updateFailureText(const AppError& e) const {
+    const QString edited = CaseInWords(currentCase().caseNo, currentCase().animalName, currentCase().surname);
+    if (e.number == DbErrNo::RecordDeleted)
+        return CaseDeletedElsewhereText(edited);
+    if (e.number == ErrNo::RecordChanged)
+        return CaseChangedElsewhereText(edited);
+    return e.description;
 }
 
 // The analysis of the case now shown, a snapshot of a new case, then back to the Analysis tab.
@@ -753,16 +773,11 @@ QString CaseDetails::pendingNewCaseName() const {
     if (!newRowPending_)
         return {};
     // The placeholders Add New Record writes name nobody.
-    QStringList names;
-    if (AnName->text().trimmed() != QLatin1String("Name?"))
-        names << AnName->text().trimmed();
-    if (SSurname->text().trimmed() != QLatin1String("Surname?"))
-        names << SSurname->text().trimmed();
-    names.removeAll(QString());
-    QString name = QStringLiteral("new case number %1").arg(newCaseNo_);
-    if (!names.isEmpty())
-        name += QStringLiteral(" (") + names.join(QLatin1Char(' ')) + QLatin1Char(')');
-    return name;
+    const auto typed = [](const QLineEdit* box, const char* placeholder) {
+        return box->text() == QLatin1String(placeholder) ? QString() : box->text();
+    };
+    return QStringLiteral("new ") +
+           CaseInWords(newCaseNo_, typed(AnName, "Name?"), typed(SSurname, "Surname?"));
 }
 
 void CaseDetails::CCancel_Click() {

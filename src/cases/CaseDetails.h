@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 
+struct AppError;
 class DataControl;
 class QComboBox;
 class QLineEdit;
@@ -83,8 +84,8 @@ public:
     // The one question before the details typed for a new case are given up (Cancel, the close box, Esc,
     // New Case chosen again): true when no case is pending or the vet agrees.
     bool mayDiscardNewCase();
-    // The pending new case as a question names it: "new case number 3 (Fern Hart)", the number alone while
-    // no name has been typed; empty when no case is pending.
+    // The pending new case as a question names it: "new case 3 (Fern Hart)", the number alone while no name
+    // has been typed; empty when no case is pending.
     QString pendingNewCaseName() const;
 
 protected:
@@ -115,6 +116,7 @@ private:
     void showCaseNumber(int16_t number);
     void beginNewRow(int16_t number);
     void returnToMainWindow(bool takeSnapshot);
+    QString updateFailureText(const AppError& e) const;
     bool settleMainWindowBox();
 
     bool newRowPending_ = false; // Add New Record has begun a row that Done stores

@@ -113,6 +113,34 @@ QString ShownCaseNames(const QString& animalName, const QString& surname) {
     return PlainTextLine(animalName) + QLatin1Char(' ') + PlainTextLine(surname);
 }
 
+QString CaseInWords(int caseNo, const QString& animalName, const QString& surname) {
+    const QString names = ShownCaseNames(animalName, surname).trimmed();
+    const QString number = QStringLiteral("case %1").arg(caseNo);
+    return names.isEmpty() ? number : number + QStringLiteral(" (") + names + QLatin1Char(')');
+}
+
+// A sentence that begins with the case as CaseInWords names it.
+static QString sentenceAbout(const QString& caseInWords, const QString& rest) {
+    QString text = caseInWords + rest;
+    text[0] = text[0].toUpper();
+    return text;
+}
+
+QString CaseDeletedElsewhereText(const QString& caseInWords) {
+    return sentenceAbout(caseInWords,
+                         QStringLiteral(" has been deleted on another computer, so what is entered "
+                                        "for it cannot be stored. Choose another case with File > "
+                                        "Open Case."));
+}
+
+QString CaseChangedElsewhereText(const QString& caseInWords) {
+    return sentenceAbout(
+        caseInWords,
+        QStringLiteral(" was changed on another computer after this window read it. Press Update "
+                       "again to store the details shown here over the other computer's, or "
+                       "close the window to keep the other computer's."));
+}
+
 QString StoredRecentCaption(const QString& stored) {
     return PlainTextLine(stored, RecentCaseCaption(MaxCaseNo, {}, {}).size() + 2 * PlainTextLineLength);
 }

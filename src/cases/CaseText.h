@@ -48,6 +48,14 @@ QString CaseRecordSource(int16_t caseNo);
 // "Rex Smith": the animal name and surname as a list line or a title shows them, each one plain line of
 // bounded length.
 QString ShownCaseNames(const QString& animalName, const QString& surname);
+// "case 12 (Rex Smith)", as a message names a case; the number alone while neither name is known.
+QString CaseInWords(int caseNo, const QString& animalName, const QString& surname);
+// What leaving a measurement or storing the details says when the case's row has gone meanwhile: deleted on
+// another computer sharing the database. The case as CaseInWords names it.
+QString CaseDeletedElsewhereText(const QString& caseInWords);
+// What the case window's Update says when another computer changed the case after the window read it: the
+// row stays in edit, so Update again stores the window's details over that change.
+QString CaseChangedElsewhereText(const QString& caseInWords);
 // "Case# 12, Rex Smith".
 QString RecentCaseCaption(int16_t caseNo, const QString& animalName, const QString& surname);
 // A recent-case caption read back from the settings file, as the menu shows it: one plain line no longer than

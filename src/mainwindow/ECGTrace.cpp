@@ -867,6 +867,11 @@ void ECGTrace::PhotoCompare() {
     });
 }
 
+QString ECGTrace::openCaseInWords() const {
+    const OpenCase& open = currentCase();
+    return CaseInWords(open.id().caseNo.value_or(open.caseNo), open.animalName, open.surname);
+}
+
 void ECGTrace::caseRowShown() {
     heldBox_ = -1;
     settledTexts_ = measureTexts();
@@ -972,7 +977,10 @@ void ECGTrace::AnalyseMeas() {
             analyseAndStore();
     } catch (const AppError& e) {
         unsetCursor();
-        Dialogs::MsgBox(e.description, Dialogs::vbInformation, MsgTitle);
+        if (e.number == DbErrNo::RecordDeleted)
+            Dialogs::MsgBox(CaseDeletedElsewhereText(openCaseInWords()), Dialogs::vbExclamation, MsgTitle);
+        else
+            Dialogs::MsgBox(e.description, Dialogs::vbInformation, MsgTitle);
     }
     unsetCursor();
     // The stored row shows its numbers again in their stored form (".5" for "0.5"): that is what was settled.

@@ -283,6 +283,8 @@ private:
     static Recordset& currentRow(DataControl& data);
     // The open case counts as changed since its last differential.
     void markCaseModified();
+    // The case the row control stands on, as a message names it.
+    QString openCaseInWords() const;
     // A write made while the open case is being left: a row another computer has deleted meanwhile has
     // nothing left to store, and the vet must still be able to go on to another case.
     void writeWhileLeaving(const std::function<void()>& write);

@@ -2,6 +2,7 @@
 // edit path.
 #include "CaseFixture.h"
 #include "cases/CaseDetails.h"
+#include "common/OtherComputer.h"
 #include "core/Helpers.h"
 #include "core/OpenCase.h"
 
@@ -696,6 +697,49 @@ TEST_F(EditTest, EscLeavesTheWindowAsItsCloseBoxDoes) {
     EXPECT_EQ(dialogs.texts(), QStringList(question));
     EXPECT_FALSE(Forms::loaded<CaseDetails>());
     EXPECT_EQ(caseCount(), 2);
+}
+
+// Another computer changes the case while its details are being edited: Update says which case and that
+// pressing it again stores the details shown over the other computer's, which the second press does, every
+// field of the window included. A case deleted there is said to be deleted, and nothing is stored.
+TEST_F(EditTest, UpdateAfterAnotherComputerChangedTheCaseSaysWhichAndStoresOnTheSecondPress) {
+    addCase(5, "Brown", "Lady", "Collie");
+    currentCase().caseNo = 5;
+    currentCase().animalName = "Lady";
+    currentCase().surname = "Brown";
+    CaseDetails& w = openForEdit(5);
+    OtherComputer(DatabasePath)
+        .exec("UPDATE CLIENT SET Breed = 'Beagle', Telephone = '999' WHERE CaseNo = 5");
+    w.SSurname->setText("Browne");
+    w.UUpdate_Click();
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList("Case 5 (Lady Brown) was changed on another computer after this window read it. Press "
+                    "Update again to store the details shown here over the other computer's, or close "
+                    "the window to keep the other computer's."));
+    EXPECT_EQ(dialogs.last().icon, Dialogs::vbExclamation);
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(field(5, "Surname").toString(), "Brown");
+    EXPECT_EQ(field(5, "Breed").toString(), "Beagle");
+
+    dialogs.clear();
+    w.UUpdate_Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(field(5, "Surname").toString(), "Browne");
+    EXPECT_EQ(field(5, "Breed").toString(), "Collie");
+    EXPECT_EQ(field(5, "Telephone").toString(), "555");
+
+    CaseDetails& again = openForEdit(5);
+    OtherComputer(DatabasePath).exec("DELETE FROM CLIENT WHERE CaseNo = 5");
+    dialogs.clear();
+    again.UUpdate_Click();
+    EXPECT_EQ(dialogs.texts(),
+              QStringList("Case 5 (Lady Browne) has been deleted on another computer, so what "
+                          "is entered for it cannot be stored. Choose another case with File > "
+                          "Open Case."));
+    EXPECT_EQ(dialogs.last().icon, Dialogs::vbExclamation);
+    EXPECT_EQ(caseCount(), 1);
 }
 
 TEST_F(EditTest, UpdateOfADogWithoutSizeIsRefused) {

@@ -799,7 +799,7 @@ TEST_F(MainWindow, ExitNamesANewCaseBeingEntered) {
         {"close box", [](ECGTrace& t) { t.close(); }},
     };
     const QString question =
-        "Do you really want to exit the Vantrel? The details typed for new case number 2 "
+        "Do you really want to exit the Vantrel? The details typed for new case 2 "
         "(Fern Hart) have not been stored and will be discarded.";
     CaseDetails& details = beginNewCase();
     for (const auto& [name, way] : ways) {
@@ -824,7 +824,7 @@ TEST_F(MainWindow, ExitNamesANewCaseBeingEntered) {
     w->close();
     EXPECT_EQ(dialogs->texts(),
               QStringList("Do you really want to exit the Vantrel? The details typed for new "
-                          "case number 2 have not been stored and will be discarded."));
+                          "case 2 have not been stored and will be discarded."));
     EXPECT_TRUE(programEnded);
     EXPECT_EQ(clientRowCount(*database()), 1);
 }

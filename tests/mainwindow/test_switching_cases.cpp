@@ -8,6 +8,7 @@
 #include "cases/CaseDetails.h"
 #include "cases/LocCli.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QTimer>
@@ -388,6 +389,41 @@ TEST_F(SwitchingCases, TheOpenCaseDeletedByAnotherComputerCanBeLeftByEveryOpener
         EXPECT_EQ(dialogs->texts(), QStringList());
         l.check();
         Forms::unload<CaseDetails>();
+    }
+}
+
+// Another computer deletes the open case while a measurement is being typed: leaving the box, by Tab or by a
+// command that first settles it, says in one message that the case was deleted there and to open another.
+TEST_F(SwitchingCases, AMeasurementLeftOnACaseDeletedElsewhereSaysSo) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Tab", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+        {"command", [this] { w->settleMeasurementBox(); }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        // The example case's measurements, so that every other box can be left.
+        QStringList measures;
+        for (const QString& field : measureClientFields())
+            measures << "[" + field + "]";
+        database()->Execute("INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Size, " +
+                            measures.join(", ") + ") SELECT 30, 'Gone', 'Bo', 'D', 'M', " +
+                            measures.join(", ") + " FROM CLIENT WHERE CaseNo = 1");
+        openCase(30, "D", "M");
+        currentCase().surname = "Gone";
+        currentCase().animalName = "Bo";
+        focus(w->RHtTx);
+        w->RHtTx->selectAll();
+        QTest::keyClicks(w->RHtTx, "1.5");
+        OtherComputer(path).exec("DELETE FROM CLIENT WHERE CaseNo = 30");
+        dialogs->clear();
+        leave();
+        settle();
+        EXPECT_EQ(
+            dialogs->texts(),
+            QStringList("Case 30 (Bo Gone) has been deleted on another computer, so what is entered for it "
+                        "cannot be stored. Choose another case with File > Open Case."));
+        EXPECT_EQ(dialogs->last().icon, Dialogs::vbExclamation);
+        focus(w->SumMeasure);
     }
 }
 
