@@ -372,6 +372,45 @@ bool Generator::refuseForAnotherCase() {
     return true;
 }
 
+// Only a row found missing counts: a database that cannot be read just now is no deletion, and the
+// command's own error says what is wrong.
+bool Generator::caseDeleted() const {
+    try {
+        const std::shared_ptr<Database> d = Database::open(database_, DatabaseConnect());
+        return !d->OpenRecordset(QStringLiteral("SELECT [CaseNo] FROM [CLIENT] WHERE [CaseNo] = ?"),
+                                 {int(caseNo_)})
+                    ->hasCurrent();
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+QString Generator::deletedCaseText() const {
+    // The open case cannot be deleted on this computer; a case left since may have been.
+    return caseCaption_ +
+           (belongsToOpenCase() ? QStringLiteral(" was deleted on another computer sharing this database")
+                                : QStringLiteral(" has been deleted")) +
+           QStringLiteral(", so its differential is not stored.");
+}
+
+// Nothing of a deleted case stands in the window, and only Done (or Return) is left to press.
+void Generator::sayCaseDeleted() {
+    clearGraphs();
+    GraphsMade = 0;
+    Info->setText(deletedCaseText());
+    QPushButton* leave = Done->isHidden() ? RReturn : Done;
+    Dialogs::MsgBox(deletedCaseText() + QLatin1Char(' ') + clickUpon(leave) +
+                        QStringLiteral(" to close this window."),
+                    Dialogs::vbCritical, MsgTitle);
+}
+
+bool Generator::refuseForDeletedCase() {
+    if (!caseDeleted())
+        return false;
+    sayCaseDeleted();
+    return true;
+}
+
 Recordset& Generator::caseRow() {
     Recordset* rs = Data3->recordset();
     if (!rs)
@@ -382,7 +421,7 @@ Recordset& Generator::caseRow() {
 // --- Run ---------------------------------------------------------------------------------------------
 
 void Generator::Run_Click() {
-    if (refuseForAnotherCase())
+    if (refuseForAnotherCase() || refuseForDeletedCase())
         return;
     // The run scores the stored case: a measurement changed in the main window but not yet left is settled
     // first, as Generate Diff Dx settles it.
@@ -425,7 +464,11 @@ void Generator::Run_Click() {
             // asks the vet to wait.
             Info->setText(RunStoppedText);
             Gauge2->setValue(0);
-            Dialogs::MsgBox(RunStoppedText + QLatin1Char(' ') + e.description, Dialogs::vbCritical, MsgTitle);
+            if (caseDeleted())
+                sayCaseDeleted();
+            else
+                Dialogs::MsgBox(RunStoppedText + QLatin1Char(' ') + e.description, Dialogs::vbCritical,
+                                MsgTitle);
             return;
         }
     }
@@ -494,6 +537,10 @@ void Generator::Graph_Click() {
         GraphsMade = 1;
     } catch (const AppError& e) {
         // No graph stands that is not stored with the case.
+        if (caseDeleted()) {
+            sayCaseDeleted();
+            return;
+        }
         nothingDrawn();
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
@@ -559,6 +606,9 @@ bool Generator::AskAndDrawDifferential() {
             Dialogs::vbInformation, MsgTitle);
         N = DiseasesAvailable;
     }
+    // The case may have been deleted on another computer while the prompt was open: nothing of it is drawn.
+    if (caseDeleted())
+        throw AppError(ErrNo::NoCurrentRecord);
     if (N >= 35)
         GraphECG->setManyPoints(true);
 
@@ -653,6 +703,11 @@ void Generator::StoreDiffDx() {
 // --- Done and review ----------------------------------------------------------------------------------
 
 void Generator::Done_Click() {
+    // A case deleted on another computer has nothing left to store: Done still closes the window.
+    if (caseDeleted()) {
+        leaveDeletedCase();
+        return;
+    }
     if (AnalysisRun == 0) {
         Dialogs::MsgBox(
             QStringLiteral("You must run and graph at least one differential before you can Close "
@@ -677,18 +732,31 @@ void Generator::Done_Click() {
             r.SetField(QStringLiteral("FilterName"), DiagnosisFilterName);
         });
     } catch (const AppError& e) {
-        Dialogs::MsgBox(Str(e.number) + QStringLiteral(", ") + e.description, Dialogs::vbInformation,
-                        MsgTitle);
+        if (caseDeleted())
+            leaveDeletedCase();
+        else
+            Dialogs::MsgBox(Str(e.number) + QStringLiteral(", ") + e.description, Dialogs::vbInformation,
+                            MsgTitle);
         return;
     }
+    leaveToMainWindow();
+}
+
+// Done's end: the window goes and the main window comes forward.
+void Generator::leaveToMainWindow() {
     AnalysisRun = 0;
     GraphsMade = 0;
     Unload();
     backToMainWindow();
 }
 
+void Generator::leaveDeletedCase() {
+    Dialogs::MsgBox(deletedCaseText(), Dialogs::vbInformation, MsgTitle);
+    leaveToMainWindow();
+}
+
 void Generator::DrawGraphs_Click() {
-    if (refuseForAnotherCase())
+    if (refuseForAnotherCase() || refuseForDeletedCase())
         return;
     try {
         Recordset& rs = caseRow();
@@ -699,7 +767,10 @@ void Generator::DrawGraphs_Click() {
         restoreView(rs, viewRow(0));
         GraphsMade = 1;
     } catch (const AppError& e) {
-        if (e.number == ErrNo::InvalidUseOfNull)
+        // A row deleted meanwhile reads as empty fields: that is no differential never made.
+        if (caseDeleted())
+            sayCaseDeleted();
+        else if (e.number == ErrNo::InvalidUseOfNull)
             Dialogs::MsgBox(
                 QStringLiteral("You cannot review stored differentials if you ") +
                     QStringLiteral("have never generated them! Please return to the main screen ") +
@@ -835,7 +906,7 @@ void Generator::Preview_Click() {
                         Dialogs::vbCritical, MsgTitle);
         return;
     }
-    if (refuseForAnotherCase())
+    if (refuseForAnotherCase() || refuseForDeletedCase())
         return;
     // A measurement changed in the main window but not yet left is settled first, so the report shows
     // what the case now records.
@@ -846,7 +917,10 @@ void Generator::Preview_Click() {
         Forms::unload<frmReportMain>();
         Forms::get<frmReportMain>().Show();
     } catch (const AppError& e) {
-        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        if (caseDeleted())
+            sayCaseDeleted();
+        else
+            Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
 }
 

@@ -173,6 +173,13 @@ private:
     static void restartMainWindowBlink();
 
     bool refuseForAnotherCase();
+    // Another computer may delete the case while the window is open.
+    bool caseDeleted() const;
+    QString deletedCaseText() const;
+    void sayCaseDeleted();
+    bool refuseForDeletedCase();
+    void leaveDeletedCase();
+    void leaveToMainWindow();
     Database& diagnosisDb();
 
     QWidget* client_ = nullptr;

@@ -617,6 +617,78 @@ TEST_F(GeneratorTest, ARunStoppedByTheDatabaseKeepsTheLastAnalysis) {
               QStringList({"Sinus Tachycardia", "Atrial Fibrillation"}));
 }
 
+// Dialogs whose number prompt lets another computer act while it is open.
+class DialogsWithPromptHook : public FakeDialogs {
+public:
+    std::function<void()> whilePromptIsOpen;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                     int helpTopic) override {
+        if (whilePromptIsOpen)
+            std::exchange(whilePromptIsOpen, nullptr)();
+        return FakeDialogs::inputBox(prompt, title, defaultText, helpTopic);
+    }
+};
+
+// Another computer deletes the case while its differential is open here: every command says so, nothing
+// of the case is drawn or stored, and Done closes the window.
+TEST_F(GeneratorTest, ACaseDeletedOnAnotherComputerIsSaidByEveryCommandAndDoneCloses) {
+    const QString deleted = "Case# 1 Rex Example was deleted on another computer sharing this database, so "
+                            "its differential is not stored.";
+    const QString refusal = deleted + " Click upon 'Done' to close this window.";
+    struct Case {
+        const char* command;
+        bool deletedAtThePrompt; // else deleted before the command
+        QString message;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"Graph", true, refusal, false},    {"Graph", false, refusal, false},
+        {"Run", false, refusal, false},     {"DrawGraphs", false, refusal, false},
+        {"Preview", false, refusal, false}, {"Done", false, deleted, true},
+        {"RReturn", false, {}, true},
+    };
+    flagDog();
+    database->Execute("CREATE TABLE KeptCase AS SELECT * FROM CLIENT WHERE CaseNo = 1");
+    for (const Case& c : cases) {
+        const std::string where = std::string(c.command) + (c.deletedAtThePrompt ? " at the prompt" : "");
+        database->Execute("INSERT OR REPLACE INTO CLIENT SELECT * FROM KeptCase"); // the case as it was
+        Generator& g = openGenerator();
+        runWith(g, 0, "5");
+        ASSERT_EQ(g.GraphsMade, 1) << where;
+        dialogs.reset(); // the one installed last answers
+        auto hooked = std::make_unique<DialogsWithPromptHook>();
+        DialogsWithPromptHook* prompt = hooked.get();
+        dialogs = std::move(hooked);
+        OtherComputer other(path);
+        const auto deleteTheCase = [&other] { other.exec("DELETE FROM CLIENT WHERE CaseNo = 1"); };
+        if (c.deletedAtThePrompt)
+            prompt->whilePromptIsOpen = deleteTheCase;
+        else
+            deleteTheCase();
+
+        chooseFilter(0);
+        dialogs->answerInput("5");
+        g.findChild<QPushButton*>(c.command)->click();
+        EXPECT_EQ(msgTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message}) << where;
+        EXPECT_EQ(Forms::loaded<Generator>(), !c.closes) << where;
+        if (!c.closes) {
+            EXPECT_EQ(g.GraphsMade, 0) << where;
+            for (int view : {0, 1, 2, 3})
+                EXPECT_TRUE(g.graphOf(view)->drawnValues().isEmpty()) << where;
+            EXPECT_EQ(g.Info->text(), deleted) << where;
+            EXPECT_FALSE(Forms::loaded<frmReportMain>()) << where;
+            // Then Done leaves.
+            dialogs->clear();
+            g.Done->click();
+            EXPECT_EQ(msgTexts(), QStringList{deleted}) << where;
+            EXPECT_FALSE(Forms::loaded<Generator>()) << where;
+        }
+        auto rows = database->OpenRecordset("SELECT COUNT(*) FROM CLIENT WHERE CaseNo = 1");
+        EXPECT_EQ(rows->Field(0).toInt(), 0) << where << ": nothing of the case is stored again";
+        Forms::unloadAll();
+    }
+}
+
 TEST_F(GeneratorTest, TheViewMenuShowsOneViewAtATime) {
     Generator& g = openGenerator();
     g.ECGDiffMenu->trigger();
