@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     // Idle between windows: the main program may ask for another at any time, and ends this one by closing
     // its input.
     Application::setQuitOnLastWindowClosed(false);
-    BrowserRequestReader requests(STDIN_FILENO);
+    BrowserRequestReader requests(STDIN_FILENO, STDOUT_FILENO);
     QObject::connect(&requests, &BrowserRequestReader::requested,
                      [](const BrowserRequest& request) { openBrowserFor(request); });
     QObject::connect(&requests, &BrowserRequestReader::ended, [] {

@@ -5,8 +5,9 @@
 #include <cerrno>
 #include <unistd.h>
 
-BrowserRequestReader::BrowserRequestReader(int fd, QObject* parent)
-    : QObject(parent), fd_(fd), notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
+BrowserRequestReader::BrowserRequestReader(int fd, int answerFd, QObject* parent)
+    : QObject(parent), fd_(fd), answerFd_(answerFd),
+      notifier_(new QSocketNotifier(fd, QSocketNotifier::Read, this)) {
     connect(notifier_, &QSocketNotifier::activated, this, &BrowserRequestReader::readAvailable);
 }
 
@@ -25,7 +26,22 @@ void BrowserRequestReader::readAvailable() {
     while ((end = pending_.indexOf('\n')) >= 0) {
         const QByteArray line = pending_.left(end);
         pending_.remove(0, end + 1);
-        if (const std::optional<BrowserRequest> request = decodeBrowserRequest(line))
+        if (const std::optional<BrowserRequest> request = decodeBrowserRequest(line)) {
             emit requested(*request);
+            acknowledge();
+        }
+    }
+}
+
+void BrowserRequestReader::acknowledge() {
+    const QByteArray line = browserAcknowledgement();
+    qsizetype written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(answerFd_, line.constData() + written, size_t(line.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return; // the main program has gone; its input's end follows
+        written += n;
     }
 }

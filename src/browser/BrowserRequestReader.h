@@ -7,11 +7,13 @@
 class QSocketNotifier;
 
 // Reads the main program's requests, one a line, from a file descriptor (the browser program's standard
-// input) as they arrive; lines that are no request are passed over.
+// input) as they arrive; lines that are no request are passed over. Once the handler of a request has
+// returned (its window is open), the acknowledgement line goes to the answer descriptor (the standard
+// output), which the main program waits for.
 class BrowserRequestReader : public QObject {
     Q_OBJECT
 public:
-    explicit BrowserRequestReader(int fd, QObject* parent = nullptr);
+    BrowserRequestReader(int fd, int answerFd, QObject* parent = nullptr);
 
 signals:
     void requested(const BrowserRequest& request);
@@ -20,7 +22,9 @@ signals:
 
 private:
     void readAvailable();
+    void acknowledge();
     int fd_;
+    int answerFd_;
     QSocketNotifier* notifier_;
     QByteArray pending_;
 };

@@ -4,8 +4,19 @@
 #include "platform/BrowserProcess.h"
 #include "platform/Dialogs.h"
 
+namespace {
+
+void reportBrowserFailure(const QString& reason) {
+    Dialogs::MsgBox(QStringLiteral("The browser could not be started: ") + reason, Dialogs::vbCritical,
+                    MsgTitle);
+}
+
+} // namespace
+
 void openLocalWeb() {
-    if (!BrowserProcess::open({AppFolder + LocalWebPageName, AppFolder, HelpFilePath}))
-        Dialogs::MsgBox(QStringLiteral("The browser could not be started: ") + BrowserProcess::program(),
-                        Dialogs::vbCritical, MsgTitle);
+    // A program that cannot be started is said at once; one that fails after its start, when it does.
+    const QString refused =
+        BrowserProcess::open({AppFolder + LocalWebPageName, AppFolder, HelpFilePath}, reportBrowserFailure);
+    if (!refused.isEmpty())
+        reportBrowserFailure(refused);
 }

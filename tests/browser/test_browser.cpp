@@ -269,9 +269,10 @@ TEST_F(BrowserTest, ToolbarHasItsButtonsInOrderWithTheirTips) {
 // The main program's requests arrive on the browser program's input as they come, in pieces or several at
 // once; each opens a window in its own program folder, and the input's end is noticed.
 TEST_F(BrowserTest, RequestsOnTheInputOpenWindowsUntilItEnds) {
-    int fds[2];
+    int fds[2], answers[2];
     ASSERT_EQ(pipe(fds), 0);
-    BrowserRequestReader reader(fds[0]);
+    ASSERT_EQ(pipe(answers), 0);
+    BrowserRequestReader reader(fds[0], answers[1]);
     QSignalSpy ended(&reader, &BrowserRequestReader::ended);
     QObject::connect(&reader, &BrowserRequestReader::requested,
                      [this](const BrowserRequest& r) { opened.append(openBrowserFor(r)); });
@@ -285,6 +286,11 @@ TEST_F(BrowserTest, RequestsOnTheInputOpenWindowsUntilItEnds) {
         QTest::qWait(50);
     }
     ASSERT_TRUE(QTest::qWaitFor([this] { return opened.size() == 2; }, 5000));
+    // Each window, once open, is acknowledged; the line that is no request is not.
+    char answered[64] = {};
+    const ssize_t n = read(answers[0], answered, sizeof answered - 1);
+    EXPECT_EQ(QByteArray(answered, int(std::max<ssize_t>(n, 0))), "opened\nopened\n");
+    EXPECT_TRUE(opened[0]->isVisible());
     EXPECT_TRUE(settled(opened[0], "Second Page"));
     EXPECT_TRUE(
         settled(opened[1], "Local Reference")); // the relative address is taken from the request's folder
@@ -293,6 +299,8 @@ TEST_F(BrowserTest, RequestsOnTheInputOpenWindowsUntilItEnds) {
     close(fds[1]);
     EXPECT_TRUE(ended.wait(5000));
     close(fds[0]);
+    close(answers[0]);
+    close(answers[1]);
 }
 
 TEST(BrowserLayout, SizesFollowTheWindowAndNeverGoBelowZero) {

@@ -1,6 +1,8 @@
 #pragma once
 // A stand-in for the browser program: a script in a temporary folder that notes each start and keeps every
-// line it is sent, so tests see what the main program asked of the browser without loading a web engine.
+// line it is sent, acknowledging each as the browser program does once its window is open, so tests see what
+// the main program asked of the browser without loading a web engine. Given a script body, it runs that
+// instead after noting the start: a browser program that fails.
 #include "platform/BrowserProcess.h"
 
 #include <QFile>
@@ -9,10 +11,13 @@
 
 class FakeBrowserProgram {
 public:
-    FakeBrowserProgram() {
+    explicit FakeBrowserProgram(const char* body = "while IFS= read -r line; do\n"
+                                                   "  printf '%s\\n' \"$line\" >> \"$0.requests\"\n"
+                                                   "  echo opened\n"
+                                                   "done\n") {
         QFile script(path());
         if (script.open(QIODevice::WriteOnly))
-            script.write("#!/bin/sh\necho started >> \"$0.starts\"\nexec cat >> \"$0.requests\"\n");
+            script.write(QByteArray("#!/bin/sh\necho started >> \"$0.starts\"\n") + body);
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         BrowserProcess::setProgram(path());

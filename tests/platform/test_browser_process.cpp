@@ -26,8 +26,8 @@ TEST(BrowserRequest, EachRequestIsOneLineThatGivesBackItsTexts) {
 TEST(BrowserProcess, StartsTheProgramOnceAndHandsItEveryRequest) {
     FakeBrowserProgram browser;
     const BrowserRequest first{"/srv/a.htm", "/srv/", "/srv/help.html"}, second{"b.htm", "/srv/", ""};
-    ASSERT_TRUE(BrowserProcess::open(first));
-    ASSERT_TRUE(BrowserProcess::open(second));
+    ASSERT_EQ(BrowserProcess::open(first, {}), "");
+    ASSERT_EQ(BrowserProcess::open(second, {}), "");
     const QList<BrowserRequest> received = browser.requests(2);
     ASSERT_EQ(received.size(), 2);
     EXPECT_TRUE(received[0] == first);
@@ -35,15 +35,17 @@ TEST(BrowserProcess, StartsTheProgramOnceAndHandsItEveryRequest) {
     EXPECT_EQ(browser.starts(), 1);
 
     // Once it has ended, the next request starts it again.
+    EXPECT_TRUE(QTest::qWaitFor([] { return BrowserProcess::awaitedAcknowledgements() == 0; }, 5000));
     EXPECT_TRUE(BrowserProcess::end());
-    ASSERT_TRUE(BrowserProcess::open(first));
+    ASSERT_EQ(BrowserProcess::open(first, {}), "");
     EXPECT_EQ(browser.requests(3).size(), 3);
     EXPECT_EQ(browser.starts(), 2);
 }
 
 TEST(BrowserProcess, AProgramThatCannotStartIsReported) {
     BrowserProcess::setProgram("/nonexistent/vantrel-browser");
-    EXPECT_FALSE(BrowserProcess::open({"a.htm", "/srv/", ""}));
+    EXPECT_EQ(BrowserProcess::open({"a.htm", "/srv/", ""}, {}),
+              "the browser program /nonexistent/vantrel-browser is missing. Please reinstall Vantrel Vet.");
     BrowserProcess::setProgram({});
     EXPECT_TRUE(BrowserProcess::program().endsWith("/vantrel-browser"));
 }
