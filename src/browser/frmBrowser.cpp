@@ -4,6 +4,7 @@
 #include "platform/BrowserProcess.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
+#include "platform/PlainTextLabel.h"
 #include "platform/Timer.h"
 
 #include <QAction>
@@ -11,14 +12,18 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QToolBar>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <optional>
 
 namespace {
 
@@ -54,10 +59,84 @@ private:
 
 } // namespace
 
+namespace {
+
+bool webScheme(const QString& scheme) {
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// The scheme the text begins with, in lower case; none for "localhost:8080", a host with its port.
+QString typedScheme(const QString& text) {
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?!\\d)"));
+    const QRegularExpressionMatch m = scheme.match(text);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// A file on this computer the text names: by its full path or in the folder, as it stands or up to a "#"
+// that is followed by its fragment.
+std::optional<QUrl> localFileFor(const QString& text, const QString& folder) {
+    const auto path = [&folder](const QString& name) {
+        return QDir::isAbsolutePath(name) ? name : QDir(folder).filePath(name);
+    };
+    if (QFileInfo(path(text)).isFile())
+        return QUrl::fromLocalFile(path(text));
+    const qsizetype hash = text.indexOf(QLatin1Char('#'));
+    if (hash > 0 && QFileInfo(path(text.left(hash))).isFile()) {
+        QUrl url = QUrl::fromLocalFile(path(text.left(hash)));
+        url.setFragment(text.mid(hash + 1));
+        return url;
+    }
+    if (QDir::isAbsolutePath(text))
+        return QUrl::fromLocalFile(text); // the engine says that it is not there
+    return std::nullopt;
+}
+
+bool webAddress(const QUrl& url) {
+    return url.isValid() && webScheme(url.scheme()) && !url.host().isEmpty() &&
+           !url.host().contains(QLatin1Char(' '));
+}
+
+} // namespace
+
 QUrl browserUrlFor(const QString& text, const QString& folder) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    const QString scheme = typedScheme(typed);
+    if (scheme == QLatin1String("file")) {
+        const QUrl url(typed);
+        return url.isValid() && url.isLocalFile() ? url : QUrl();
+    }
+    if (webScheme(scheme)) {
+        const QUrl url(typed);
+        return webAddress(url) ? url : QUrl();
+    }
+    if (!scheme.isEmpty())
+        return {}; // javascript:, mailto:, ftp: and the like
     // A relative name opens a local file only when the folder holds it, so that "www.example.org" typed
     // without its "http://" reaches the web.
-    return QUrl::fromUserInput(text.trimmed(), folder);
+    if (const std::optional<QUrl> file = localFileFor(typed, folder))
+        return *file;
+    if (typed.contains(QRegularExpression(QStringLiteral("\\s"))))
+        return {};
+    const QUrl url = QUrl::fromUserInput(typed, folder);
+    return webAddress(url) ? url : QUrl();
+}
+
+QString browserRefusalFor(const QString& text) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return QStringLiteral("Type the address of a web page or the name of a file on this computer.");
+    const QString shown = PlainTextLine(typed, 120);
+    const QString scheme = typedScheme(typed);
+    if (!scheme.isEmpty() && scheme != QLatin1String("file") && !webScheme(scheme))
+        return QStringLiteral(
+                   "\u201C%1\u201D was not opened: this browser opens web pages (http and https) and "
+                   "files on this computer only.")
+            .arg(shown);
+    return QStringLiteral("\u201C%1\u201D was not opened: it is neither a web address nor a file on this "
+                          "computer.")
+        .arg(shown);
 }
 
 QString browserAddressOf(const QUrl& url) {
@@ -92,6 +171,15 @@ frmBrowser::frmBrowser(QWidget* parent) : Form(parent) {
     brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
     brwWebBrowser->setPage(new LocalLinkPage(brwWebBrowser));
     brwWebBrowser->setGeometry(TwipsRect(0, 1320, 5400, 3735));
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setTextFormat(Qt::PlainText);
+    lblMessage->setWordWrap(true);
+    lblMessage->setAutoFillBackground(true);
+    lblMessage->setBackgroundRole(QPalette::ToolTipBase);
+    lblMessage->setForegroundRole(QPalette::ToolTipText);
+    lblMessage->setMargin(TwipsToPixels(60));
+    lblMessage->hide();
     connect(brwWebBrowser, &QWebEngineView::loadStarted, this, [this] { busy_ = true; });
     connect(brwWebBrowser, &QWebEngineView::loadFinished, this, [this] {
         busy_ = false;
@@ -181,8 +269,23 @@ QString frmBrowser::LocationURL() const {
 }
 
 void frmBrowser::Navigate(const QString& address) {
+    const QUrl url = browserUrlFor(address, AppFolder);
+    if (url.isEmpty()) {
+        // Nothing loads, so nothing would ever end the busy caption: the page stays and the line says why.
+        lblMessage->setText(browserRefusalFor(address));
+        placeMessage();
+        lblMessage->show();
+        lblMessage->raise();
+        return;
+    }
+    lblMessage->hide();
     busy_ = true; // busy from the request on, before the engine reports the load as started
-    brwWebBrowser->setUrl(browserUrlFor(address, AppFolder));
+    brwWebBrowser->setUrl(url);
+}
+
+void frmBrowser::placeMessage() {
+    const QRect page = brwWebBrowser->geometry();
+    lblMessage->setGeometry(page.left(), page.top(), page.width(), lblMessage->heightForWidth(page.width()));
 }
 
 void frmBrowser::Form_Load() {
@@ -206,6 +309,7 @@ void frmBrowser::Form_Resize() {
     const BrowserLayout sizes = browserLayoutFor(width(), height(), bar.top() + bar.height());
     cboAddress->resize(sizes.addressWidth, cboAddress->height());
     brwWebBrowser->resize(sizes.browserWidth, sizes.browserHeight);
+    placeMessage();
 }
 
 void frmBrowser::resizeEvent(QResizeEvent* event) {

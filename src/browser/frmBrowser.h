@@ -32,7 +32,8 @@ public:
     QLabel* lblAddress;
     QComboBox* cboAddress;
     QWebEngineView* brwWebBrowser;
-    Timer* timTimer; // busy indicator
+    QLabel* lblMessage; // over the top of the page: why a typed address was not opened
+    Timer* timTimer;    // busy indicator
 
     void Form_Load() override;
     void Form_Resize();
@@ -59,12 +60,18 @@ protected:
 private:
     void buildToolbar();
     void buildAddressBar();
+    // Lays the refusal line over the top of the page.
+    void placeMessage();
     bool busy_ = false;
 };
 
 // The address a typed text stands for: a full path, or the name of a file the given folder holds, is that
-// local file; anything else is a web address ("http://" added when it was left out).
+// local file, at the fragment after a "#" that follows the file's name; a web address is that address
+// ("http://" added when it was left out). Anything else (another scheme such as "javascript:", a text that is
+// no address) gives an empty address: the browser will not open it.
 QUrl browserUrlFor(const QString& text, const QString& folder);
+// The line the window shows for a typed text that browserUrlFor refuses.
+QString browserRefusalFor(const QString& text);
 // The address the address box shows for a page: a local file as its path (as the starting address is
 // given), anything else as its full address. browserUrlFor turns it back into the same page.
 QString browserAddressOf(const QUrl& url);

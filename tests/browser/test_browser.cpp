@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -266,6 +267,31 @@ TEST_F(BrowserTest, ToolbarHasItsButtonsInOrderWithTheirTips) {
     EXPECT_EQ(Help::lastShownTopic(), 2028);
 }
 
+// A typed address the browser will not open is refused with a line in the window, which keeps its page and
+// its caption; a local file opens at its fragment.
+TEST_F(BrowserTest, AnAddressItWillNotOpenIsRefusedWithALine) {
+    page("Tavrin.html", "Help File");
+    frmBrowser* b = open();
+    ASSERT_TRUE(settled(b, "Local Reference"));
+    EXPECT_FALSE(b->lblMessage->isVisible());
+    for (const char* typed : {"javascript:alert(1)", "foo bar baz", "%%%", "ftp://example.org/x", ""}) {
+        SCOPED_TRACE(typed);
+        b->cboAddress->setEditText(typed);
+        b->cboAddress_Click();
+        EXPECT_TRUE(settled(b, "Local Reference"));
+        EXPECT_TRUE(b->lblMessage->isVisible());
+        EXPECT_EQ(b->lblMessage->text(), browserRefusalFor(typed));
+        EXPECT_TRUE(b->lblMessage->text().contains(typed)) << b->lblMessage->text().toStdString();
+        EXPECT_EQ(b->brwWebBrowser->url(), QUrl::fromLocalFile(AppFolder + LocalWebPageName));
+    }
+    b->cboAddress->setEditText("Tavrin.html#topic-1133");
+    ASSERT_TRUE(loaded(b, [b] { b->cboAddress_Click(); }));
+    EXPECT_EQ(b->Caption(), "Help File");
+    EXPECT_EQ(b->brwWebBrowser->url().toLocalFile(), AppFolder + "Tavrin.html");
+    EXPECT_EQ(b->brwWebBrowser->url().fragment(), "topic-1133");
+    EXPECT_FALSE(b->lblMessage->isVisible());
+}
+
 // The main program's requests arrive on the browser program's input as they come, in pieces or several at
 // once; each opens a window in its own program folder, and the input's end is noticed.
 TEST_F(BrowserTest, RequestsOnTheInputOpenWindowsUntilItEnds) {
@@ -337,14 +363,39 @@ TEST(BrowserAddress, TypedTextsBecomeLocalFilesOrWebAddresses) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path() + QLatin1Char('/');
-    QFile page(folder + "page.htm");
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.close();
+    for (const char* name : {"page.htm", "Tavrin.html", "odd#name.htm"}) {
+        QFile page(folder + name);
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    }
+    const auto withFragment = [](QUrl url, const QString& fragment) {
+        url.setFragment(fragment);
+        return url;
+    };
+    // What the browser will not open gives no address; the window refuses it with a line.
     const struct {
         QString typed;
         QUrl url;
     } cases[] = {
         {"page.htm", QUrl::fromLocalFile(folder + "page.htm")},
+        {"Tavrin.html#topic-1133", withFragment(QUrl::fromLocalFile(folder + "Tavrin.html"), "topic-1133")},
+        {folder + "Tavrin.html#topic-1095",
+         withFragment(QUrl::fromLocalFile(folder + "Tavrin.html"), "topic-1095")},
+        {"odd#name.htm", QUrl::fromLocalFile(folder + "odd#name.htm")},
+        {"file://" + folder + "Tavrin.html#top",
+         withFragment(QUrl::fromLocalFile(folder + "Tavrin.html"), "top")},
+        {"javascript:alert(1)", QUrl()},
+        {"JavaScript:alert(1)", QUrl()},
+        {"foo bar baz", QUrl()},
+        {"%%%", QUrl()},
+        {"http://%%%", QUrl()},
+        {"http://exa mple.org", QUrl()},
+        {"ftp://example.org/x", QUrl()},
+        {"mailto:vet@example.org", QUrl()},
+        {"about:blank", QUrl()},
+        {"data:text/html,<b>hi</b>", QUrl()},
+        {"view-source:http://example.org", QUrl()},
+        {"", QUrl()},
+        {"localhost:8080/x", QUrl("http://localhost:8080/x")},
         {"/tmp/a b.htm", QUrl::fromLocalFile("/tmp/a b.htm")},
         {"https://example.org/x", QUrl("https://example.org/x")},
         {"www.example.org", QUrl("http://www.example.org")},
