@@ -31,7 +31,7 @@ constexpr int SmallestPixels = 8;        // about 6 points on screen and in prin
 constexpr int TitlePixels = 13;
 constexpr int SubtitlePixels = 11;
 constexpr double Margin = 4;
-constexpr double Gap = 2; // between a text and its neighbour or its bar
+constexpr double Gap = 2; // between a text and its bar, and between the scale's numbers
 constexpr double BarWidth = 0.8;
 constexpr int MostTicks = 9; // numbers of the scale stay apart in the smallest graph
 const QColor BarColour(30, 90, 170);
@@ -120,24 +120,29 @@ struct TextFit {
     double along = 0; // the longest text's room along the bar
 };
 
-// The largest upright size whose texts fit across the room, else the largest turned one.
-std::optional<TextFit> fitTexts(const QStringList& texts, double room) {
+// How far apart neighbouring texts must be centred, as the font itself sets text apart: upright, the
+// widest text and a character's width more, so that values such as 100 and 100 never read as one number;
+// turned, they stand as lines do, a line's spacing apart.
+double pitchNeeded(double across, int pixels, bool turned) {
+    const QFontMetricsF fm(pixelFont(pixels));
+    return turned ? std::max(across + 1, fm.lineSpacing()) : across + fm.horizontalAdvance(QLatin1Char('0'));
+}
+
+// The largest upright size whose texts, centred `pitch` apart, keep their spacing; else the largest turned
+// one.
+std::optional<TextFit> fitTexts(const QStringList& texts, double pitch) {
     auto widest = [&texts](int pixels, bool turned) {
         QSizeF most;
         for (const QString& t : texts)
             most = most.expandedTo(extent(t, pixels, turned));
         return most;
     };
-    for (int px = TextPixels; px >= SmallestUprightPixels; --px) {
-        const QSizeF w = widest(px, false);
-        if (w.width() <= room)
-            return TextFit{false, px, w.height()};
-    }
-    for (int px = TextPixels; px >= SmallestPixels; --px) {
-        const QSizeF w = widest(px, true);
-        if (w.width() <= room)
-            return TextFit{true, px, w.height()};
-    }
+    for (const bool turned : {false, true})
+        for (int px = TextPixels; px >= (turned ? SmallestPixels : SmallestUprightPixels); --px) {
+            const QSizeF w = widest(px, turned);
+            if (pitchNeeded(w.width(), px, turned) <= pitch)
+                return TextFit{turned, px, w.height()};
+        }
     return std::nullopt;
 }
 
@@ -155,9 +160,9 @@ TextPlan planTexts(const QList<double>& values, double slot) {
                 ranks << QString::number(rank);
                 shown << graphValueText(values[rank - 1]);
             }
-        const double room = closestGap(step) * slot - Gap;
-        const std::optional<TextFit> r = fitTexts(ranks, room);
-        const std::optional<TextFit> v = fitTexts(shown, room);
+        const double pitch = closestGap(step) * slot;
+        const std::optional<TextFit> r = fitTexts(ranks, pitch);
+        const std::optional<TextFit> v = fitTexts(shown, pitch);
         if ((r && v) || step >= n)
             return {step, r.value_or(TextFit{true, SmallestPixels, 0}),
                     v.value_or(TextFit{true, SmallestPixels, 0})};

@@ -1,5 +1,6 @@
 // The result graph: points given in turn, stored value texts, the draw and the bitmap it writes.
 #include "platform/AppError.h"
+#include "platform/Forms.h"
 #include "platform/GraphControl.h"
 
 #include "common/ChartText.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QChartView>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QImage>
 #include <QTemporaryDir>
@@ -196,6 +198,54 @@ TEST(GraphControl, TheBitmapShowsTheGraphAtItsImageSizeWhateverItsSizeOnScreen) 
     EXPECT_TRUE(enlarged == designed) << "the printed graph changed with the window";
     // The screen keeps the large graph it showed.
     EXPECT_GT(chartTexts(&g).plot.width(), 1000);
+}
+
+// Neighbouring numbers under the bars, and neighbouring values over them, keep at least a character's width
+// of their font between them when they stand upright, and a line's spacing when they are turned: at the
+// window's design size, zoomed, and at the size of the report's picture on an 80 dpi page. Many equal values
+// (100, 100, ...) must not read as one long number.
+TEST(GraphControl, NeighbouringTextsKeepACharactersWidthApart) {
+    const QSize design = TwipsRect(0, 0, 9135, 3975).size();
+    const QSize zoomed = TwipsRect(0, 0, 9390, 5400).size();
+    const QSize report(9105 * 80 / 1440, 3945 * 80 / 1440);
+    for (const QSize size : {design, zoomed, report})
+        for (int n : {2, 25, 50, 100})
+            for (const bool allEqual : {true, false}) {
+                GraphControl g;
+                g.resize(size);
+                g.show();
+                QList<double> values;
+                for (int i = 0; i < n; ++i)
+                    values << (allEqual || i < n / 2 ? 100 : 100 - i * 0.7);
+                fill(g, values);
+                const std::string where = std::to_string(n) + " bars at " + std::to_string(size.width()) +
+                                          "x" + std::to_string(size.height()) + (allEqual ? " all 100" : "");
+                const ChartTexts t = chartTexts(&g);
+                ASSERT_FALSE(t.values.isEmpty()) << where;
+                for (QList<ChartText> row : {t.ranks, t.values}) {
+                    std::sort(row.begin(), row.end(), [](const ChartText& a, const ChartText& b) {
+                        return a.rect.center().x() < b.rect.center().x();
+                    });
+                    for (int i = 1; i < row.size(); ++i) {
+                        QFont font;
+                        font.setPixelSize(row[i].pixelSize);
+                        const QFontMetricsF fm(font);
+                        // Each text's box is its ink and half a pixel around it.
+                        const bool upright = std::abs(row[i].rect.width() - 1 -
+                                                      fm.tightBoundingRect(row[i].text).width()) < 0.01;
+                        const std::string pair = row[i - 1].text.toStdString() + " and " +
+                                                 row[i].text.toStdString() + ", " + where;
+                        if (upright)
+                            EXPECT_GE(row[i].rect.left() - row[i - 1].rect.right(),
+                                      fm.horizontalAdvance(QLatin1Char('0')) - 1.001)
+                                << pair;
+                        else
+                            EXPECT_GE(row[i].rect.center().x() - row[i - 1].rect.center().x(),
+                                      fm.lineSpacing() - 0.001)
+                                << pair << " (turned)";
+                    }
+                }
+            }
 }
 
 } // namespace
