@@ -46,6 +46,7 @@ struct Setup {
         AppFolder = dir.path() + "/";
         currentCase().caseNo = 1;
         currentCase().species = QStringLiteral("D");
+        currentCase().sizeCode = QStringLiteral("M");
         RateLimit = 160;
         QrsLimit = 55;
         RHeightLimit = 2.75f;
