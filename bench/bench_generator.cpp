@@ -1,6 +1,7 @@
 // The differential generator on the full reference content for a dog with 25 ticked findings: the scoring
-// run alone, and the whole chain one Generate Diff Dx starts (run, filter, four rankings, four graphs drawn
-// and written as bitmaps, the texts stored with the case).
+// run alone beside its floor (the same scoring by plain SQL through the database alone), and the whole chain
+// one Generate Diff Dx starts (run, filter, four rankings, four graphs drawn and written as bitmaps, the
+// texts stored with the case). The ratio of the run's median to the floor's is printed at the end of the run.
 #include "BenchMain.h"
 #include "core/Globals.h"
 #include "core/OpenCase.h"
@@ -11,6 +12,8 @@
 #include "platform/Database.h"
 #include "platform/FakeDialogs.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -69,6 +72,58 @@ void BM_GeneratorRun(benchmark::State& state) {
 }
 BENCHMARK(BM_GeneratorRun)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Steps through the working row of a feature table: for every flag column it holds as 1 (ordinals first to
+// last), one UPDATE gives every disease row holding 1 there a point in "Full Tally" and in the kind's column.
+// Returns the number of such datapoints.
+int scoreByPlainSql(QSqlDatabase& c, const QString& table, int first, int last, const QString& kind) {
+    QSqlQuery row(c);
+    row.exec(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid LIMIT 1").arg(table));
+    if (!row.next())
+        return 0;
+    const QSqlRecord fields = row.record();
+    int datapoints = 0;
+    for (int i = first; i <= last; ++i) {
+        if (row.value(i).toInt() != 1)
+            continue;
+        ++datapoints;
+        QSqlQuery add(c);
+        add.exec(
+            QStringLiteral("UPDATE [Disease Tally K9] SET [Full Tally] = [Full Tally] + 1, [%1] = [%1] + 1 "
+                           "WHERE rowid IN (SELECT rowid FROM [%2] WHERE [%3] = 1)")
+                .arg(kind, table, fields.fieldName(i)));
+    }
+    return datapoints;
+}
+
+// The floor of the run: the tallies reset and the five dog feature tables scored against the working rows
+// (put there by one run beforehand) by plain SQL in one transaction.
+void BM_GeneratorRunFloor(benchmark::State& state) {
+    Setup s;
+    Diagnosis::RunTallies(*s.db, QStringLiteral("D"), 1, DogLimits{RateLimit, QrsLimit, RHeightLimit});
+    QSqlDatabase& c = s.db->connection();
+    const std::tuple<const char*, int, int, const char*> tables[] = {{"Measure K9", 1, 15, "ECG Tally"},
+                                                                     {"Morph K9", 1, 10, "ECG Tally"},
+                                                                     {"Rhythm K9", 1, 25, "ECG Tally"},
+                                                                     {"Hx K9", 2, 147, "Hx Tally"},
+                                                                     {"Clin K9", 1, 156, "Clin Tally"}};
+    int datapoints = 0;
+    for (auto _ : state) {
+        QSqlQuery q(c);
+        q.exec(QStringLiteral("BEGIN"));
+        q.exec(
+            QStringLiteral("UPDATE [Disease Tally K9] SET [Full Tally] = 0, [ECG Tally] = 0, [Hx Tally] = 0, "
+                           "[Clin Tally] = 0"));
+        datapoints = 0;
+        for (const auto& [table, first, last, kind] : tables)
+            datapoints +=
+                scoreByPlainSql(c, QString::fromLatin1(table), first, last, QString::fromLatin1(kind));
+        q.exec(QStringLiteral("COMMIT"));
+    }
+    if (datapoints != 25)
+        state.SkipWithError("the floor did not count the case's findings");
+}
+BENCHMARK(BM_GeneratorRunFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void BM_GenerateDiffDxChain(benchmark::State& state) {
     Setup s;
     FakeDialogs dialogs; // the number prompt answers its default, 25
@@ -91,5 +146,6 @@ BENCHMARK(BM_GenerateDiffDxChain)->Unit(benchmark::kMillisecond)->Repetitions(5)
 } // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv);
+    RatioReporter reporter({{"BM_GeneratorRun", "BM_GeneratorRunFloor"}});
+    return runBenchmarks(argc, argv, &reporter);
 }

@@ -18,7 +18,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
 
 namespace {
 
@@ -132,32 +131,6 @@ void BM_KeystrokeFloor(benchmark::State& state) {
         state.SkipWithError("the floor read the wrong rows");
 }
 
-// Prints the ratio of each benchmark's median to its floor's median after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ratio("BM_FullListing", "BM_FullListingFloor");
-        ratio("BM_OneKeystrokeSearch", "BM_KeystrokeFloor");
-        ratio("BM_OneKeystrokeSearch", "BM_PlainLikeFloor");
-        ConsoleReporter::Finalize();
-    }
-
-private:
-    void ratio(const std::string& measured, const std::string& floor) {
-        if (!medians_.count(measured) || !medians_.count(floor) || medians_[floor] <= 0)
-            return;
-        GetOutputStream() << measured << " / " << floor
-                          << " (medians): " << medians_[measured] / medians_[floor] << "\n";
-    }
-    std::map<std::string, double> medians_;
-};
-
 BENCHMARK(BM_FullListing)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
@@ -188,6 +161,8 @@ BENCHMARK(BM_PlainLikeFloor)
 } // namespace
 
 int main(int argc, char** argv) {
-    RatioReporter reporter;
+    RatioReporter reporter({{"BM_FullListing", "BM_FullListingFloor"},
+                            {"BM_OneKeystrokeSearch", "BM_KeystrokeFloor"},
+                            {"BM_OneKeystrokeSearch", "BM_PlainLikeFloor"}});
     return runBenchmarks(argc, argv, &reporter);
 }
