@@ -6,9 +6,13 @@
 #include "platform/RowEdit.h"
 
 bool isCaseFeatureRow(const Recordset& rs) {
+    return rs.hasCurrent() && isCaseFeatureRowName(rs.Field(0));
+}
+
+bool isCaseFeatureRowName(const QVariant& firstField) {
     // The name is compared as stored: the reference rows are spelled exactly, and a disease row that only
     // differs in capitals is not the case row.
-    return rs.hasCurrent() && rs.Field(0).toString() == CaseFeatureRowName;
+    return firstField.toString() == CaseFeatureRowName;
 }
 
 void requireCaseFeatureRow(const Recordset& rs, const QString& tableName) {

@@ -4,6 +4,7 @@
 // stands on is that case row, so that a damaged or foreign database never has a disease's signs overwritten.
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Recordset;
 
@@ -11,6 +12,8 @@ inline const QString CaseFeatureRowName = QStringLiteral("AAUnknown");
 
 // Whether the current row of rs (a flag table) is the case row.
 bool isCaseFeatureRow(const Recordset& rs);
+// Whether a flag table row whose first field holds this value is the case row.
+bool isCaseFeatureRowName(const QVariant& firstField);
 
 // Refuses, before anything is written, a flag table whose current row (the first row in table order) is
 // not the case row: AppError 3049 with a message naming the table and what stands there instead.

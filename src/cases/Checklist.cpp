@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,12 +100,24 @@ void WriteChecklistFlags(Recordset& rs, int first, int last, const QList<int>& t
     });
 }
 
-QList<int> ChecklistFlagsOf(const Recordset& rs, int first, int last) {
+namespace {
+
+template <class Field> QList<int> flagsOf(const Field& field, int first, int last) {
     QList<int> set;
     for (int i = first; i <= last; ++i)
-        if (rs.Field(i).toInt() == 1)
+        if (field(i).toInt() == 1)
             set << i;
     return set;
+}
+
+} // namespace
+
+QList<int> ChecklistFlagsOf(const Recordset& rs, int first, int last) {
+    return flagsOf([&rs](int i) { return rs.Field(i); }, first, last);
+}
+
+QList<int> ChecklistFlagsOf(const QSqlQuery& row, int first, int last) {
+    return flagsOf([&row](int i) { return row.value(i); }, first, last);
 }
 
 void WriteWorkingRowFromText(Recordset& rs, const ChecklistDesign& design, const QString& findingText) {

@@ -16,6 +16,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QSqlQuery;
 class QGridLayout;
 class QStackedWidget;
 class QToolButton;
@@ -55,6 +56,8 @@ void RequireChecklistRow(const Recordset& rs, int lastIndex);
 void WriteChecklistFlags(Recordset& rs, int first, int last, const QList<int>& ticked);
 // The boxes first..last whose flag is 1 in the current row.
 QList<int> ChecklistFlagsOf(const Recordset& rs, int first, int last);
+// The same in the row a statement stands on, its fields in table order.
+QList<int> ChecklistFlagsOf(const QSqlQuery& row, int first, int last);
 // Puts into the working row (the current row of rs) the flags that the case's finding text ticks, as Done
 // would have written them; a row that already holds them is left unwritten. Refuses a row that is not the
 // working row, as RequireChecklistRow does.

@@ -2,6 +2,7 @@
 
 #include "cases/CaseFeatureRow.h"
 #include "cases/CaseText.h"
+#include "cases/Checklist.h"
 #include "cases/ClinForm.h"
 #include "cases/HxForm.h"
 #include "cases/MorphFelForm.h"
@@ -59,11 +60,24 @@ bool caseFlagged(const QVariant& v) {
     }
 }
 
-void addPoints(Database& db, const QString& tallyTable, const QString& kindField, qint64 rowid, int points) {
-    db.Execute(QStringLiteral("UPDATE %1 SET %2 = %2 + ?, %3 = %3 + ? WHERE rowid = ?")
-                   .arg(quoteName(tallyTable), quoteName(FullField), quoteName(kindField)),
-               {points, points, rowid});
-}
+// Points for tally rows by rowid, into "Full Tally" and a kind's column, through one statement prepared at
+// the first point of a walk and run again for every row that gains.
+class TallyPoints {
+public:
+    TallyPoints(Database& db, const QString& tallyTable, const QString& kindField)
+        : db_(db), sql_(QStringLiteral("UPDATE %1 SET %2 = %2 + ?, %3 = %3 + ? WHERE rowid = ?")
+                            .arg(quoteName(tallyTable), quoteName(FullField), quoteName(kindField))) {}
+    void add(qint64 rowid, int points) {
+        if (!update_)
+            update_ = db_.prepare(sql_);
+        db_.exec(*update_, {points, points, rowid});
+    }
+
+private:
+    Database& db_;
+    QString sql_;
+    std::optional<QSqlQuery> update_;
+};
 
 QString speciesCode(Species s) {
     return s == Species::Dog ? QStringLiteral("D") : QStringLiteral("C");
@@ -83,15 +97,66 @@ const ChecklistDesign& checklistOf(Category category, Species s) {
     }
 }
 
-// The working row of a feature table, or nothing when the table is missing.
+// Every field of the first row of a table, in table order, read at once: one statement where a whole-table
+// recordset would read each field of every row.
+QString firstRowSql(Database& db, const QString& table, const QStringList& fields) {
+    QStringList quoted;
+    for (const QString& f : fields)
+        quoted << quoteName(f);
+    return QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
+        .arg(quoted.join(QLatin1Char(',')), quoteName(db.resolveTable(table)));
+}
+
+// The working row of a feature table opened for writing: its first row, which may be refused as not the
+// case row.
 std::unique_ptr<Recordset> workingRowOf(Database& db, const QString& table) {
+    return db.OpenRecordset(firstRowSql(db, table, db.fieldNames(table)));
+}
+
+// A feature table's working row as one statement reads it, to learn whether it needs writing at all.
+struct WorkingRow {
+    bool tableMissing = false;
+    bool hasRow = false;
+    QSqlRecord fields; // the names, in table order
+    QSqlQuery row;     // standing on the first row when there is one
+    // The case row with at least the given number of fields; anything else goes to the checked write,
+    // which refuses it.
+    bool isCaseRowOf(int fieldCount) const {
+        return hasRow && fields.count() >= fieldCount && isCaseFeatureRowName(row.value(0));
+    }
+};
+
+WorkingRow readWorkingRow(Database& db, const QString& table) {
+    WorkingRow w;
     try {
-        return db.OpenRecordset(table);
+        w.row = db.run(QStringLiteral("SELECT * FROM ") + quoteName(table) +
+                           QStringLiteral(" ORDER BY rowid LIMIT 1"),
+                       {});
+        w.fields = w.row.record(); // taken before the row, so the names alone (a wide row is costly to copy)
+        w.hasRow = w.row.next();
     } catch (const AppError& e) {
         if (!isMissingTableOrColumn(e))
             throw;
-        return nullptr;
+        w.tableMissing = true;
     }
+    return w;
+}
+
+// Whether a measurement table's working row holds exactly the flags writeMeasureFlags would write: 1 in the
+// given columns and 0 in the other flag columns, as whole numbers.
+bool holdsMeasureFlags(const WorkingRow& w, const QStringList& flagColumns) {
+    if (!w.isCaseRowOf(1))
+        return false;
+    for (const QString& column : measureFlagColumns()) {
+        const int i = w.fields.indexOf(column);
+        if (i < 0)
+            return false;
+        const QVariant v = w.row.value(i);
+        const bool whole = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+        if (v.isNull() || !whole || v.toLongLong() != (flagColumns.contains(column) ? 1 : 0))
+            return false;
+    }
+    return true;
 }
 
 struct Step {
@@ -143,7 +208,15 @@ CaseKind caseKind(const QString& species, const QString& sizeCode) {
 }
 
 StoredCase ReadStoredCase(Database& db, int16_t caseNo) {
-    auto rs = db.OpenRecordset(QStringLiteral("SELECT * FROM [CLIENT] WHERE [CaseNo] = ?"), {caseNo});
+    // The fields the run scores, read at once.
+    QStringList fields;
+    for (const char* f : {"Species", "Size", "Breed", "Morph", "Rhythm", "Hx", "Clin"})
+        fields << quoteName(QString::fromLatin1(f));
+    for (const QString& f : measureClientFields())
+        fields << quoteName(f);
+    auto rs = db.OpenRecordset(
+        QStringLiteral("SELECT %1 FROM [CLIENT] WHERE [CaseNo] = ?").arg(fields.join(QLatin1Char(','))),
+        {caseNo});
     if (rs->EOF_())
         throw AppError(ErrNo::NoCurrentRecord);
     StoredCase stored;
@@ -163,17 +236,28 @@ StoredCase ReadStoredCaseOfKind(Database& db, int16_t caseNo, const CaseKind& ki
     return stored;
 }
 
+// A working row is read by one statement first and written only when it differs from the case, since the
+// working rows usually hold the case already (its checklists' Done wrote them).
 void WriteWorkingRows(Database& db, Species species, const StoredCase& stored, const DogLimits& limits) {
     const QString measureTable = featureTableName(Category::Measure, species);
-    if (auto rs = workingRowOf(db, measureTable)) {
+    if (const WorkingRow w = readWorkingRow(db, measureTable); !w.tableMissing) {
         const AnalysisResult analysis =
             analyseMeasurements(speciesCode(species), stored.measurements, limits);
-        writeMeasureFlags(*rs, measureTable, analysis.flagColumns);
+        if (!holdsMeasureFlags(w, analysis.flagColumns))
+            writeMeasureFlags(*workingRowOf(db, measureTable), measureTable, analysis.flagColumns);
     }
     for (Category category : {Category::Morph, Category::Rhythm, Category::Hx, Category::Clin}) {
         const ChecklistDesign& design = checklistOf(category, species);
-        if (auto rs = workingRowOf(db, featureTableName(category, species)))
-            WriteWorkingRowFromText(*rs, design, stored.findings.value(design.clientField));
+        const QString table = featureTableName(category, species);
+        const WorkingRow w = readWorkingRow(db, table);
+        if (w.tableMissing)
+            continue; // not scored either
+        const QString findings = stored.findings.value(design.clientField);
+        if (w.isCaseRowOf(design.lastIndex() + 1) &&
+            ChecklistFlagsOf(w.row, design.firstIndex, design.lastIndex()) ==
+                TickedByFindingText(design, findings))
+            continue;
+        WriteWorkingRowFromText(*workingRowOf(db, table), design, findings);
     }
 }
 
@@ -187,11 +271,11 @@ void TallyTable(int16_t Count, int16_t First, Database& db, const QString& featu
         QSqlQuery caseRow = db.run(QStringLiteral("SELECT * FROM ") + quoteName(featureTable) +
                                        QStringLiteral(" ORDER BY rowid LIMIT 1"),
                                    {});
+        const QSqlRecord record = caseRow.record(); // before the row: the names alone
         if (!caseRow.next()) {
             transaction.commit();
             return;
         }
-        const QSqlRecord record = caseRow.record();
         QStringList flagged;
         for (int i = First; i <= Count - 1; ++i) {
             if (gauge)
@@ -208,13 +292,14 @@ void TallyTable(int16_t Count, int16_t First, Database& db, const QString& featu
             QSqlQuery rows = db.run(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
                                         .arg(flagged.join(QLatin1Char(',')), quoteName(featureTable)),
                                     {});
+            TallyPoints points(db, tallyTable, KindField);
             for (int row = 0; rows.next() && row < tallyRows.size(); ++row) {
                 int hits = 0;
                 for (int c = 0; c < flagged.size(); ++c)
                     if (holdsOne(rows.value(c)))
                         ++hits;
                 if (hits > 0)
-                    addPoints(db, tallyTable, KindField, tallyRows[row], hits);
+                    points.add(tallyRows[row], hits);
             }
         }
     } catch (const AppError& e) {
@@ -252,10 +337,11 @@ void BreedChecker(Database& db, const QString& hxTable, const QString& tallyTabl
             db.run(QStringLiteral("SELECT ") + quoteName(ReferenceData::BreedColumn) +
                        QStringLiteral(" FROM ") + quoteName(hxTable) + QStringLiteral(" ORDER BY rowid"),
                    {});
+        TallyPoints points(db, tallyTable, tallyColumn(TallyKind::Hx));
         for (int row = 0; rows.next() && row < tallyRows.size(); ++row) {
             const QString breeds = rows.value(0).toString();
             if (!rows.value(0).isNull() && breeds != QLatin1String("0") && breeds.contains(key))
-                addPoints(db, tallyTable, tallyColumn(TallyKind::Hx), tallyRows[row], 1);
+                points.add(tallyRows[row], 1);
         }
     } catch (const AppError& e) {
         // The breed step ends here; its points so far are kept and the run goes on.

@@ -278,15 +278,24 @@ bool isMissingTableOrColumn(const AppError& e) {
 }
 
 QSqlQuery Database::run(const QString& sql, const QVariantList& params, bool forwardOnly) const {
+    QSqlQuery q = prepare(sql, forwardOnly);
+    exec(q, params);
+    return q;
+}
+
+QSqlQuery Database::prepare(const QString& sql, bool forwardOnly) const {
     QSqlQuery q(conn_->db);
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql))
         throw errorFor(q.lastError(), sql, path_);
-    for (const QVariant& p : params)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw errorFor(q.lastError(), sql, path_);
     return q;
+}
+
+void Database::exec(QSqlQuery& statement, const QVariantList& params) const {
+    for (int i = 0; i < params.size(); ++i)
+        statement.bindValue(i, params[i]);
+    if (!statement.exec())
+        throw errorFor(statement.lastError(), statement.lastQuery(), path_);
 }
 
 void Database::Execute(const QString& sql, const QVariantList& params) {

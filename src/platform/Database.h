@@ -107,6 +107,10 @@ public:
 
     // Runs a prepared statement; AppError on failure. Used by the recordsets.
     QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly = true) const;
+    // A statement prepared once and run many times with other values, as the single-row updates of a walk
+    // are: prepare() and exec() raise AppError as run() does; exec() binds the values in order.
+    QSqlQuery prepare(const QString& sql, bool forwardOnly = true) const;
+    void exec(QSqlQuery& statement, const QVariantList& params) const;
     // Builds the AppError for a failed statement on the database `file` (named where the words need it):
     // engine failures in plain words (engineFailure); the statement and the engine's own text go to the log
     // (stderr).
