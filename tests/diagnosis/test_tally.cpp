@@ -100,6 +100,37 @@ TEST_F(TallyTest, AnotherSpeciesCodeScoresNothingAndKeepsTheOldTallies) {
     EXPECT_EQ(tallies(), before);
 }
 
+// A feature table whose first row is not the case row (a damaged or foreign database) stops the run before
+// a disease's reference signs are overwritten, whether or not its flags already match the case.
+TEST_F(TallyTest, AWorkingRowThatIsNotTheCaseRowStopsTheRunAndNothingIsWritten) {
+    flagTypicalDog();
+    run("D", "Boxer");
+    const auto before = tallies();
+    setClientField("Rhythm", "Sinus Tachycardia\r\n"); // changed since: the rows would be written
+    const auto renameFirstRow = [this](const QString& table, const char* name) {
+        database->Execute(
+            QStringLiteral("UPDATE %1 SET Disease = ? WHERE rowid = (SELECT MIN(rowid) FROM %1)")
+                .arg(quoteName(table)),
+            {QString::fromLatin1(name)});
+    };
+    for (const char* table : {"Measure K9", "Morph K9", "Rhythm K9", "Hx K9", "Clin K9"}) {
+        const QString name = QString::fromLatin1(table);
+        const QStringList row = caseRowFlags(*database, name);
+        renameFirstRow(name, "Aaunknown");
+        try {
+            run("D", "Boxer");
+            ADD_FAILURE() << table << ": the run went on";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.number, ErrNo::NotADatabase) << table;
+            EXPECT_TRUE(e.description.contains(name)) << e.description.toStdString();
+        }
+        EXPECT_EQ(database->transactionDepth(), 0) << table;
+        EXPECT_EQ(tallies(), before) << table;
+        renameFirstRow(name, "AAUnknown");
+        EXPECT_EQ(caseRowFlags(*database, name), row) << table;
+    }
+}
+
 TEST_F(TallyTest, CatsScoreTheirOwnTables) {
     flagCase(Category::Measure, {"Rate >"}, "C");
     flagCase(Category::Hx, {"Weight: Decrease"}, "C");
