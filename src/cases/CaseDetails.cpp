@@ -212,6 +212,7 @@ void CaseDetails::buildControls() {
     Help::setWhatsThisTopic(AddNewRec, 1002);
     Help::setWhatsThisTopic(HHelp, 1184);
     Help::setTopic(CalcAge, 1033);
+    Help::setTopic(this, 3008);
 
     for (QObject* o : {static_cast<QObject*>(SSurname), static_cast<QObject*>(TelNo),
                        static_cast<QObject*>(AnName), static_cast<QObject*>(Breed)})

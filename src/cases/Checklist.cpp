@@ -32,6 +32,9 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString NoData = QStringLiteral("No Data");
 constexpr int BoxesPerColumn = 10;
+// The windows' own help topics: the clinical and history windows, the morphology and rhythm windows.
+constexpr int TabbedChecklistTopic = 3007;
+constexpr int TraceChecklistTopic = 1134;
 
 // Legend colours: green for a tab not yet left, red once it has been.
 const QColor LegendGreen(0x00, 0xC0, 0x00);
@@ -389,6 +392,7 @@ bool RowTabs::eventFilter(QObject* watched, QEvent* event) {
 
 TabbedChecklist::TabbedChecklist(const ChecklistDesign& design, const QString& heading, QWidget* parent)
     : Checklist(design, parent) {
+    Help::setTopic(this, TabbedChecklistTopic);
     Label2 = new QLabel(heading, this);
     Label2->setObjectName("Label2");
     Label2->setAlignment(Qt::AlignCenter);
@@ -457,6 +461,7 @@ void TabbedChecklist::HHelp_Click() {
 
 TraceChecklist::TraceChecklist(const ChecklistDesign& design, const QString& hint, QWidget* parent)
     : Checklist(design, parent) {
+    Help::setTopic(this, TraceChecklistTopic); // each box has its own topic besides
     Label1 = new QLabel(hint, this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
@@ -471,7 +476,7 @@ void TraceChecklist::layOut(QWidget* boxesArea) {
 }
 
 void TraceChecklist::HHelp_Click() {
-    Help::showTopic(1134);
+    Help::showTopic(TraceChecklistTopic);
 }
 
 MorphChecklist::MorphChecklist(const ChecklistDesign& design, QWidget* parent)

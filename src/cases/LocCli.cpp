@@ -83,6 +83,7 @@ LocCli::LocCli(QWidget* parent) : Form(parent) {
     layout->addWidget(ClientListing);
     layout->addLayout(buttons);
     Help::setWhatsThisTopic(HHelp, 1184);
+    Help::setTopic(this, 3004);
 
     Narrower->installEventFilter(this);
     ClientListing->installEventFilter(this);

@@ -80,6 +80,7 @@ const QString NoMatchMessage =
                    "Try a different combination or enter fewer features "
                    "at a time.(You may also be miss-identifying certain features)");
 constexpr int ShortListTopic = 1135;
+constexpr int WizardTopic = 3009;
 
 void showError(const AppError& e) {
     Dialogs::MsgBox(QStringLiteral("Error no. ") + Str(e.number) + QLatin1Char(' ') + e.description,
@@ -168,6 +169,10 @@ RhythmWiz::RhythmWiz(QWidget* parent) : Form(parent) {
     Help::setWhatsThisTopic(HHelp, 1184);
     Help::setWhatsThisTopic(ClearAllBoxes, 1027);
     Help::setWhatsThisTopic(Done, 1046);
+    // F1 on a box or button shows its definition; the window has no topic of its own, which would take
+    // F1 from them, so the list and its label carry the wizard's topic.
+    for (QWidget* w : {static_cast<QWidget*>(List1), static_cast<QWidget*>(Label1)})
+        Help::setTopic(w, WizardTopic);
     setCancelButton(Done); // Esc closes the wizard as Done does
 
     auto* buttons = new QHBoxLayout;
@@ -243,7 +248,7 @@ void RhythmWiz::Done_Click() {
 }
 
 // The definitions are the boxes' What's-This topics: Help turns the pointer into the What's-This pointer, and
-// the next click on a box shows its definition (Shift+F1 does the same for the box that has the focus).
+// the next click on a box shows its definition (F1 or Shift+F1 does the same for the box that has the focus).
 void RhythmWiz::HHelp_Click() {
     QWhatsThis::enterWhatsThisMode();
 }

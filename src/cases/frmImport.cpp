@@ -12,6 +12,7 @@
 #include "platform/DataControl.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/Help.h"
 #include "platform/PlainTextLabel.h"
 #include "platform/Recordset.h"
 #include "platform/Timer.h"
@@ -473,6 +474,7 @@ QString ImportReturnDetails(const Recordset& rs, const QString& ageText) {
 
 frmImport::frmImport(QWidget* parent) : Form(parent) {
     setCaption(QStringLiteral("Importing old database records"));
+    Help::setTopic(this, 3012);
     Label5 = new QLabel(
         QStringLiteral("The old database wil be left intact. First, the data will be imported, then "
                        "the database will be compacted."),

@@ -1,6 +1,7 @@
 #include "core/AboutForm.h"
 
 #include "core/Globals.h"
+#include "platform/Help.h"
 #include "platform/Timer.h"
 
 #include <QGridLayout>
@@ -77,6 +78,7 @@ QString aboutVersionLine() {
 
 AboutForm::AboutForm(QWidget* parent) : Form(parent) {
     setCaption(QStringLiteral("About Vantrel"));
+    Help::setTopic(this, 3010);
 
     Label2 = new QLabel(QStringLiteral("About Zelvar...."), this);
     Label1 = new QLabel(QStringLiteral("Zelvar"), this);

@@ -4,6 +4,7 @@
 #include "core/MainWindowCalls.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
+#include "platform/Help.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 
@@ -27,6 +28,7 @@ QString DisclaimerText() {
 
 Disclaimer::Disclaimer(QWidget* parent) : Form(parent) {
     setCaption(QStringLiteral("Zelvar Disclaimer"));
+    Help::setTopic(this, 3011);
     Label1 = new QLabel(this);
     Label1->setWordWrap(true);
     Label1->setMinimumWidth(420);

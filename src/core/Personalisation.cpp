@@ -16,8 +16,13 @@
 
 #include <utility>
 
+namespace {
+constexpr int PracticeDetailsTopic = 2019;
+} // namespace
+
 Personalisation::Personalisation(QWidget* parent) : Form(parent) {
     setCaption(QStringLiteral("These details will be printed on all reports the Vantrel Produces...."));
+    Help::setTopic(this, PracticeDetailsTopic);
     Data1 = new DataControl(this);
 
     auto* form = new QFormLayout;
@@ -70,7 +75,7 @@ void Personalisation::Done_Click() {
 }
 
 void Personalisation::HHelp_Click() {
-    Help::showTopic(2019);
+    Help::showTopic(PracticeDetailsTopic);
 }
 
 void Personalisation::Surgery_GotFocus() {

@@ -10,6 +10,7 @@
 
 frmFilters::frmFilters(QWidget* parent) : Form(parent) {
     setCaption(QStringLiteral("Filter Selection"));
+    Help::setTopic(this, 2027);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* layout = new QVBoxLayout(this);
     for (int i = 0; i < 4; ++i) {

@@ -326,13 +326,18 @@ public:
                 Help::showWhatsThis(w);
                 return true;
             }
-            if (key->modifiers() != Qt::NoModifier)
+            if (key->modifiers() != Qt::NoModifier || w->window() == helpWindow())
                 return false;
-            const int topic = Help::topicFor(w);
-            if (topic <= 0 || w->window() == helpWindow())
-                return false;
-            Help::showTopic(topic);
-            return true;
+            if (const int topic = Help::topicFor(w); topic > 0) {
+                Help::showTopic(topic);
+                return true;
+            }
+            // No topic up to its window (a box of definitions): the control's definition, as Shift+F1.
+            if (Help::whatsThisTopicOf(w) > 0) {
+                Help::showWhatsThis(w);
+                return true;
+            }
+            return false;
         }
         case QEvent::QueryWhatsThis:
             if (Help::whatsThisTopicOf(w) <= 0)

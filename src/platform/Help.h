@@ -2,7 +2,8 @@
 // The help file and its window. One HTML file holds the topics, each
 //   <section id="topic-NNNN" data-context="NNNN"><h2>Title</h2> ...body... </section>
 // keyed by its context number. F1 on a control opens the control's topic, else the nearest topic of its
-// containers up to its window; What's-This on a control shows its topic's text. A missing help file or
+// containers up to its window, else (no topic there at all) shows the control's What's-This text, as
+// Shift+F1 does; What's-This on a control shows its topic's text. A missing help file or
 // topic is said in the help window itself, so nothing blocks.
 #include <QList>
 #include <QString>

@@ -319,9 +319,9 @@ TEST_F(RhythmWizTest, DoneClosesTheModalWizardAndTheNextOpeningStartsClear) {
     EXPECT_EQ(listed(again), AllTestRhythms);
 }
 
-// The definitions are reached by mouse (Help, then a click on the box) and by keyboard (Shift+F1 on the box
-// that has the focus); the click that asks for a definition ticks nothing.
-TEST_F(RhythmWizTest, HelpAndShiftF1ShowTheDefinitionOfABox) {
+// The definitions are reached by mouse (Help, then a click on the box) and by keyboard (F1 or Shift+F1 on the
+// box that has the focus); the click that asks for a definition ticks nothing.
+TEST_F(RhythmWizTest, HelpF1AndShiftF1ShowTheDefinitionOfABox) {
     RhythmWiz& w = openFeline();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -333,12 +333,16 @@ TEST_F(RhythmWizTest, HelpAndShiftF1ShowTheDefinitionOfABox) {
     EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
     QWhatsThis::hideText();
 
-    for (int box : {1, 36, 43}) {
-        w.Check1[box]->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, Qt::ShiftModifier);
-        EXPECT_EQ(Help::lastWhatsThisTopic(), RhythmWizardFeatures[box - 1].topic) << "box " << box;
-        QWhatsThis::hideText();
-    }
+    // F1 as well as Shift+F1: the checklist's label tells the vet to press F1.
+    for (int box : {1, 36, 43})
+        for (Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::NoModifier}) {
+            Help::showWhatsThis(w.Done); // forget the last definition
+            QWhatsThis::hideText();
+            w.Check1[box]->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1, modifier);
+            EXPECT_EQ(Help::lastWhatsThisTopic(), RhythmWizardFeatures[box - 1].topic) << "box " << box;
+            QWhatsThis::hideText();
+        }
     EXPECT_TRUE(w.tickedBoxes().isEmpty());
 }
 

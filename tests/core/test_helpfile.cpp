@@ -32,7 +32,9 @@ constexpr int kNamedTopics[] = {
     1111, 1115, 1187, 1096, 1097, 1098, 1100, 1099, 1137, 1138, 1009, 1166, 1167, 1120, 1121, 1122, 1119,
     1124, 1188, 1123, 1035, 1089, 1090, 1091, 1092, 1093, 1027, 1046, 1135,
     // diagnosis filter, report windows, disease profiles, browser
-    2027, 1129, 1078, 1079, 1080, 1175, 1043, 2028};
+    2027, 1129, 1078, 1079, 1080, 1175, 1043, 2028,
+    // F1 topics of windows: case window, locator, checklists, rhythm wizard, about box, disclaimer, import
+    3008, 3004, 3007, 3009, 3010, 3011, 3012};
 
 QString helpFolder() {
     return QDir::cleanPath(QStringLiteral(VANTREL_TEST_DATA) + "/../../help");

@@ -114,6 +114,18 @@ TEST_F(HelpTest, F1OpensTheControlsTopicElseTheNearestContainersUpToItsWindow) {
     Help::showTopic(1);
     QTest::keyClick(&untopical, Qt::Key_F1);
     EXPECT_EQ(Help::lastShownTopic(), 1);
+
+    // With no topic up to its window, a control's What's-This definition shows, as Shift+F1 shows it.
+    auto* defined = new QLineEdit(&untopical);
+    Help::setWhatsThisTopic(defined, 1078);
+    QTest::keyClick(defined, Qt::Key_F1);
+    EXPECT_EQ(Help::lastShownTopic(), 1);
+    EXPECT_EQ(Help::lastWhatsThisTopic(), 1078);
+    QWhatsThis::hideText();
+    // A topic of its window comes first.
+    Help::setTopic(&untopical, 1071);
+    QTest::keyClick(defined, Qt::Key_F1);
+    EXPECT_EQ(Help::lastShownTopic(), 1071);
 }
 
 TEST_F(HelpTest, WhatsThisShowsTheTopicText) {
