@@ -397,7 +397,7 @@ QString Generator::deletedCaseText() const {
 void Generator::sayCaseDeleted() {
     clearGraphs();
     GraphsMade = 0;
-    Info->setText(deletedCaseText());
+    Info->setText(QStringLiteral("The case was deleted: its differential is not stored."));
     QPushButton* leave = Done->isHidden() ? RReturn : Done;
     Dialogs::MsgBox(deletedCaseText() + QLatin1Char(' ') + clickUpon(leave) +
                         QStringLiteral(" to close this window."),

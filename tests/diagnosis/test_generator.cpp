@@ -675,7 +675,7 @@ TEST_F(GeneratorTest, ACaseDeletedOnAnotherComputerIsSaidByEveryCommandAndDoneCl
             EXPECT_EQ(g.GraphsMade, 0) << where;
             for (int view : {0, 1, 2, 3})
                 EXPECT_TRUE(g.graphOf(view)->drawnValues().isEmpty()) << where;
-            EXPECT_EQ(g.Info->text(), deleted) << where;
+            EXPECT_EQ(g.Info->text(), "The case was deleted: its differential is not stored.") << where;
             EXPECT_FALSE(Forms::loaded<frmReportMain>()) << where;
             // Then Done leaves.
             dialogs->clear();
