@@ -1,5 +1,6 @@
 #include "platform/PlainTextLabel.h"
 
+#include <QListWidget>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -31,6 +32,18 @@ QString PlainTextLine(const QString& text, qsizetype maxLength) {
         --keep;
     line.truncate(keep);
     return line + QChar(0x2026);
+}
+
+void AddPlainTextItems(QListWidget* list, const QStringList& stored) {
+    for (const QString& text : stored) {
+        auto* item = new QListWidgetItem(PlainTextLine(text), list);
+        item->setData(Qt::UserRole, text);
+    }
+}
+
+QString StoredText(const QListWidgetItem* item) {
+    const QVariant stored = item->data(Qt::UserRole);
+    return stored.isValid() ? stored.toString() : item->text();
 }
 
 PlainTextLabel::PlainTextLabel(const QString& text, QWidget* parent) : QLabel(parent) {

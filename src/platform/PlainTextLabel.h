@@ -18,6 +18,14 @@ inline constexpr qsizetype PlainTextLabelLineLength = 200;
 // as they should.
 QString PlainTextLine(const QString& text, qsizetype maxLength = PlainTextLineLength);
 
+class QListWidget;
+class QListWidgetItem;
+
+// Adds each stored text to the list as PlainTextLine shows it; the item keeps the text itself, which
+// StoredText gives back, so that what is looked up from a chosen item is what is stored.
+void AddPlainTextItems(QListWidget* list, const QStringList& stored);
+QString StoredText(const QListWidgetItem* item);
+
 class PlainTextLabel : public QLabel {
 public:
     explicit PlainTextLabel(const QString& text = {}, QWidget* parent = nullptr);

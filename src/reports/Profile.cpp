@@ -11,6 +11,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
+#include "platform/PlainTextLabel.h"
 #include "platform/Recordset.h"
 #include "platform/Timer.h"
 #include "reports/frmReportProfile.h"
@@ -213,11 +214,11 @@ void Profile::FillDiseaseList(QListWidget* TargetList, QLineEdit* SearchBox,
             }
         if (names.isEmpty())
             throw AppError(ErrNo::NoCurrentRecord);
-        // The list is sorted alphabetically, capitals not counting.
+        // The list is sorted alphabetically as it shows the names, capitals not counting.
         std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
+            return PlainTextLine(a).compare(PlainTextLine(b), Qt::CaseInsensitive) < 0;
         });
-        TargetList->addItems(names);
+        AddPlainTextItems(TargetList, names);
     } catch (const AppError& e) {
         if (e.number == ErrNo::NoCurrentRecord) {
             Dialogs::MsgBox(QStringLiteral("There are no listed diseases containing the word/letter '") +
@@ -247,7 +248,7 @@ void Profile::ViewReport_Click() {
             Dialogs::vbInformation, MsgTitle);
         return;
     }
-    const QString n = chosen->text();
+    const QString n = StoredText(chosen);
     try {
         {
             WaitCursor wait;

@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
+#include "platform/PlainTextLabel.h"
 #include "platform/Recordset.h"
 #include "platform/Timer.h"
 
@@ -156,7 +157,7 @@ void frmFeatures::FeatureList_Click() {
         if (rs->RecordCount() > 0)
             for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext())
                 diseases << rs->Field(QStringLiteral("Disease")).toString();
-        DiseaseList->addItems(diseases);
+        AddPlainTextItems(DiseaseList, diseases);
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }

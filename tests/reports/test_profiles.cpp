@@ -325,6 +325,24 @@ TEST_F(Profiles, ADoubleClickOnANameShowsItsProfile) {
     });
 }
 
+// A disease name with a direction override or a line end shows as one plain line in the list; its profile
+// is still built for the name as stored.
+TEST_F(Profiles, AStoredNameShowsAsOnePlainLineAndItsProfileIsTheStoredOne) {
+    const QString stored = QString::fromUtf8("\u202EAtrial\r\nflutter");
+    const QString renamed = listedDiseases("Disease list K9").first();
+    const QStringList tables = ProfileTables("D") << "Disease list K9";
+    for (const QString& table : tables)
+        db()->Execute("UPDATE " + quoteName(table) + " SET [Disease] = ? WHERE [Disease] = ?",
+                      {stored, renamed});
+    open([&](Profile& w) {
+        const QStringList shown = items(w.DiseaseListing);
+        EXPECT_TRUE(shown.contains("Atrial flutter")) << shown.join("|").toStdString();
+        view(w, "Atrial flutter", [](frmReportProfile&) {});
+        EXPECT_EQ(profileField("Disease").toString(), stored);
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    });
+}
+
 TEST_F(Profiles, BreedNumbersAreLookedUpInTheTableOfTheFirstNumber) {
     auto& w = Forms::get<Profile>();
     for (DataControl* d : {w.Data4, w.Data5}) {
