@@ -596,13 +596,6 @@ void ECGTrace::Form_Unload(int& cancel) {
         return;
     }
     // Nothing here may keep the program from ending: a failure is said and the next step runs.
-    auto step = [](auto&& fn) {
-        try {
-            fn();
-        } catch (const AppError& e) {
-            Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
-        }
-    };
     // A settings file that cannot be written fails every write alike: the first failure is said, and the
     // writes after it are not tried.
     bool settingsWritable = true;
@@ -622,7 +615,7 @@ void ECGTrace::Form_Unload(int& cancel) {
         for (int i = 1; i <= 10; ++i)
             save(QStringLiteral("Recent"), QStringLiteral("Case %1").arg(i),
                  RecentCli[static_cast<size_t>(i)]->text());
-    step([this] { PhotoOut->click(); });
+    storeOpenCaseAtExit();
     if (LinkedMode != QLatin1String("0"))
         save(QStringLiteral("LinkData"), QStringLiteral("Linked"), QStringLiteral("0"));
     EndProgram();

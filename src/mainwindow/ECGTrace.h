@@ -283,6 +283,9 @@ private:
     static Recordset& currentRow(DataControl& data);
     // The open case counts as changed since its last differential.
     void markCaseModified();
+    // The closing steps' store of the open case (ECGTraceExit.cpp): the measurements typed and not yet
+    // stored and, as PhotoOut would, the changed mark, in one write; what could not be stored is said once.
+    void storeOpenCaseAtExit();
     // The case the row control stands on, as a message names it.
     QString openCaseInWords() const;
     // A write made while the open case is being left: a row another computer has deleted meanwhile has

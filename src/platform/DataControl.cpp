@@ -125,6 +125,13 @@ bool DataControl::boundChanged() const {
     return false;
 }
 
+bool DataControl::boundChanged(const QWidget* w) const {
+    for (const Binding& b : bindings_)
+        if (b.widget == w && writesBack(b.widget) && widgetText(b.widget) != b.shown)
+            return true;
+    return false;
+}
+
 void DataControl::showCurrent() {
     Recordset* rs = rs_.get();
     const bool hasRow = rs && (rs->EditMode() != Recordset::dbEditNone || rs->hasCurrent());

@@ -54,7 +54,8 @@ public:
     void MovePrevious();
     // Refills the bound widgets from the current row (blank without one, or for a row being added).
     void showCurrent();
-    bool boundChanged() const; // a bound widget differs from what it was shown
+    bool boundChanged() const;                 // a bound widget differs from what it was shown
+    bool boundChanged(const QWidget* w) const; // the same for one bound widget
 
 signals:
     void Reposition();

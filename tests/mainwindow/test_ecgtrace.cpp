@@ -1,6 +1,7 @@
 // The main window driven as a vet uses it: typing the measurements, the calculators, the blink, the summary
 // tabs, the small commands and closing.
 #include "MainWindowFixture.h"
+#include "common/UnreadableFile.h"
 #include "core/MainWindowCalls.h"
 #include "core/MeasureEntry.h"
 #include "core/OpenCase.h"
@@ -37,7 +38,26 @@ QStringList yellowBoxes(ECGTrace& w) {
     return names;
 }
 
-class MainWindow : public MainWindowFixture {};
+class MainWindow : public MainWindowFixture {
+protected:
+    // Exit with R height 2.5 typed (stored 1.8) and not yet left, the database folder read-only or writable:
+    // the texts of the message boxes shown.
+    QStringList exitWithATypedMeasurement(bool readOnly) {
+        database()->Execute("UPDATE CLIENT SET [R Ht] = 1.8, Modified = 0 WHERE CaseNo = 1");
+        openCase(1, "D", "M");
+        w->Photograph();
+        focus(w->RHtTx);
+        w->RHtTx->selectAll();
+        QTest::keyClicks(w->RHtTx, "2.5");
+        dialogs->clear();
+        dialogs->answerMsgBox(Dialogs::vbYes);
+        std::unique_ptr<ReadOnlyPath> locked;
+        if (readOnly)
+            locked = std::make_unique<ReadOnlyPath>(dir.path());
+        EXPECT_TRUE(w->Unload());
+        return dialogs->texts();
+    }
+};
 
 TEST_F(MainWindow, OtherWindowsReachItAndItsCaseRowOnlyWhileItIsLoaded) {
     ASSERT_EQ(mainWindow(), static_cast<MainWindowCalls*>(w));
@@ -798,9 +818,8 @@ TEST_F(MainWindow, ExitNamesANewCaseBeingEntered) {
         {"toolbar", [](ECGTrace& t) { t.toolbarButton("Exit")->trigger(); }},
         {"close box", [](ECGTrace& t) { t.close(); }},
     };
-    const QString question =
-        "Do you really want to exit the Vantrel? The details typed for new case 2 "
-        "(Fern Hart) have not been stored and will be discarded.";
+    const QString question = "Do you really want to exit the Vantrel? The details typed for new case 2 "
+                             "(Fern Hart) have not been stored and will be discarded.";
     CaseDetails& details = beginNewCase();
     for (const auto& [name, way] : ways) {
         SCOPED_TRACE(name);
@@ -827,6 +846,67 @@ TEST_F(MainWindow, ExitNamesANewCaseBeingEntered) {
                           "case 2 have not been stored and will be discarded."));
     EXPECT_TRUE(programEnded);
     EXPECT_EQ(clientRowCount(*database()), 1);
+}
+
+// The database folder made read-only during the session: Exit still ends the program, and one message names
+// the file and says what was not stored (the measurement typed and not yet left, the changed mark), with no
+// advice to use a command of a program that is closing.
+TEST_F(MainWindow, ExitThatCannotStoreSaysOnceWhatWasNotStored) {
+    const QStringList said = exitWithATypedMeasurement(true);
+    EXPECT_TRUE(programEnded);
+    ASSERT_EQ(said.size(), 2) << said.join("|").toStdString(); // the question, then one message
+    EXPECT_TRUE(said[1].contains(QDir::toNativeSeparators(path))) << said[1].toStdString();
+    EXPECT_TRUE(said[1].contains("read-only")) << said[1].toStdString();
+    EXPECT_TRUE(said[1].contains("R Ht 2.5")) << said[1].toStdString();
+    EXPECT_TRUE(said[1].contains("changed since its last differential")) << said[1].toStdString();
+    EXPECT_FALSE(said[1].contains("Network the Vantrel")) << said[1].toStdString();
+    EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 1.8);
+    EXPECT_EQ(clientField("Modified").toInt(), 0);
+}
+
+TEST_F(MainWindow, ExitStoresAMeasurementTypedAndNotYetLeftWithTheChangedMark) {
+    const QStringList said = exitWithATypedMeasurement(false);
+    EXPECT_TRUE(programEnded);
+    EXPECT_EQ(said.size(), 1) << said.join("|").toStdString();
+    EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 2.5);
+    EXPECT_EQ(clientField("Modified").toInt(), 1);
+}
+
+// What the box holds at exit is what the case keeps, also when it was typed back to its value at the
+// snapshot after another value had been stored.
+TEST_F(MainWindow, ExitStoresAMeasurementTypedBackToItsFormerValue) {
+    database()->Execute("UPDATE CLIENT SET [R Ht] = 1.8, Modified = 0 WHERE CaseNo = 1");
+    openCase(1, "D", "M");
+    w->Photograph();
+    enter(w->RHtTx, "2.5"); // stored on leaving
+    focus(w->RHtTx);
+    w->RHtTx->selectAll();
+    QTest::keyClicks(w->RHtTx, "1.8"); // back to the snapshot's value, not left
+    dialogs->clear();
+    dialogs->answerMsgBox(Dialogs::vbYes);
+    EXPECT_TRUE(w->Unload());
+    EXPECT_TRUE(programEnded);
+    EXPECT_EQ(dialogs->texts().size(), 1) << dialogs->texts().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 1.8);
+}
+
+// A box left at exit holding no number keeps the stored value and is said; the changed mark is stored.
+TEST_F(MainWindow, ExitSaysAMeasurementThatIsNoNumberAndStoresTheMark) {
+    database()->Execute("UPDATE CLIENT SET [P Width] = 40, Modified = 0 WHERE CaseNo = 1");
+    openCase(1, "D", "M");
+    w->Photograph();
+    focus(w->PWidthTx);
+    w->PWidthTx->selectAll();
+    QTest::keyClicks(w->PWidthTx, "abc");
+    dialogs->clear();
+    dialogs->answerMsgBox(Dialogs::vbYes);
+    EXPECT_TRUE(w->Unload());
+    EXPECT_TRUE(programEnded);
+    EXPECT_DOUBLE_EQ(clientField("P Width").toDouble(), 40);
+    EXPECT_EQ(clientField("Modified").toInt(), 1);
+    const QStringList said = dialogs->texts();
+    ASSERT_EQ(said.size(), 2) << said.join("|").toStdString();
+    EXPECT_TRUE(said[1].contains("P Width abc (not a number)")) << said[1].toStdString();
 }
 
 TEST_F(MainWindow, ExitInNormalModeLeavesTheLinkSettingAlone) {

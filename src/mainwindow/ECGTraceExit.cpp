@@ -1,0 +1,94 @@
+// What the open case keeps when the program ends.
+#include "cases/CaseText.h"
+#include "core/Analysis.h"
+#include "core/Conversions.h"
+#include "core/Globals.h"
+#include "core/OpenCase.h"
+#include "mainwindow/ECGTrace.h"
+#include "platform/AppError.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Recordset.h"
+
+#include <QDir>
+
+namespace {
+
+// Why a write at exit failed, in words for a program that is closing: there is no command left to advise.
+QString whyNotStored(const AppError& e) {
+    switch (e.number) {
+    case DbErrNo::ReadOnly:
+        return QStringLiteral("the file or its folder is read-only");
+    case DbErrNo::Locked:
+        return QStringLiteral("another computer was writing to it");
+    case DbErrNo::DiskFull:
+        return QStringLiteral("the disk holding it is full");
+    case DbErrNo::CannotOpen:
+        return QStringLiteral("the file or its folder could not be opened");
+    default:
+        return QStringLiteral("it could not be written");
+    }
+}
+
+// The one message: the case, the file and why, what was not stored, and what to do when the case is next
+// open. notStored lists the measurements ("R Ht 2.5"); markLost adds the changed mark, without which Review
+// would take the stored differential for current.
+QString notStoredText(const QString& caseInWords, const QString& file, const QString& why,
+                      QStringList notStored, bool markLost) {
+    const bool measurements = !notStored.isEmpty();
+    if (markLost)
+        notStored << QStringLiteral("the mark that its measurements changed since its last differential");
+    QString text = QStringLiteral("Vantrel Vet could not store the last changes to ") + caseInWords +
+                   QStringLiteral(" in the database ") + QDir::toNativeSeparators(file) +
+                   QStringLiteral(": ") + why + QStringLiteral(". Not stored: ") +
+                   notStored.join(QStringLiteral("; ")) + QStringLiteral(".");
+    if (measurements)
+        text += QStringLiteral(" Enter the measurements again when the case is next open.");
+    if (markLost)
+        text += QStringLiteral(" Generate its differential again before you review it.");
+    return text;
+}
+
+} // namespace
+
+void ECGTrace::storeOpenCaseAtExit() {
+    // On no row (the case deleted on another computer) there is nothing left to store.
+    if (!currentCase().id().caseNo)
+        return;
+    const bool markDue = !snapshot_.changedBoxes(measureTexts()).isEmpty();
+    QStringList typed, notNumbers, notNumberFields;
+    for (size_t i = 0; i < boxes_.size(); ++i) {
+        if (!Data1->boundChanged(boxes_[i]))
+            continue;
+        const QString entry = measureClientFields()[i] + QLatin1Char(' ') + boxes_[i]->text().trimmed();
+        if (NumericValue(boxes_[i]->text())) {
+            typed << entry;
+        } else {
+            notNumbers << entry + QStringLiteral(" (not a number)");
+            notNumberFields << measureClientFields()[i];
+        }
+    }
+    if (!markDue && typed.isEmpty() && notNumbers.isEmpty())
+        return;
+    const QString caseInWords = openCaseInWords();
+    try {
+        writeWhileLeaving([&] {
+            writeOpenRow([&](Recordset& rs) {
+                // A box that holds no number keeps the stored value, so that the others are stored.
+                for (const QString& field : notNumberFields)
+                    rs.SetField(field, rs.Field(field));
+                if (markDue)
+                    rs.SetField(QStringLiteral("Modified"), true);
+            });
+        });
+    } catch (const AppError& e) {
+        Dialogs::MsgBox(
+            notStoredText(caseInWords, Data1->DatabaseName, whyNotStored(e), typed + notNumbers, markDue),
+            Dialogs::vbCritical, MsgTitle);
+        return;
+    }
+    if (!notNumbers.isEmpty())
+        Dialogs::MsgBox(notStoredText(caseInWords, Data1->DatabaseName,
+                                      QStringLiteral("a box holds no number"), notNumbers, false),
+                        Dialogs::vbExclamation, MsgTitle);
+}
