@@ -331,6 +331,7 @@ void Generator::Form_Load() {
     caseCaption_ = QStringLiteral("Case# ") + QString::number(currentCase().caseNo) + QLatin1Char(' ') +
                    ShownCaseNames(currentCase().animalName, currentCase().surname);
     setCaption(caseCaption_);
+    caseInWords_ = CaseInWords(currentCase().caseNo, currentCase().animalName, currentCase().surname);
     try {
         DiagnosisDb = db();
     } catch (const AppError&) {
@@ -387,10 +388,11 @@ bool Generator::caseDeleted() const {
 
 QString Generator::deletedCaseText() const {
     // The open case cannot be deleted on this computer; a case left since may have been.
-    return caseCaption_ +
-           (belongsToOpenCase() ? QStringLiteral(" was deleted on another computer sharing this database")
-                                : QStringLiteral(" has been deleted")) +
-           QStringLiteral(", so its differential is not stored.");
+    return QStringLiteral("The differential of ") + caseInWords_ +
+           (belongsToOpenCase()
+                ? QStringLiteral(
+                      " is not stored: the case was deleted on another computer sharing this database.")
+                : QStringLiteral(" is not stored: the case has been deleted."));
 }
 
 // Nothing of a deleted case stands in the window, and only Done (or Return) is left to press.

@@ -191,4 +191,5 @@ private:
     std::optional<Diagnosis::StoredCase> scored_;
     QString database_; // the file the case was open in: another file may hold a case of the same number
     QString caseCaption_;
+    QString caseInWords_; // "case 12 (Rex Smith)", as messages name it
 };

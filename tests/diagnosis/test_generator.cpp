@@ -632,8 +632,8 @@ public:
 // Another computer deletes the case while its differential is open here: every command says so, nothing
 // of the case is drawn or stored, and Done closes the window.
 TEST_F(GeneratorTest, ACaseDeletedOnAnotherComputerIsSaidByEveryCommandAndDoneCloses) {
-    const QString deleted = "Case# 1 Rex Example was deleted on another computer sharing this database, so "
-                            "its differential is not stored.";
+    const QString deleted = "The differential of case 1 (Rex Example) is not stored: the case was deleted on "
+                            "another computer sharing this database.";
     const QString refusal = deleted + " Click upon 'Done' to close this window.";
     struct Case {
         const char* command;
