@@ -49,6 +49,20 @@ TEST_F(FeatureLookup, ADogMeasurementLookupListsTheDiseasesOfTheClickedFeature) 
     EXPECT_TRUE(main->Timer1->Enabled());
 }
 
+// A disease name with a direction override or a line end is listed as one plain line.
+TEST_F(FeatureLookup, AStoredDiseaseNameIsListedAsOnePlainLine) {
+    const QString first = diseasesWith("Measure K9", "Rate >").value(0);
+    ASSERT_FALSE(first.isEmpty());
+    db()->Execute("UPDATE [Measure K9] SET [Disease] = ? WHERE [Disease] = ?",
+                  {QString::fromUtf8("\u202ESinus\r\ntachycardia"), first});
+    open([&](frmFeatures& w) {
+        w.ECGFeature[0]->click();
+        w.FeatureList->setCurrentItem(w.FeatureList->findItems("Rate >", Qt::MatchExactly).value(0));
+        EXPECT_TRUE(items(w.DiseaseList).contains("Sinus tachycardia"))
+            << items(w.DiseaseList).join("|").toStdString();
+    });
+}
+
 TEST_F(FeatureLookup, ACatCaseChoosesFelineAndRhythmListsTheFelineRhythmColumns) {
     currentCase().species = "C";
     open([&](frmFeatures& w) {
