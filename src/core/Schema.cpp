@@ -231,17 +231,28 @@ void writeStarterRows(QSqlDatabase& db, const QList<Schema::Table>& tables, cons
                 noData, 0, null, null, null, null, null, null, null, null, null, null, null, null, null});
 }
 
+// The rows of the rhythm wizard as this program ships them, in their order.
+void writeWizardRows(QSqlDatabase& db, const QList<Schema::Table>& tables, const ReferenceSet& set) {
+    Inserter wizard(db, tableNamed(tables, RhythmWizardTable));
+    for (const RhythmWizardRow& r : set.wizardRows)
+        wizard.add(QVariantList{r.rhythm} + flagValues(r.flags));
+}
+
+// The wizard's rows are reference data that no window edits, so an existing database takes the shipped
+// ones whole: a row corrected since the database was made reaches it too.
+void replaceWizardRows(QSqlDatabase& db) {
+    const ReferenceSet set = loadReferenceSet();
+    exec(db, QStringLiteral("DELETE FROM %1").arg(bracketed(RhythmWizardTable)));
+    writeWizardRows(db, Schema::tables(set.columns), set);
+}
+
 void writeDatabase(QSqlDatabase& db, const ReferenceSet& set) {
     const QList<Schema::Table> tables = Schema::tables(set.columns);
     for (const Schema::Table& t : tables)
         exec(db, Schema::createTableSql(t));
     for (Species s : AllSpecies)
         writeSpeciesRows(db, tables, set, s);
-
-    Inserter wizard(db, tableNamed(tables, RhythmWizardTable));
-    for (const RhythmWizardRow& r : set.wizardRows)
-        wizard.add(QVariantList{r.rhythm} + flagValues(r.flags));
-
+    writeWizardRows(db, tables, set);
     writeStarterRows(db, tables, set);
     exec(db, Schema::createSurnameKeyIndexSql());
     exec(db, QStringLiteral("INSERT INTO [meta] ([key],[value]) VALUES (?,?)"),
@@ -333,7 +344,8 @@ QString createTableSql(const Table& table) {
 
 QList<UpgradeStep> upgradeSteps() {
     return {{1, [](QSqlDatabase& db) { exec(db, createSurnameKeyIndexSql()); }},
-            {2, [](QSqlDatabase& db) { exec(db, createTableSql(importedDatabasesTable())); }}};
+            {2, [](QSqlDatabase& db) { exec(db, createTableSql(importedDatabasesTable())); }},
+            {3, replaceWizardRows}};
 }
 
 QString createSurnameKeyIndexSql() {

@@ -3,10 +3,15 @@
 #include "CaseFixture.h"
 #include "cases/RhythmWiz.h"
 #include "common/ListItems.h"
+#include "common/OlderDatabase.h"
+#include "core/DatabaseCheck.h"
+#include "core/ReferenceData.h"
 #include "platform/Help.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -123,6 +128,25 @@ TEST_F(RhythmWizTest, CanineOpensWithEveryShippedRhythmInNameOrderFelineWithNone
     EXPECT_TRUE(cat.tickedBoxes().isEmpty());
     cat.Check1[8]->setChecked(true); // the first tick lists
     EXPECT_GT(cat.List1->count(), 0);
+}
+
+// A database made while the rows of premature ventricular complexes lacked "P: None (or some missing)" lists
+// them for a trace of premature complexes without a P wave once the start has brought it up to date.
+TEST_F(RhythmWizTest, ADatabaseWithEarlierRowsListsByTheShippedRowsOnceTheStartHasCheckedIt) {
+    const QString older = dir.filePath("older/Tavrin.db");
+    QDir().mkpath(QFileInfo(older).path());
+    makeThirdVersionDatabase(older);
+    ASSERT_EQ(CheckDatabase(older).fault, DatabaseFault::None);
+
+    RhythmWiz& w = Forms::get<RhythmWiz>();
+    w.Data1->DatabaseName = older;
+    w.ReList_Click();
+    w.Show();
+    const QStringList wizardColumns = ReferenceData::loadFeatureColumns().wizard;
+    for (const char* feature :
+         {"P: None (or some missing)", "QRS: QRS premature", "QRS: Wide", "QRS: Bizarre shape"})
+        w.Check1[wizardColumns.indexOf(feature) + 1]->setChecked(true);
+    EXPECT_TRUE(listed(w).contains("Ventricular Premature Complexes")) << listed(w).join(", ").toStdString();
 }
 
 TEST_F(RhythmWizTest, EachTickNarrowsToTheRhythmsShowingEveryTickedFeature) {

@@ -7,9 +7,23 @@
 #include <QString>
 #include <QStringList>
 
-// A database of schema version 2: the tables and rows of today's, without the table of imported databases.
-inline void makeSecondVersionDatabase(const QString& path) {
+// A database of schema version 3: today's tables, with rhythm wizard rows that are not the shipped ones, as
+// an earlier program wrote them: premature ventricular complexes without "P: None (or some missing)", a
+// rhythm missing and one that is not shipped.
+inline void makeThirdVersionDatabase(const QString& path) {
     createDatabase(path);
+    auto db = Database::open(path);
+    db->Execute("UPDATE [Rhythm Wizard] SET [P: None (or some missing)] = 0 WHERE [Rhythm] = ?",
+                {"Ventricular Premature Complexes"});
+    db->Execute("DELETE FROM [Rhythm Wizard] WHERE [Rhythm] = ?", {"3rd Degree AV Block"});
+    db->Execute("INSERT INTO [Rhythm Wizard] ([Rhythm], [P: Normal configuration]) VALUES (?, 1)",
+                {"Retired Rhythm"});
+    db->Execute("UPDATE [meta] SET [value] = '3' WHERE [key] = ?", {Schema::VersionKey});
+}
+
+// A database of schema version 2: that of version 3 without the table of imported databases.
+inline void makeSecondVersionDatabase(const QString& path) {
+    makeThirdVersionDatabase(path);
     auto db = Database::open(path);
     db->Execute("DROP TABLE [" + Schema::ImportedDatabasesTable + "]");
     db->Execute("UPDATE [meta] SET [value] = '2' WHERE [key] = ?", {Schema::VersionKey});

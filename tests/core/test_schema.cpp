@@ -1,4 +1,5 @@
 #include "common/OlderDatabase.h"
+#include "core/DatabaseCheck.h"
 #include "core/ReferenceData.h"
 #include "core/Schema.h"
 #include "platform/Clock.h"
@@ -580,6 +581,44 @@ TEST_F(SchemaTest, AnOlderDatabaseGainsTheIndexAndTheTableOfLaterVersions) {
     EXPECT_THROW(upgradeDatabase(*db), AppError);
     EXPECT_EQ(schemaVersion(*db), 1);
     EXPECT_TRUE(caseTableIndexes(*db).isEmpty());
+}
+
+// The rhythm wizard's rows are reference data: an older database takes the ones this program ships, whole and
+// in their order, when the start (or the move to another file) brings it up to date.
+TEST_F(SchemaTest, AnOlderDatabaseTakesTheShippedRhythmWizardRows) {
+    // One line a row, so that a failure shows the rows that differ.
+    const auto text = [](const QList<QVariantList>& rows) {
+        QStringList lines;
+        for (const QVariantList& row : rows) {
+            QStringList values;
+            for (const QVariant& v : row)
+                values << v.toString();
+            lines << values.join('|');
+        }
+        return lines.join('\n').toStdString();
+    };
+    QList<QVariantList> shippedRows;
+    for (const RhythmWizardRow& row : loadReferenceSet().wizardRows) {
+        QVariantList values{row.rhythm};
+        for (int flag : row.flags)
+            values << flag;
+        shippedRows << values;
+    }
+    const std::string shipped = text(shippedRows);
+
+    const std::pair<int, void (*)(const QString&)> olderVersions[] = {
+        {1, makeFirstVersionDatabase}, {2, makeSecondVersionDatabase}, {3, makeThirdVersionDatabase}};
+    for (const auto& [version, make] : olderVersions) {
+        SCOPED_TRACE(version);
+        const QString older = dir.filePath(QString("older%1/Tavrin.db").arg(version));
+        QDir().mkpath(QFileInfo(older).path());
+        make(older);
+        ASSERT_NE(text(Reader(older).rows(RhythmWizardTable)), shipped);
+        const DatabaseCheck check = CheckDatabase(older);
+        EXPECT_EQ(check.fault, DatabaseFault::None) << check.detail.toStdString();
+        EXPECT_EQ(schemaVersion(older), Schema::CurrentVersion);
+        EXPECT_EQ(text(Reader(older).rows(RhythmWizardTable)), shipped);
+    }
 }
 
 TEST(ReferenceData, ShippedDatabaseKeepsOneRowOrder) {
