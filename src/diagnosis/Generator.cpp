@@ -769,7 +769,7 @@ void Generator::DrawGraphs_Click() {
         restoreView(rs, viewRow(0));
         GraphsMade = 1;
     } catch (const AppError& e) {
-        // A row deleted meanwhile reads as empty fields: that is no differential never made.
+        // A row deleted meanwhile reads as empty fields: a deletion, not a differential never made.
         if (caseDeleted())
             sayCaseDeleted();
         else if (e.number == ErrNo::InvalidUseOfNull)
