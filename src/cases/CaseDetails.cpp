@@ -705,10 +705,12 @@ void CaseDetails::UUpdate_Click() {
         if (SSpecies->currentText() == QLatin1String("Feline"))
             rs->SetField(QStringLiteral("Size"), QString(""));
         // Every entry of the window, not only those changed here: once the vet has chosen to store these
-        // details over another computer's change, what the window shows is what the row holds.
-        rs->SetField(QStringLiteral("Surname"), SSurname->text());
-        rs->SetField(QStringLiteral("Telephone"), TelNo->text());
-        rs->SetField(QStringLiteral("AnimalName"), AnName->text());
+        // details over another computer's change, what the window shows is what the row holds. An empty box
+        // leaves a field without a value as it is.
+        for (const auto& [field, box] :
+             {std::pair{"Surname", SSurname}, std::pair{"Telephone", TelNo}, std::pair{"AnimalName", AnName}})
+            if (!box->text().isEmpty() || !rs->Field(QLatin1String(field)).isNull())
+                rs->SetField(QLatin1String(field), box->text());
         Data1->UpdateRecord();
     } catch (const AppError& e) {
         Dialogs::MsgBox(updateFailureText(e),

@@ -742,6 +742,19 @@ TEST_F(EditTest, UpdateAfterAnotherComputerChangedTheCaseSaysWhichAndStoresOnThe
     EXPECT_EQ(caseCount(), 1);
 }
 
+// A case stored without a telephone (the example case, an imported one) keeps it without a value.
+TEST_F(EditTest, UpdateLeavesAFieldWithoutAValueAsItIsWhenItsBoxIsEmpty) {
+    addCase(5, "Brown", "Lady", "Collie");
+    db()->Execute("UPDATE CLIENT SET Telephone = NULL WHERE CaseNo = 5");
+    currentCase().caseNo = 5;
+    CaseDetails& w = openForEdit(5);
+    w.SSurname->setText("Browne");
+    w.UUpdate_Click();
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(field(5, "Surname").toString(), "Browne");
+    EXPECT_TRUE(field(5, "Telephone").isNull());
+}
+
 TEST_F(EditTest, UpdateOfADogWithoutSizeIsRefused) {
     addCase(5, "Brown", "Lady", "Collie");
     CaseDetails& w = openForEdit(5);
