@@ -189,7 +189,8 @@ public:
     void NetWorkECG_Click();
     void ImportOld_Click();
     static QString PathFromLocn(const QString& Locn);
-    // The first case of the database at DatabasePath in the window, started afresh as by every opener.
+    // The first case of the database at DatabasePath in the window, started afresh as by every opener; the
+    // practice program's linked case instead while it still waits for a database that could not be used.
     void showFirstCase() override;
 
     // Opening and creating cases (ECGTraceCases.cpp).
@@ -273,6 +274,7 @@ private:
     void buildMeasureColumn(QWidget* client);
     void buildHiddenButtons();
     void bindFields();
+    void openLinkedCase();
     bool measureBoxEvent(MeasureBox b, QEvent* event);
     int boxIndexOf(QObject* o) const;
     void repaintMarkers();
@@ -313,6 +315,7 @@ private:
     bool centred_ = false;
     int casesShown_ = 0; // counts showCase, so that a command can tell whether it put a case in the window
     QWidget* skipLostFocusOf_ = nullptr; // a box losing the focus only because a refused box takes it back
+    bool linkedCaseWaiting_ = false; // the practice program's case arrived while the database was unusable
     int heldBox_ = -1; // a box whose focus went to the menu bar, a pop-up or another window: not left yet
     void focusMoved(QWidget* now);
     // Called whenever Data1 shows a row afresh.

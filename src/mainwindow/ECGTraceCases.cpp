@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 void showInformation(const AppError& e) {
@@ -264,8 +266,16 @@ void ECGTrace::RecentCli_Click(int index) {
 }
 
 void ECGTrace::Hidden2_Click() {
+    // The link hands the record number over once: while the database cannot be used the case stays asked for,
+    // and the next command that finds the database usable shows it (through showFirstCase).
+    linkedCaseWaiting_ = true;
     if (!DatabaseReady())
         return;
+    if (std::exchange(linkedCaseWaiting_, false))
+        openLinkedCase();
+}
+
+void ECGTrace::openLinkedCase() {
     try {
         // The record number comes from another program: it reaches the query only as a bound number, and a
         // text that is not a number finds no case. From here on the source selects the case by its number.
@@ -290,6 +300,14 @@ void ECGTrace::Hidden2_Click() {
                 Dialogs::MsgBox(failed.description, Dialogs::vbCritical, MsgTitle);
             }
             EndProgram();
+            return;
+        }
+        if (e.number == DbErrNo::Locked) {
+            // Another computer is writing: the database is checked afresh by the next command, which then
+            // shows the case.
+            DatabaseProblem = DatabaseFaultMessage(DatabasePath, {DatabaseFault::Busy, {}});
+            linkedCaseWaiting_ = true;
+            Dialogs::MsgBox(DatabaseProblem, Dialogs::vbCritical, MsgTitle);
             return;
         }
         Dialogs::MsgBox(e.description + QStringLiteral(" **(Error no. ") + Str(e.number) +

@@ -15,6 +15,8 @@
 
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 // A file that is missing fails with 53. One that cannot be used is refused with the words the start uses;
@@ -106,6 +108,8 @@ void ECGTrace::NetWorkECG_Click() {
                 DatabasePath,
             Dialogs::vbExclamation, MsgTitle);
         // The new file need not hold the case open in the old one: its first case is shown, as at the start.
+        // A linked case still waiting was asked of the old file and is not looked for in the new one.
+        linkedCaseWaiting_ = false;
         showFirstCase();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.number == ErrNo::FileNotFound
@@ -116,6 +120,10 @@ void ECGTrace::NetWorkECG_Click() {
 }
 
 void ECGTrace::showFirstCase() {
+    if (std::exchange(linkedCaseWaiting_, false)) {
+        openLinkedCase();
+        return;
+    }
     const QString first = QStringLiteral("SELECT * FROM [CLIENT] ORDER BY rowid LIMIT 1");
     CaseToOpen c = readCaseToOpen(first);
     // The short form of the details, as at the start.

@@ -270,6 +270,55 @@ TEST_F(StartProcedure, ADatabaseInUseAtStartIsCheckedAfreshByTheNextCommand) {
     }
 }
 
+// A case asked for by the practice program while another computer is writing to the database is not lost,
+// whether the database was in use from the start or only as the record number arrived: the next command that
+// finds the database usable shows that case, not the first one.
+TEST_F(StartProcedure, ALinkedCaseAskedForWhileTheDatabaseIsInUseIsShownOnceItIsFree) {
+    for (const bool heldAtStart : {true, false}) {
+        SCOPED_TRACE(heldAtStart ? "held at start" : "held as the record number arrives");
+        SetUp();
+        dialogs.clear();
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/Tavrin.db";
+        createDatabase(path);
+        save("Paths", "DBFPath", dir.path() + "/");
+        save("LinkData", "Linked", "2");
+        {
+            OtherComputer other(path);
+            other.exec(
+                "INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, LinkedRecNo, Morph, Rhythm, "
+                "Hx, Clin) VALUES (2, 'Jones', 'Bess', 'D', 4711, 'No Data', 'No Data', 'No Data', "
+                "'No Data')");
+            if (heldAtStart)
+                other.exec("BEGIN EXCLUSIVE");
+            Main();
+            ASSERT_EQ(dialogs.texts().size(), heldAtStart ? 1 : 0) << dialogs.texts().join("|").toStdString();
+            if (!heldAtStart)
+                other.exec("BEGIN EXCLUSIVE");
+            // The practice program's record number arrives, as the link window hands it over.
+            dialogs.clear();
+            LinkedRecNoText = "4711";
+            Forms::get<ECGTrace>().Hidden2_Click();
+            ASSERT_EQ(dialogs.texts().size(), 1) << dialogs.texts().join("|").toStdString();
+            EXPECT_TRUE(dialogs.texts()[0].contains(path + " cannot be used just now"))
+                << dialogs.texts()[0].toStdString();
+            other.exec("ROLLBACK");
+        }
+        dialogs.clear();
+        ECGTrace& main = Forms::get<ECGTrace>();
+        main.NewCase->trigger();
+        EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+        EXPECT_EQ(currentCase().surname, "Jones");
+        EXPECT_TRUE(main.CliDetails->text().contains("Jones")) << main.CliDetails->text().toStdString();
+
+        // Once shown, the linked case is not shown again by a later recovery.
+        Forms::unload<CaseDetails>();
+        main.showFirstCase();
+        EXPECT_EQ(currentCase().surname, "Example");
+        TearDown();
+    }
+}
+
 namespace {
 
 // Something that keeps a database file from being used for as long as it lives.
