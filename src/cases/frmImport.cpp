@@ -460,12 +460,11 @@ QString ImportReturnAgeText(const Recordset& rs) {
 }
 
 QString ImportReturnDetails(const Recordset& rs, const QString& ageText) {
-    const auto text = [&rs](const char* name) {
-        const QVariant value = rs.Field(QLatin1String(name));
-        return value.isNull() ? QString() : rs.Text(QLatin1String(name));
-    };
-    QStringList lines{text("AnimalName") + QLatin1Char(' ') + text("Surname"), text("Sex"), text("Breed"),
-                      ageText};
+    // Each stored text keeps to its own line of the label.
+    const auto text = [&rs](const char* name) { return PlainTextLine(FieldText(rs, QLatin1String(name))); };
+    QStringList lines{
+        ShownCaseNames(FieldText(rs, QStringLiteral("AnimalName")), FieldText(rs, QStringLiteral("Surname"))),
+        text("Sex"), text("Breed"), PlainTextLine(ageText)};
     for (const char* name : {"Street", "TownSub"})
         if (!rs.Field(QLatin1String(name)).isNull())
             lines << text(name);

@@ -119,6 +119,12 @@ TEST_F(ShownNamesTest, EveryListLineAndTitleShowsAStoredNameAsOnePlainLine) {
         ASSERT_EQ(renumbered.size(), 1);
         expectPlain(renumbered[0], 1, "import's renumbered list");
 
+        // The client details the import's Return shows.
+        const QString details = ImportReturnDetails(
+            *database()->OpenRecordset("SELECT * FROM CLIENT WHERE CaseNo = ?", {c.caseNo}), " 3yrs  0mths");
+        expectPlain(details, 4, "client details after an import");
+        EXPECT_TRUE(details.startsWith(c.names + "\r\n")) << details.left(300).toStdString();
+
         expectPlain(
             StoredRecentCaption(RecentCaseCaption(int16_t(c.caseNo), {}, {}) + c.animal + " " + c.surname), 1,
             "recent-case caption kept in the settings");
