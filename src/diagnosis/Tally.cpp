@@ -69,14 +69,14 @@ public:
                             .arg(quoteName(tallyTable), quoteName(FullField), quoteName(kindField))) {}
     void add(qint64 rowid, int points) {
         if (!update_)
-            update_ = db_.prepare(sql_);
-        db_.exec(*update_, {points, points, rowid});
+            update_.emplace(db_, sql_);
+        update_->exec({points, points, rowid});
     }
 
 private:
     Database& db_;
     QString sql_;
-    std::optional<QSqlQuery> update_;
+    std::optional<Database::Statement> update_;
 };
 
 QString speciesCode(Species s) {

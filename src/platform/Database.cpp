@@ -38,6 +38,12 @@ struct Database::Connection {
 
 namespace {
 
+// The engine's own handle of an open connection; nullptr once it is closed.
+sqlite3* engineOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    return handle.isValid() ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
+}
+
 QHash<QString, std::weak_ptr<Database::Connection>>& connections() {
     static QHash<QString, std::weak_ptr<Database::Connection>> open;
     return open;
@@ -278,24 +284,55 @@ bool isMissingTableOrColumn(const AppError& e) {
 }
 
 QSqlQuery Database::run(const QString& sql, const QVariantList& params, bool forwardOnly) const {
-    QSqlQuery q = prepare(sql, forwardOnly);
-    exec(q, params);
-    return q;
-}
-
-QSqlQuery Database::prepare(const QString& sql, bool forwardOnly) const {
     QSqlQuery q(conn_->db);
     q.setForwardOnly(forwardOnly);
     if (!q.prepare(sql))
         throw errorFor(q.lastError(), sql, path_);
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw errorFor(q.lastError(), sql, path_);
     return q;
 }
 
-void Database::exec(QSqlQuery& statement, const QVariantList& params) const {
-    for (int i = 0; i < params.size(); ++i)
-        statement.bindValue(i, params[i]);
-    if (!statement.exec())
-        throw errorFor(statement.lastError(), statement.lastQuery(), path_);
+Database::Statement::Statement(const Database& db, const QString& sql) : db_(db), sql_(sql) {
+    sqlite3* engine = engineOf(db_.conn_->db);
+    if (!engine)
+        throw AppError(DbErrNo::ObjectClosed);
+    if (sqlite3_prepare16_v2(engine, sql_.utf16(), int(sql_.size() * sizeof(char16_t)), &stmt_, nullptr) !=
+        SQLITE_OK) {
+        const AppError e = failure();
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw e;
+    }
+}
+
+Database::Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+void Database::Statement::exec(std::initializer_list<qint64> values) {
+    int i = 0;
+    for (qint64 v : values)
+        sqlite3_bind_int64(stmt_, ++i, v);
+    const int result = sqlite3_step(stmt_);
+    if (result == SQLITE_DONE || result == SQLITE_ROW) {
+        sqlite3_reset(stmt_);
+        return;
+    }
+    const AppError error = failure(); // before the reset, which may change the connection's last error
+    sqlite3_reset(stmt_);
+    throw error;
+}
+
+// The engine's last error on the connection, worded as every other failed statement is.
+AppError Database::Statement::failure() const {
+    sqlite3* engine = engineOf(db_.conn_->db);
+    const QSqlError error(QString(),
+                          QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(engine))),
+                          QSqlError::StatementError, QString::number(sqlite3_extended_errcode(engine)));
+    return errorFor(error, sql_, db_.path_);
 }
 
 void Database::Execute(const QString& sql, const QVariantList& params) {
@@ -354,9 +391,8 @@ void Database::Rollback() {
 
 // Whether the engine still holds a transaction open on this connection.
 bool Database::inEngineTransaction() const {
-    const QVariant handle = conn_->db.driver()->handle();
-    auto* sqlite = handle.isValid() ? *static_cast<sqlite3* const*>(handle.data()) : nullptr;
-    return sqlite && sqlite3_get_autocommit(sqlite) == 0;
+    sqlite3* engine = engineOf(conn_->db);
+    return engine && sqlite3_get_autocommit(engine) == 0;
 }
 
 Database::Transaction::Transaction(Database& db, Lock lock) : db_(db) {

@@ -11,10 +11,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <initializer_list>
 #include <memory>
 
 class QSqlError;
 class QSqlQuery;
+struct sqlite3_stmt;
 
 // Error numbers of the database layer beyond those in AppError.h.
 namespace DbErrNo {
@@ -107,14 +109,30 @@ public:
 
     // Runs a prepared statement; AppError on failure. Used by the recordsets.
     QSqlQuery run(const QString& sql, const QVariantList& params, bool forwardOnly = true) const;
-    // A statement prepared once and run many times with other values, as the single-row updates of a walk
-    // are: prepare() and exec() raise AppError as run() does; exec() binds the values in order.
-    QSqlQuery prepare(const QString& sql, bool forwardOnly = true) const;
-    void exec(QSqlQuery& statement, const QVariantList& params) const;
     // Builds the AppError for a failed statement on the database `file` (named where the words need it):
     // engine failures in plain words (engineFailure); the statement and the engine's own text go to the log
     // (stderr).
     static AppError errorFor(const QSqlError& error, const QString& sql, const QString& file = {});
+
+    // A statement of whole-number values prepared once on the engine itself and run many times, as the
+    // single-row updates of a walk are: through the query layer each run would cost several times the
+    // engine's own work. Raises AppError as run() does; the statement ends with the object, which must not
+    // outlive the Database.
+    class Statement {
+    public:
+        Statement(const Database& db, const QString& sql);
+        ~Statement();
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+        // Binds the values to the statement's `?` in order and runs it once.
+        void exec(std::initializer_list<qint64> values);
+
+    private:
+        AppError failure() const;
+        const Database& db_;
+        QString sql_;
+        sqlite3_stmt* stmt_ = nullptr;
+    };
 
     struct Connection;
 
