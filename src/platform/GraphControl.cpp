@@ -312,6 +312,11 @@ void GraphControl::clearTexts() {
 void GraphControl::layOutTexts() {
     if (layingOut_)
         return;
+    const TextLayout layout{chart_->size(), drawn_,          drawnTitle_,      drawnSubtitle_,
+                            yMin_,          drawnScale_.top, drawnScale_.ticks};
+    if (laidOut_ == layout && !texts_.isEmpty())
+        return;
+    laidOut_.reset();
     layingOut_ = true;
     clearTexts();
     const QRectF chart(QPointF(0, 0), chart_->size());
@@ -403,6 +408,7 @@ void GraphControl::layOutTexts() {
         GraphText* c = add(caption, captionFont);
         c->place(plot.center().x(), chart.bottom() - Margin, false, false);
     }
+    laidOut_ = layout;
     layingOut_ = false;
 }
 

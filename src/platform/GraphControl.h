@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
 class QChart;
 class QChartView;
@@ -124,4 +125,15 @@ private:
     QValueAxis* yAxis_ = nullptr;
     QList<QGraphicsSimpleTextItem*> texts_; // numbers, values and the caption of the bar axis
     bool layingOut_ = false;
+    // What the texts stand laid out for: the same drawing at the same size needs no new layout (a view
+    // shown, its picture written and drawn again would otherwise measure every text each time).
+    struct TextLayout {
+        QSizeF size;
+        QList<double> values;
+        QString title, subtitle;
+        double yMin = 0, top = 0;
+        int ticks = 0;
+        bool operator==(const TextLayout&) const = default;
+    };
+    std::optional<TextLayout> laidOut_;
 };
