@@ -439,11 +439,12 @@ void Generator::Run_Click() {
                 Info->setText(text);
                 Info->repaint();
             };
-            // The bar repaints at once on every change: tenths of the table are enough to see it move.
+            // The bar repaints at once on every change, and a repaint costs more than scoring a whole table:
+            // it moves by halves of the table.
             observer.gauge = [this](float value) {
-                const int tenth = int(value) / 10 * 10;
-                if (tenth != Gauge2->value())
-                    Gauge2->setValue(tenth);
+                const int half = int(value) / 50 * 50;
+                if (half != Gauge2->value())
+                    Gauge2->setValue(half);
             };
             // The case is scored only as the species and size the window was opened for, and the
             // write lock held from that check on keeps it so until the run ends.
