@@ -1044,6 +1044,8 @@ MarkerLine* ECGTrace::markerOf(MeasureBox b) {
 }
 
 void ECGTrace::measureBox_Click(MeasureBox b) {
+    if (box(b)->isReadOnly())
+        return; // no case is shown
     if (b == MeasureBox::EAxis) {
         EAxisTx_Click();
         return;
@@ -1095,6 +1097,8 @@ void ECGTrace::measureBox_LostFocus(MeasureBox b) {
     if (!isVisible())
         return; // the window is closing
     QLineEdit* e = box(b);
+    if (e->isReadOnly())
+        return; // no case is shown, so nothing was typed
     if (e->text() == QLatin1String("?")) {
         if (const auto def = speciesDefault(b, currentCase().species, RHtTx->text()))
             e->setText(*def);

@@ -200,6 +200,9 @@ public:
     // Shows a case read by readCaseToOpen: Data1 on its row, the shared case state, the client details and,
     // for a dog, its size limits. Throws before anything changes when the row cannot be shown.
     void showCase(const CaseToOpen& c) override;
+    // The measurement boxes take typing and calculators only while a case is shown: with none (a start on a
+    // database that could not be used), what is typed would belong to no case and be lost when one is shown.
+    void setMeasurementsOpen(bool open);
     void startShownCase() override;
     // Stores the open case's row as it stands, boxes included (nothing to do without one). The
     // stale-analysis marker is only ever shown: the row keeps the analysis it holds.

@@ -47,6 +47,11 @@ CaseToOpen ECGTrace::readCaseToOpen(const QString& sql, const QVariantList& para
     return c;
 }
 
+void ECGTrace::setMeasurementsOpen(bool open) {
+    for (QLineEdit* e : boxes_)
+        e->setReadOnly(!open);
+}
+
 void ECGTrace::showCase(const CaseToOpen& c) {
     const QString previousName = Data1->DatabaseName;
     const QString previousConnect = Data1->Connect;
@@ -72,6 +77,7 @@ void ECGTrace::showCase(const CaseToOpen& c) {
         throw AppError(ErrNo::NoCurrentRecord);
     }
     ++casesShown_;
+    setMeasurementsOpen(true);
     currentCase().caseNo = c.caseNo;
     currentCase().surname = c.surname;
     currentCase().animalName = c.animalName;

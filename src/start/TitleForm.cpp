@@ -87,6 +87,8 @@ void TitleForm::Form_Load() {
     fillRecentCases();
     if (usable)
         openFirstCase();
+    else
+        Forms::get<ECGTrace>().setMeasurementsOpen(false);
     step([] { Forms::get<Disclaimer>().setWindowFlag(Qt::WindowStaysOnTopHint, true); });
     route();
     step([] { Forms::get<ECGTrace>().PhotoIn_Click(); });

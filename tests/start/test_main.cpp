@@ -24,6 +24,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QLocalServer>
 #include <QPushButton>
 #include <QSettings>
@@ -268,6 +269,43 @@ TEST_F(StartProcedure, ADatabaseInUseAtStartIsCheckedAfreshByTheNextCommand) {
         EXPECT_EQ(main.Data1->DatabaseName, path);
         TearDown();
     }
+}
+
+// With no case shown (the database could not be used at start), the measurement boxes take no typing and open
+// no calculator: what was typed would belong to no case and vanish when the next command shows one.
+TEST_F(StartProcedure, WithNoCaseShownTheMeasurementBoxesTakeNoTyping) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/Tavrin.db";
+    createDatabase(path);
+    save("Paths", "DBFPath", dir.path() + "/");
+    save("Options", "Disclaimer", "0");
+    OtherComputer other(path);
+    other.exec("BEGIN EXCLUSIVE");
+    Main();
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    ECGTrace& main = Forms::get<ECGTrace>();
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    dialogs.clear();
+    for (QLineEdit* box : {main.PHeight, main.RateTx, main.EAxisTx}) {
+        box->setFocus();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, box);
+        QTest::keyClicks(focus, "0.4");
+        QTest::keyClick(focus, Qt::Key_Return); // a calculator, where a case is shown
+        QTest::keyClick(focus, Qt::Key_Tab);
+        EXPECT_EQ(box->text(), "") << box->objectName().toStdString();
+    }
+    EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join("|").toStdString();
+
+    // The other computer is done: the next command shows the first case, whose boxes take typing.
+    other.exec("ROLLBACK");
+    main.NewCase->trigger();
+    ASSERT_TRUE(DatabaseProblem.isEmpty());
+    EXPECT_EQ(main.PHeight->text(), ".3");
+    for (QLineEdit* box : main.measureBoxes())
+        EXPECT_FALSE(box->isReadOnly()) << box->objectName().toStdString();
 }
 
 // A case asked for by the practice program while another computer is writing to the database is not lost,
