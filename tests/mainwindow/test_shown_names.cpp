@@ -22,26 +22,26 @@ protected:
                             {caseNo, surname, animal, breed});
     }
 
-    // Opens a case from the locator, as a double click on its line does.
-    void openFromLocator(int caseNo) {
+    // The locator's lines that end with the case's number, with every case listed.
+    static QModelIndexList locatorRowsOf(int caseNo) {
         LocCli& locator = Forms::get<LocCli>();
         locator.Data1->DatabaseName = DatabasePath;
         locator.Data1->Refresh();
         locator.LoadList_Click();
-        const auto found =
-            findRows(locator.ClientListing, QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
+        return findRows(locator.ClientListing, QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
+    }
+
+    // Opens a case from the locator, as a double click on its line does.
+    void openFromLocator(int caseNo) {
+        const auto found = locatorRowsOf(caseNo);
         ASSERT_EQ(found.size(), 1);
+        LocCli& locator = Forms::get<LocCli>();
         locator.ClientListing->setCurrentIndex(found[0]);
         locator.ClientListing_DblClick();
     }
 
     static QString locatorLine(int caseNo) {
-        LocCli& locator = Forms::get<LocCli>();
-        locator.Data1->DatabaseName = DatabasePath;
-        locator.Data1->Refresh();
-        locator.LoadList_Click();
-        const auto found =
-            findRows(locator.ClientListing, QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
+        const auto found = locatorRowsOf(caseNo);
         const QString line = found.size() == 1 ? found[0].data().toString() : QStringLiteral("<not listed>");
         Forms::unload<LocCli>();
         return line;

@@ -63,6 +63,13 @@ protected:
     static void save(const char* section, const char* key, const QString& value) {
         Settings::SaveSetting("Vantrel", section, key, value);
     }
+    // A new database in the folder, which the settings name as the database folder; its path.
+    static QString newDatabaseIn(const QTemporaryDir& dir) {
+        const QString path = dir.path() + "/Tavrin.db";
+        createDatabase(path);
+        save("Paths", "DBFPath", dir.path() + "/");
+        return path;
+    }
     FakeDialogs dialogs;
 };
 
@@ -275,9 +282,7 @@ TEST_F(StartProcedure, ADatabaseInUseAtStartIsCheckedAfreshByTheNextCommand) {
 // no calculator: what was typed would belong to no case and vanish when the next command shows one.
 TEST_F(StartProcedure, WithNoCaseShownTheMeasurementBoxesTakeNoTyping) {
     QTemporaryDir dir;
-    const QString path = dir.path() + "/Tavrin.db";
-    createDatabase(path);
-    save("Paths", "DBFPath", dir.path() + "/");
+    const QString path = newDatabaseIn(dir);
     save("Options", "Disclaimer", "0");
     OtherComputer other(path);
     other.exec("BEGIN EXCLUSIVE");
@@ -317,9 +322,7 @@ TEST_F(StartProcedure, ALinkedCaseAskedForWhileTheDatabaseIsInUseIsShownOnceItIs
         SetUp();
         dialogs.clear();
         QTemporaryDir dir;
-        const QString path = dir.path() + "/Tavrin.db";
-        createDatabase(path);
-        save("Paths", "DBFPath", dir.path() + "/");
+        const QString path = newDatabaseIn(dir);
         save("LinkData", "Linked", "2");
         {
             OtherComputer other(path);
