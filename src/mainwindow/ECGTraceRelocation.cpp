@@ -17,20 +17,6 @@
 
 #include <utility>
 
-namespace {
-
-// A file that is missing fails with 53. One that cannot be used is refused with the words the start uses;
-// one made by an earlier version is brought up to date, as at the start.
-void checkDatabaseFile(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        throw AppError(ErrNo::FileNotFound);
-    const DatabaseCheck check = CheckDatabase(path);
-    if (check.fault != DatabaseFault::None)
-        throw AppError(ErrNo::NotADatabase, DatabaseFaultMessage(path, check));
-}
-
-} // namespace
-
 QString ECGTrace::PathFromLocn(const QString& Locn) {
     // The file's own folder: a folder above it may hold the name too ("keep/Tavrin.db-old/Tavrin.db").
     const qsizetype slash = Locn.lastIndexOf(QLatin1Char('/'));
@@ -87,7 +73,9 @@ void ECGTrace::NetWorkECG_Click() {
                 QStringLiteral("%1 cannot be remembered as the database's folder: the file there is "
                                "not %2. The location of the database was not changed.")
                     .arg(folder, chosen));
-        checkDatabaseFile(chosen);
+        // Refused with the words the start uses; one made by an earlier version is brought up to date.
+        if (const DatabaseCheck check = CheckDatabase(chosen); check.fault != DatabaseFault::None)
+            throw AppError(ErrNo::NotADatabase, DatabaseFaultMessage(chosen, check));
         // The case shown is left as every opener leaves it: stored, and compared with its snapshot.
         commitOpenCase();
         PhotoOut->click();
