@@ -469,10 +469,12 @@ void upgradeDatabase(Database& db) {
     upgradeDatabase(db.connection());
 }
 
-QStringList missingSchemaParts(Database& db) {
+namespace {
+
+// What a database of the given schema version lacks; the version is read once by the caller.
+QStringList missingSchemaPartsOf(Database& db, int version) {
     QStringList missing;
     const QStringList present = db.tableNames();
-    const int version = schemaVersion(db);
     const auto has = [](const QStringList& names, const QString& name) {
         return names.contains(name, Qt::CaseInsensitive);
     };
@@ -492,13 +494,19 @@ QStringList missingSchemaParts(Database& db) {
     return missing;
 }
 
+} // namespace
+
+QStringList missingSchemaParts(Database& db) {
+    return missingSchemaPartsOf(db, schemaVersion(db));
+}
+
 QString unusableReason(Database& db) {
     const int version = schemaVersion(db);
     if (version > Schema::CurrentVersion)
         return QStringLiteral("it ") + Schema::madeByANewerVersion(version, Schema::CurrentVersion);
     if (version == 0)
         return QStringLiteral("it is not a Vantrel Vet database (it has no schema version)");
-    const QStringList missing = missingSchemaParts(db);
+    const QStringList missing = missingSchemaPartsOf(db, version);
     if (!missing.isEmpty())
         return QStringLiteral("it lacks the %1 that Vantrel Vet needs")
             .arg(missing.join(QStringLiteral(", ")));
