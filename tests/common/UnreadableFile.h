@@ -35,41 +35,38 @@ private:
     bool lowered_ = false;
 };
 
-// A file the program may write but not read.
-class UnreadableFile {
+// A path given other permission bits, and the rights they leave, for as long as the object lives.
+class RestrictedPath {
 public:
-    explicit UnreadableFile(const QString& path) : path_(path) {
-        ::chmod(QFile::encodeName(path_).constData(), 0200);
+    RestrictedPath(const QString& path, mode_t mode, mode_t restored) : path_(path), restored_(restored) {
+        ::chmod(QFile::encodeName(path_).constData(), mode);
         rights_ = std::make_unique<OrdinaryFileRights>();
     }
-    ~UnreadableFile() {
+    ~RestrictedPath() {
         rights_.reset();
-        ::chmod(QFile::encodeName(path_).constData(), 0600);
+        ::chmod(QFile::encodeName(path_).constData(), restored_);
     }
-    UnreadableFile(const UnreadableFile&) = delete;
-    UnreadableFile& operator=(const UnreadableFile&) = delete;
+    RestrictedPath(const RestrictedPath&) = delete;
+    RestrictedPath& operator=(const RestrictedPath&) = delete;
 
 private:
     QString path_;
+    mode_t restored_;
     std::unique_ptr<OrdinaryFileRights> rights_;
 };
 
-// A file or a folder the program may read but not write (nor, for a folder, create or remove files in).
-class ReadOnlyPath {
+// A file the program may write but not read.
+class UnreadableFile : public RestrictedPath {
 public:
-    explicit ReadOnlyPath(const QString& path) : path_(path), folder_(QFileInfo(path).isDir()) {
-        ::chmod(QFile::encodeName(path_).constData(), folder_ ? 0555 : 0444);
-        rights_ = std::make_unique<OrdinaryFileRights>();
-    }
-    ~ReadOnlyPath() {
-        rights_.reset();
-        ::chmod(QFile::encodeName(path_).constData(), folder_ ? 0755 : 0644);
-    }
-    ReadOnlyPath(const ReadOnlyPath&) = delete;
-    ReadOnlyPath& operator=(const ReadOnlyPath&) = delete;
+    explicit UnreadableFile(const QString& path) : RestrictedPath(path, 0200, 0600) {}
+};
+
+// A file or a folder the program may read but not write (nor, for a folder, create or remove files in).
+class ReadOnlyPath : public RestrictedPath {
+public:
+    explicit ReadOnlyPath(const QString& path) : ReadOnlyPath(path, QFileInfo(path).isDir()) {}
 
 private:
-    QString path_;
-    bool folder_;
-    std::unique_ptr<OrdinaryFileRights> rights_;
+    ReadOnlyPath(const QString& path, bool folder)
+        : RestrictedPath(path, folder ? 0555 : 0444, folder ? 0755 : 0644) {}
 };
