@@ -11,14 +11,24 @@ bool isLineEnd(char16_t u) {
     return u == u'\n' || u == u'\r' || u == u'\v' || u == u'\f' || u == 0x0085 || u == 0x2028 || u == 0x2029;
 }
 
+bool isDirectionControl(char16_t u) {
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 } // namespace
 
 QString PlainTextLine(const QString& text, qsizetype maxLength) {
+    // Nearly every stored name is one plain line already: it is shown as it is, without a copy, since every
+    // line of a case list passes through here.
+    if (text.size() <= maxLength && std::none_of(text.begin(), text.end(), [](QChar c) {
+            return isLineEnd(c.unicode()) || isDirectionControl(c.unicode());
+        }))
+        return text;
     QString line;
     line.reserve(std::min(text.size(), maxLength + 1));
     for (qsizetype i = 0; i < text.size() && line.size() <= maxLength; ++i) {
         const char16_t u = text.at(i).unicode();
-        if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+        if (isDirectionControl(u))
             continue;
         if (u == u'\r' && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
             continue; // CR LF is one line end
