@@ -395,8 +395,11 @@ QString Generator::deletedCaseText() const {
                 : QStringLiteral(" is not stored: the case has been deleted."));
 }
 
-// Nothing of a deleted case stands in the window, and only Done (or Return) is left to press.
-void Generator::sayCaseDeleted() {
+// When the case is gone, nothing of it stands in the window and only Done (or Return) is left to press;
+// true then.
+bool Generator::saidCaseDeleted() {
+    if (!caseDeleted())
+        return false;
     clearGraphs();
     GraphsMade = 0;
     Info->setText(QStringLiteral("The case was deleted: its differential is not stored."));
@@ -404,12 +407,6 @@ void Generator::sayCaseDeleted() {
     Dialogs::MsgBox(deletedCaseText() + QLatin1Char(' ') + clickUpon(leave) +
                         QStringLiteral(" to close this window."),
                     Dialogs::vbCritical, MsgTitle);
-}
-
-bool Generator::refuseForDeletedCase() {
-    if (!caseDeleted())
-        return false;
-    sayCaseDeleted();
     return true;
 }
 
@@ -423,7 +420,7 @@ Recordset& Generator::caseRow() {
 // --- Run ---------------------------------------------------------------------------------------------
 
 void Generator::Run_Click() {
-    if (refuseForAnotherCase() || refuseForDeletedCase())
+    if (refuseForAnotherCase() || saidCaseDeleted())
         return;
     // The run scores the stored case: a measurement changed in the main window but not yet left is settled
     // first, as Generate Diff Dx settles it.
@@ -467,9 +464,7 @@ void Generator::Run_Click() {
             // asks the vet to wait.
             Info->setText(RunStoppedText);
             Gauge2->setValue(0);
-            if (caseDeleted())
-                sayCaseDeleted();
-            else
+            if (!saidCaseDeleted())
                 Dialogs::MsgBox(RunStoppedText + QLatin1Char(' ') + e.description, Dialogs::vbCritical,
                                 MsgTitle);
             return;
@@ -540,10 +535,8 @@ void Generator::Graph_Click() {
         GraphsMade = 1;
     } catch (const AppError& e) {
         // No graph stands that is not stored with the case.
-        if (caseDeleted()) {
-            sayCaseDeleted();
+        if (saidCaseDeleted())
             return;
-        }
         nothingDrawn();
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
@@ -759,7 +752,7 @@ void Generator::leaveDeletedCase() {
 }
 
 void Generator::DrawGraphs_Click() {
-    if (refuseForAnotherCase() || refuseForDeletedCase())
+    if (refuseForAnotherCase() || saidCaseDeleted())
         return;
     try {
         Recordset& rs = caseRow();
@@ -771,9 +764,9 @@ void Generator::DrawGraphs_Click() {
         GraphsMade = 1;
     } catch (const AppError& e) {
         // A row deleted meanwhile reads as empty fields: a deletion, not a differential never made.
-        if (caseDeleted())
-            sayCaseDeleted();
-        else if (e.number == ErrNo::InvalidUseOfNull)
+        if (saidCaseDeleted())
+            return;
+        if (e.number == ErrNo::InvalidUseOfNull)
             Dialogs::MsgBox(
                 QStringLiteral("You cannot review stored differentials if you ") +
                     QStringLiteral("have never generated them! Please return to the main screen ") +
@@ -909,7 +902,7 @@ void Generator::Preview_Click() {
                         Dialogs::vbCritical, MsgTitle);
         return;
     }
-    if (refuseForAnotherCase() || refuseForDeletedCase())
+    if (refuseForAnotherCase() || saidCaseDeleted())
         return;
     // A measurement changed in the main window but not yet left is settled first, so the report shows
     // what the case now records.
@@ -920,9 +913,7 @@ void Generator::Preview_Click() {
         Forms::unload<frmReportMain>();
         Forms::get<frmReportMain>().Show();
     } catch (const AppError& e) {
-        if (caseDeleted())
-            sayCaseDeleted();
-        else
+        if (!saidCaseDeleted())
             Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
 }

@@ -176,8 +176,7 @@ private:
     // Another computer may delete the case while the window is open.
     bool caseDeleted() const;
     QString deletedCaseText() const;
-    void sayCaseDeleted();
-    bool refuseForDeletedCase();
+    bool saidCaseDeleted();
     void leaveDeletedCase();
     void leaveToMainWindow();
     Database& diagnosisDb();
