@@ -40,15 +40,12 @@ QStringList yellowBoxes(ECGTrace& w) {
 
 class MainWindow : public MainWindowFixture {
 protected:
-    // Exit with R height 2.5 typed (stored 1.8) and not yet left, the database folder read-only or writable:
-    // the texts of the message boxes shown.
-    QStringList exitWithATypedMeasurement(bool readOnly) {
-        database()->Execute("UPDATE CLIENT SET [R Ht] = 1.8, Modified = 0 WHERE CaseNo = 1");
-        openCase(1, "D", "M");
-        w->Photograph();
-        focus(w->RHtTx);
-        w->RHtTx->selectAll();
-        QTest::keyClicks(w->RHtTx, "2.5");
+    // Exit, answering Yes, with text typed over what box holds and not yet left, the database folder
+    // read-only or writable: the texts of the message boxes shown.
+    QStringList exitTyping(QLineEdit* box, const char* text, bool readOnly = false) {
+        focus(box);
+        box->selectAll();
+        QTest::keyClicks(box, text);
         dialogs->clear();
         dialogs->answerMsgBox(Dialogs::vbYes);
         std::unique_ptr<ReadOnlyPath> locked;
@@ -56,6 +53,13 @@ protected:
             locked = std::make_unique<ReadOnlyPath>(dir.path());
         EXPECT_TRUE(w->Unload());
         return dialogs->texts();
+    }
+    // Exit with R height 2.5 typed (stored 1.8) and not yet left.
+    QStringList exitWithATypedMeasurement(bool readOnly) {
+        database()->Execute("UPDATE CLIENT SET [R Ht] = 1.8, Modified = 0 WHERE CaseNo = 1");
+        openCase(1, "D", "M");
+        w->Photograph();
+        return exitTyping(w->RHtTx, "2.5", readOnly);
     }
 };
 
@@ -878,15 +882,10 @@ TEST_F(MainWindow, ExitStoresAMeasurementTypedBackToItsFormerValue) {
     database()->Execute("UPDATE CLIENT SET [R Ht] = 1.8, Modified = 0 WHERE CaseNo = 1");
     openCase(1, "D", "M");
     w->Photograph();
-    enter(w->RHtTx, "2.5"); // stored on leaving
-    focus(w->RHtTx);
-    w->RHtTx->selectAll();
-    QTest::keyClicks(w->RHtTx, "1.8"); // back to the snapshot's value, not left
-    dialogs->clear();
-    dialogs->answerMsgBox(Dialogs::vbYes);
-    EXPECT_TRUE(w->Unload());
+    enter(w->RHtTx, "2.5");                               // stored on leaving
+    const QStringList said = exitTyping(w->RHtTx, "1.8"); // back to the snapshot's value, not left
     EXPECT_TRUE(programEnded);
-    EXPECT_EQ(dialogs->texts().size(), 1) << dialogs->texts().join("|").toStdString();
+    EXPECT_EQ(said.size(), 1) << said.join("|").toStdString();
     EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 1.8);
 }
 
@@ -895,16 +894,10 @@ TEST_F(MainWindow, ExitSaysAMeasurementThatIsNoNumberAndStoresTheMark) {
     database()->Execute("UPDATE CLIENT SET [P Width] = 40, Modified = 0 WHERE CaseNo = 1");
     openCase(1, "D", "M");
     w->Photograph();
-    focus(w->PWidthTx);
-    w->PWidthTx->selectAll();
-    QTest::keyClicks(w->PWidthTx, "abc");
-    dialogs->clear();
-    dialogs->answerMsgBox(Dialogs::vbYes);
-    EXPECT_TRUE(w->Unload());
+    const QStringList said = exitTyping(w->PWidthTx, "abc");
     EXPECT_TRUE(programEnded);
     EXPECT_DOUBLE_EQ(clientField("P Width").toDouble(), 40);
     EXPECT_EQ(clientField("Modified").toInt(), 1);
-    const QStringList said = dialogs->texts();
     ASSERT_EQ(said.size(), 2) << said.join("|").toStdString();
     EXPECT_TRUE(said[1].contains("P Width abc (not a number)")) << said[1].toStdString();
 }
