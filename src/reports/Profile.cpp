@@ -277,9 +277,9 @@ void Profile::ViewReport_Click() {
             } else {
                 BreedPredispositionText = QStringLiteral("No Breed Dispositions");
             }
+            // No breed found: an empty text, not a missing one.
             if (BreedPredispositionText.isNull())
-                BreedPredispositionText =
-                    QStringLiteral(""); // no breed found: an empty text, not a missing one
+                BreedPredispositionText = QStringLiteral("");
             profile.Edit();
             profile.SetField(QStringLiteral("Breeds"), BreedPredispositionText);
             profile.Update();
