@@ -371,7 +371,6 @@ TEST(BrowserAddress, TypedTextsBecomeLocalFilesOrWebAddresses) {
         url.setFragment(fragment);
         return url;
     };
-    // What the browser will not open gives no address; the window refuses it with a line.
     const struct {
         QString typed;
         QUrl url;
@@ -383,18 +382,6 @@ TEST(BrowserAddress, TypedTextsBecomeLocalFilesOrWebAddresses) {
         {"odd#name.htm", QUrl::fromLocalFile(folder + "odd#name.htm")},
         {"file://" + folder + "Tavrin.html#top",
          withFragment(QUrl::fromLocalFile(folder + "Tavrin.html"), "top")},
-        {"javascript:alert(1)", QUrl()},
-        {"JavaScript:alert(1)", QUrl()},
-        {"foo bar baz", QUrl()},
-        {"%%%", QUrl()},
-        {"http://%%%", QUrl()},
-        {"http://exa mple.org", QUrl()},
-        {"ftp://example.org/x", QUrl()},
-        {"mailto:vet@example.org", QUrl()},
-        {"about:blank", QUrl()},
-        {"data:text/html,<b>hi</b>", QUrl()},
-        {"view-source:http://example.org", QUrl()},
-        {"", QUrl()},
         {"localhost:8080/x", QUrl("http://localhost:8080/x")},
         {"/tmp/a b.htm", QUrl::fromLocalFile("/tmp/a b.htm")},
         {"https://example.org/x", QUrl("https://example.org/x")},
@@ -405,6 +392,12 @@ TEST(BrowserAddress, TypedTextsBecomeLocalFilesOrWebAddresses) {
     for (const auto& c : cases)
         EXPECT_EQ(browserUrlFor(c.typed, folder).toString().toStdString(), c.url.toString().toStdString())
             << c.typed.toStdString();
+    // What the browser will not open gives no address; the window refuses it with a line.
+    for (const char* typed :
+         {"javascript:alert(1)", "JavaScript:alert(1)", "foo bar baz", "%%%", "http://%%%",
+          "http://exa mple.org", "ftp://example.org/x", "mailto:vet@example.org", "about:blank",
+          "data:text/html,<b>hi</b>", "view-source:http://example.org", ""})
+        EXPECT_EQ(browserUrlFor(typed, folder).toString().toStdString(), "") << typed;
 }
 
 } // namespace

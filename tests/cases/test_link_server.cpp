@@ -423,12 +423,16 @@ TEST_F(LinkServerTest, PartnersIdleForTheLimitAreLetGo) {
     runEvents(50);
     ASSERT_EQ(::send(halfLine.fd, "POKE frmLink Hid", 16, MSG_NOSIGNAL), 16);
     ASSERT_EQ(::send(afterALine.fd, "POKE frmLink HiddenText 3\n", 26, MSG_NOSIGNAL), 26);
+    // What a partner that is let go has been told; its connection is closed.
+    const auto expectLetGo = [](RawPartner& partner, const char* told) {
+        bool closed = false;
+        EXPECT_EQ(partner.take(&closed), told);
+        EXPECT_TRUE(closed);
+    };
     // Every place is taken: one more is turned away.
     RawPartner turnedAway(server.fullServerName());
     runEvents(100);
-    bool closed = false;
-    EXPECT_EQ(turnedAway.take(&closed), "ERR too many connections\n");
-    EXPECT_TRUE(closed);
+    expectLetGo(turnedAway, "ERR too many connections\n");
 
     QElapsedTimer t;
     t.start();
@@ -436,18 +440,11 @@ TEST_F(LinkServerTest, PartnersIdleForTheLimitAreLetGo) {
         ASSERT_EQ(::send(busy.fd, "POKE frmLink HiddenText 1\n", 26, MSG_NOSIGNAL), 26);
         runEvents(100);
     }
-    for (auto& partner : idle) {
-        closed = false;
-        EXPECT_EQ(partner->take(&closed), "ERR no request line for too long\n");
-        EXPECT_TRUE(closed);
-    }
-    closed = false;
-    EXPECT_EQ(halfLine.take(&closed), "ERR no request line for too long\n");
-    EXPECT_TRUE(closed);
-    closed = false;
-    EXPECT_EQ(afterALine.take(&closed), "OK\nERR no request line for too long\n");
-    EXPECT_TRUE(closed);
-    closed = false;
+    for (auto& partner : idle)
+        expectLetGo(*partner, "ERR no request line for too long\n");
+    expectLetGo(halfLine, "ERR no request line for too long\n");
+    expectLetGo(afterALine, "OK\nERR no request line for too long\n");
+    bool closed = false;
     EXPECT_TRUE(busy.take(&closed).startsWith("OK\nOK\n"));
     EXPECT_FALSE(closed);
     EXPECT_EQ(received.count("3"), 1);
