@@ -700,10 +700,8 @@ void Generator::StoreDiffDx() {
 
 void Generator::Done_Click() {
     // A case deleted on another computer has nothing left to store: Done still closes the window.
-    if (caseDeleted()) {
-        leaveDeletedCase();
+    if (leftDeletedCase())
         return;
-    }
     if (AnalysisRun == 0) {
         Dialogs::MsgBox(
             QStringLiteral("You must run and graph at least one differential before you can Close "
@@ -728,9 +726,7 @@ void Generator::Done_Click() {
             r.SetField(QStringLiteral("FilterName"), DiagnosisFilterName);
         });
     } catch (const AppError& e) {
-        if (caseDeleted())
-            leaveDeletedCase();
-        else
+        if (!leftDeletedCase())
             Dialogs::MsgBox(Str(e.number) + QStringLiteral(", ") + e.description, Dialogs::vbInformation,
                             MsgTitle);
         return;
@@ -746,9 +742,13 @@ void Generator::leaveToMainWindow() {
     backToMainWindow();
 }
 
-void Generator::leaveDeletedCase() {
+// When the case is gone, says so and closes the window; true then.
+bool Generator::leftDeletedCase() {
+    if (!caseDeleted())
+        return false;
     Dialogs::MsgBox(deletedCaseText(), Dialogs::vbInformation, MsgTitle);
     leaveToMainWindow();
+    return true;
 }
 
 void Generator::DrawGraphs_Click() {

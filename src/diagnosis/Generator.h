@@ -177,7 +177,7 @@ private:
     bool caseDeleted() const;
     QString deletedCaseText() const;
     bool saidCaseDeleted();
-    void leaveDeletedCase();
+    bool leftDeletedCase();
     void leaveToMainWindow();
     Database& diagnosisDb();
 
