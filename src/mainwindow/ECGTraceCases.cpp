@@ -328,6 +328,9 @@ void ECGTrace::ImportOld_Click() {
     // A new case's number is not stored yet: an imported case would take it.
     if (refuseWhileNewCasePending())
         return;
+    // Its Return shows the stored row again: a measurement typed and not yet left is stored first.
+    if (!settleMeasurementBox())
+        return;
     // The import appends and compacts, so nothing else may work on the database meanwhile: the window is
     // modal and the marker timer rests until its Return starts it again.
     Timer1->setEnabled(false);

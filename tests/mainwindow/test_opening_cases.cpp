@@ -5,6 +5,7 @@
 #include "cases/CaseDetails.h"
 #include "cases/LocCli.h"
 #include "cases/frmImport.h"
+#include "core/MeasureEntry.h"
 #include "diagnosis/Generator.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
@@ -13,6 +14,7 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +22,45 @@
 #include <QTimer>
 
 namespace {
+
+// Every way the vet reaches File > Import Old Database: the menu item, its keys, the File menu opened with
+// the mouse, and the client details' pop-up menu.
+QList<std::pair<QString, std::function<void(ECGTrace&)>>> waysIntoTheImport() {
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    const auto chooseImportIn = [](QWidget* popup) {
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup, Qt::Key_I);
+    };
+    return {
+        {"Import Old Database", [](ECGTrace& t) { t.ImportOld->trigger(); }},
+        {"Import Old Database by its keys",
+         [=](ECGTrace& t) {
+             t.activateWindow();
+             EXPECT_TRUE(QTest::qWaitForWindowActive(&t));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+             settle();
+             chooseImportIn(QApplication::activePopupWidget());
+         }},
+        {"Import Old Database from the File menu clicked open",
+         [=](ECGTrace& t) {
+             QTest::mouseClick(t.menuBar, Qt::LeftButton, {},
+                               t.menuBar->actionGeometry(t.FFile->menuAction()).center());
+             settle();
+             QWidget* popup = QApplication::activePopupWidget();
+             ASSERT_EQ(popup, t.FFile);
+             QTest::mouseClick(t.FFile, Qt::LeftButton, {}, t.FFile->actionGeometry(t.ImportOld).center());
+         }},
+        {"Import Old Database from the client details' pop-up menu",
+         [=](ECGTrace& t) {
+             QTest::mouseClick(t.CliDetails, Qt::RightButton);
+             settle();
+             chooseImportIn(QApplication::activePopupWidget());
+         }},
+    };
+}
 
 class OpeningCases : public MainWindowFixture {
 protected:
@@ -242,24 +283,9 @@ TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
              t.RecentCli_Click(3);
          }},
         {"Animal and Client Details", &ECGTrace::EditAnCli_Click},
-        {"Import Old Database", [](ECGTrace& t) { t.ImportOld->trigger(); }},
-        {"Import Old Database by its keys",
-         [](ECGTrace& t) {
-             t.activateWindow();
-             EXPECT_TRUE(QTest::qWaitForWindowActive(&t));
-             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
-             settle();
-             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_I);
-         }},
-        {"Import Old Database from the client details' pop-up menu",
-         [](ECGTrace& t) {
-             QTest::mouseClick(t.CliDetails, Qt::RightButton);
-             settle();
-             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_I);
-         }},
     };
+    QList<std::pair<QString, std::function<void(ECGTrace&)>>> all(std::begin(commands), std::end(commands));
+    all << waysIntoTheImport();
     // A window that opens all the same is closed again, so that the run goes on.
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [] {
@@ -275,8 +301,8 @@ TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
     tickAllFindings();
     w->SumMeasure->setPlainText("ANALYSIS (Canine)\r\n");
     const int shownCaseNo = w->Data1->recordset()->Field("CaseNo").toInt();
-    for (const auto& [name, command] : commands) {
-        SCOPED_TRACE(name);
+    for (const auto& [name, command] : all) {
+        SCOPED_TRACE(name.toStdString());
         dialogs->clear();
         command(*w);
         settle();
@@ -293,6 +319,83 @@ TEST_F(OpeningCases, CommandsOnTheOpenCaseWaitForANewCaseBeingEntered) {
         EXPECT_EQ(details.AnName->text(), "Fern");
         EXPECT_EQ(currentCase().caseNo, newCaseNo);
         EXPECT_EQ(w->Data1->recordset()->Field("CaseNo").toInt(), shownCaseNo);
+    }
+}
+
+// A measurement typed and not yet left is settled before the import window opens, as by every other command:
+// checked, stored and analysed. The import's Return then shows the stored row, which holds it, whether or not
+// a file was imported. A value the box refuses keeps the import closed and the focus in the box.
+TEST_F(OpeningCases, TheImportFirstSettlesAMeasurementTypedAndItsReturnKeepsIt) {
+    const auto typeIntoPHeight = [this](const QString& text) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        openCase(1, "D", "M");
+        focus(w->PHeight);
+        w->PHeight->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), text);
+    };
+    int run = 0;
+    for (const auto& [way, into] : waysIntoTheImport()) {
+        for (const bool importing : {false, true}) {
+            SCOPED_TRACE(way.toStdString() + (importing ? ", importing" : ", without importing"));
+            const QString oldPath = dir.filePath(QString("old%1/Tavrin.db").arg(++run));
+            ASSERT_TRUE(QDir(dir.path()).mkpath(QString("old%1").arg(run)));
+            createDatabase(oldPath);
+            Database::open(oldPath)->Execute("UPDATE CLIENT SET Surname = ?", {QString("Old%1").arg(run)});
+            database()->Execute("UPDATE CLIENT SET [P Ht] = 0.3, Analysis = '' WHERE CaseNo = 1");
+            typeIntoPHeight(".9");
+            const int casesBefore = clientRowCount(*database());
+            dialogs->clear();
+            bool opened = false;
+            QTimer inImport;
+            QObject::connect(&inImport, &QTimer::timeout, [&] {
+                auto* import = qobject_cast<frmImport*>(QApplication::activeModalWidget());
+                if (!import)
+                    return;
+                inImport.stop();
+                opened = true;
+                if (importing) {
+                    dialogs->answerOpenFile(oldPath);
+                    import->LocateOld_Click();
+                    QTest::mouseClick(import->Command1, Qt::LeftButton);
+                }
+                QTest::mouseClick(import->RReturn, Qt::LeftButton);
+            });
+            inImport.start(10);
+            into(*w);
+            settle();
+            QTest::qWait(50);
+            settle();
+            EXPECT_TRUE(opened);
+            EXPECT_FALSE(Forms::loaded<frmImport>());
+            EXPECT_FALSE(dialogs->texts().join('|').contains("please check your typing"))
+                << dialogs->texts().join('|').toStdString();
+            EXPECT_EQ(w->PHeight->text().toStdString(), ".9");
+            EXPECT_DOUBLE_EQ(clientField("P Ht").toDouble(), 0.9);
+            EXPECT_TRUE(clientField("Analysis").toString().contains("Elevated P Wave Height"))
+                << clientField("Analysis").toString().toStdString();
+            EXPECT_EQ(clientRowCount(*database()), casesBefore + (importing ? 1 : 0));
+        }
+
+        SCOPED_TRACE(way.toStdString() + ", a value the box refuses");
+        typeIntoPHeight("25");
+        const QVariant stored = clientField("P Ht");
+        dialogs->clear();
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (auto* import = qobject_cast<frmImport*>(QApplication::activeModalWidget()))
+                import->close();
+        });
+        closer.start(10);
+        into(*w);
+        settle();
+        EXPECT_EQ(dialogs->texts().join('|').toStdString(),
+                  MeasureEntryRefusal(MeasureBox::PHeight, "25").toStdString());
+        EXPECT_FALSE(Forms::loaded<frmImport>());
+        EXPECT_EQ(QApplication::focusWidget(), w->PHeight);
+        EXPECT_EQ(w->PHeight->text().toStdString(), "25");
+        EXPECT_EQ(clientField("P Ht"), stored);
+        w->PHeight->setText(".9");
     }
 }
 
