@@ -137,10 +137,12 @@ bool LocCli::eventFilter(QObject* watched, QEvent* event) {
         const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
         if (press || type == QEvent::MouseButtonRelease) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            // The right button only pops up the menu: it neither chooses the item under the pointer nor,
-            // doubled, loads it, so the menu's commands act on the case last clicked.
-            if (press && mouse->button() == Qt::RightButton)
+            // The right button chooses the case under the pointer, so the menu's commands act on the line
+            // pointed at; doubled, it loads nothing.
+            if (press && mouse->button() == Qt::RightButton) {
+                chooseCaseAt(mouse->position().toPoint());
                 return true;
+            }
             if (type == QEvent::MouseButtonRelease)
                 ClientListing_MouseUp(mouse->button(), mouse->globalPosition().toPoint());
         }
@@ -293,8 +295,18 @@ void LocCli::Cancel_Click() {
         Dialogs::MsgBox(QStringLiteral("No Case selected, please click upon a case in the listing."));
 }
 
+void LocCli::chooseCaseAt(const QPoint& pos) {
+    const QModelIndex under = ClientListing->indexAt(pos);
+    if (!under.isValid())
+        return;
+    ClientListing->setCurrentIndex(under);
+    selectCurrentCase();
+}
+
 void LocCli::ClientListing_MouseUp(Qt::MouseButton button, const QPoint& globalPos) {
-    if (button == Qt::RightButton)
+    // Below the last line there is no case for the menu to act on.
+    if (button == Qt::RightButton &&
+        ClientListing->indexAt(ClientListing->viewport()->mapFromGlobal(globalPos)).isValid())
         Hidden->popup(globalPos);
 }
 
@@ -311,14 +323,16 @@ void LocCli::DeleteCase_Click() {
         Recordset* rs = Data1->recordset();
         if (!rs || rs->EOF_() || rs->BOF_() || CaseNoOf(*rs) != currentCase().caseNo)
             throw AppError(ErrNo::NoCurrentRecord);
+        // Two cases may share their names: the number says which one goes.
         const QString who = ShownCaseNames(rs->Field(QStringLiteral("ANIMALNAME")).toString(),
-                                           rs->Field(QStringLiteral("SURNAME")).toString());
-        const int answer =
-            Dialogs::MsgBox(QStringLiteral("Are you sure you want to delete ") + who +
-                                QStringLiteral("'s record from the database?"),
-                            Dialogs::vbYesNo | Dialogs::vbQuestion, QStringLiteral("Deletion of Record"));
+                                           rs->Field(QStringLiteral("SURNAME")).toString()) +
+                            QStringLiteral("'s record (case ") + QString::number(CaseNoOf(*rs)) +
+                            QStringLiteral(")");
+        const int answer = Dialogs::MsgBox(
+            QStringLiteral("Are you sure you want to delete ") + who + QStringLiteral(" from the database?"),
+            Dialogs::vbYesNo | Dialogs::vbQuestion, QStringLiteral("Deletion of Record"));
         if (answer != Dialogs::vbYes) {
-            Dialogs::MsgBox(who + QStringLiteral("'s record remains intact"), Dialogs::vbInformation,
+            Dialogs::MsgBox(who + QStringLiteral(" remains intact"), Dialogs::vbInformation,
                             QStringLiteral("No Deletion"));
             return;
         }

@@ -68,6 +68,9 @@ private:
     void showCaseList(CaseList cases);
     // Selects the list's current row, which Done and the pop-up then act on.
     void selectCurrentCase();
+    // Chooses the case on the line at pos (viewport coordinates), as a left click would; off the lines,
+    // nothing.
+    void chooseCaseAt(const QPoint& pos);
     void ShowItemCount();
     void searchSurnames(const QString& prefix);
     void loadChosenCase();

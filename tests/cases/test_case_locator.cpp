@@ -350,33 +350,93 @@ TEST_F(LocatorTest, SurnameWithACommaIsTakenFromTheCaseNotTheLine) {
     EXPECT_EQ(currentCase().animalName, "Bo");
 }
 
-TEST_F(LocatorTest, RightButtonOpensThePopUpMenu) {
+TEST_F(LocatorTest, RightButtonOverARowOpensThePopUpMenu) {
     LocCli& w = openLocator();
     EXPECT_EQ(w.LoadCase->text(), "&Load this Case");
     EXPECT_EQ(w.DeleteCase->text(), "&Delete this Case");
     QTest::mouseClick(w.ClientListing->viewport(), Qt::LeftButton);
     EXPECT_FALSE(w.Hidden->isVisible());
-    QTest::mouseClick(w.ClientListing->viewport(), Qt::RightButton);
-    EXPECT_TRUE(w.Hidden->isVisible());
-    w.Hidden->hide();
-}
-
-TEST_F(LocatorTest, PopUpActsOnTheCaseLastClickedNotTheOneUnderThePointer) {
-    LocCli& w = openLocator();
-    select(w, "Smyth, Ace, Beagle (CASE:8)");
     const QPoint onFirst = w.ClientListing->visualRect(w.ClientListing->model()->index(0, 0)).center();
     QTest::mouseClick(w.ClientListing->viewport(), Qt::RightButton, {}, onFirst);
     EXPECT_TRUE(w.Hidden->isVisible());
     w.Hidden->hide();
+    // Below the last line there is no case for the menu to act on.
+    const QPoint belowAll(5, w.ClientListing->viewport()->height() - 2);
+    ASSERT_FALSE(w.ClientListing->indexAt(belowAll).isValid());
+    QTest::mouseClick(w.ClientListing->viewport(), Qt::RightButton, {}, belowAll);
+    EXPECT_FALSE(w.Hidden->isVisible());
+}
+
+// A right click chooses the case under the pointer before its menu opens, whatever was clicked before, so
+// each command of the menu acts on the line the vet pointed at.
+TEST_F(LocatorTest, PopUpActsOnTheCaseUnderThePointer) {
+    const QString underPointer = "100% Pets, Max, Boxer (CASE:5)";
+    enum class Command { Load, Delete };
+    const struct {
+        Command command;
+        const char* clickedBefore; // nullptr: no left click at all
+    } cases[] = {{Command::Delete, nullptr},
+                 {Command::Delete, "Smyth, Ace, Beagle (CASE:8)"},
+                 {Command::Load, nullptr},
+                 {Command::Load, "Smyth, Ace, Beagle (CASE:8)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command == Command::Load ? "load" : "delete") + " after " +
+                     (c.clickedBefore ? c.clickedBefore : "no click"));
+        LocCli& w = openLocator();
+        if (c.clickedBefore)
+            select(w, c.clickedBefore);
+        const auto found = findRows(w.ClientListing, underPointer, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        const QPoint onRow = w.ClientListing->visualRect(found[0]).center();
+        QTest::mouseClick(w.ClientListing->viewport(), Qt::RightButton, {}, onRow);
+        ASSERT_TRUE(w.Hidden->isVisible());
+        w.Hidden->hide();
+        EXPECT_EQ(w.ClientListing->currentIndex().data().toString(), underPointer);
+        if (c.command == Command::Load) {
+            w.LoadCase->trigger();
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+            EXPECT_FALSE(Forms::loaded<LocCli>());
+            EXPECT_EQ(main->Data1->recordset()->Field("CaseNo").toInt(), 5);
+            EXPECT_EQ(main->RecentCli[1]->text(), "Case# 5, Max 100% Pets");
+        } else {
+            dialogs.answerMsgBox(Dialogs::vbNo);
+            w.DeleteCase->trigger();
+            EXPECT_EQ(dialogs.texts(),
+                      QStringList({"Are you sure you want to delete Max 100% Pets's record (case 5) from the "
+                                   "database?",
+                                   "Max 100% Pets's record (case 5) remains intact"}));
+            EXPECT_EQ(caseCount(), 8);
+            w.Unload();
+        }
+        dialogs.clear();
+    }
+}
+
+// The right button, pressed twice, neither loads the case under the pointer nor asks anything.
+TEST_F(LocatorTest, RightDoubleClickLoadsNothing) {
+    LocCli& w = openLocator();
+    const QPoint onFirst = w.ClientListing->visualRect(w.ClientListing->model()->index(0, 0)).center();
     QTest::mouseDClick(w.ClientListing->viewport(), Qt::RightButton, {}, onFirst);
     w.Hidden->hide();
-    EXPECT_TRUE(Forms::loaded<LocCli>()); // a right double click loads nothing
-    EXPECT_EQ(currentCase().caseNo, 8);
-    EXPECT_EQ(w.ClientListing->currentIndex().data().toString(), "Smyth, Ace, Beagle (CASE:8)");
-    dialogs.answerMsgBox(Dialogs::vbNo);
+    EXPECT_TRUE(Forms::loaded<LocCli>());
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+}
+
+// Two cases may share their names: the question says which case goes.
+TEST_F(LocatorTest, DeleteQuestionNamesTheCaseNumber) {
+    addCase(9, "Smith", "Rex", "Labrador");
+    LocCli& w = openLocator();
+    const auto found = findRows(w.ClientListing, "Smith, Rex, Labrador (CASE:9)", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QTest::mouseClick(w.ClientListing->viewport(), Qt::RightButton, {},
+                      w.ClientListing->visualRect(found[0]).center());
+    w.Hidden->hide();
+    dialogs.answerMsgBox(Dialogs::vbYes);
     w.DeleteCase->trigger();
     EXPECT_EQ(dialogs.texts().value(0),
-              "Are you sure you want to delete Ace Smyth's record from the database?");
+              "Are you sure you want to delete Rex Smith's record (case 9) from the database?");
+    EXPECT_EQ(field(9, "Surname").toString(), "<no row>");
+    EXPECT_EQ(field(2, "Surname").toString(), "Smith");
 }
 
 // Keys as a keyboard sends them: Down from the search box, or in the list, lands on a case and selects it,
@@ -445,9 +505,10 @@ TEST_F(LocatorTest, DeletionIsRefusedForTheOpenCaseAndConfirmedOtherwise) {
     dialogs.clear();
     dialogs.answerMsgBox(Dialogs::vbNo);
     w.DeleteCase_Click();
-    EXPECT_EQ(dialogs.texts(),
-              QStringList({"Are you sure you want to delete Bess O'Brien's record from the database?",
-                           "Bess O'Brien's record remains intact"}));
+    EXPECT_EQ(
+        dialogs.texts(),
+        QStringList({"Are you sure you want to delete Bess O'Brien's record (case 4) from the database?",
+                     "Bess O'Brien's record (case 4) remains intact"}));
     EXPECT_EQ(dialogs.records[0].title, "Deletion of Record");
     EXPECT_EQ(dialogs.records[1].title, "No Deletion");
     EXPECT_EQ(caseCount(), 8);

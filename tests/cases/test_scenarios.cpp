@@ -414,7 +414,6 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
         narrowTo(loc, "ex");
         const QModelIndex item = onlyItem(loc);
         ASSERT_TRUE(item.isValid());
-        QTest::mouseClick(loc.ClientListing->viewport(), Qt::LeftButton, {}, at(loc, item));
         QTest::mouseClick(loc.ClientListing->viewport(), Qt::RightButton, {}, at(loc, item));
         settle();
         ASSERT_TRUE(loc.Hidden->isVisible());
@@ -422,7 +421,7 @@ TEST_F(Scenario, NewUserCreatesFindsOpensAndDeletesCasesThenThePracticeProgramLi
         settle();
         EXPECT_EQ(
             dialogs.texts(),
-            QStringList({"Are you sure you want to delete Rex Example's record from the database?",
+            QStringList({"Are you sure you want to delete Rex Example's record (case 1) from the database?",
                          "Deletion completed. You must re-select a new case before you can return to the "
                          "main window."}));
         EXPECT_EQ(loc.ClientListing->model()->rowCount(), 2);
