@@ -8,13 +8,23 @@
 #include "platform/Dialogs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
 // The reason an error of opening or checking the database gives.
 DatabaseCheck classify(const QString& path, const AppError& e) {
     const QFileInfo file(path);
+    // A file behind a folder this user may not open looks missing; told so, the vet would choose another
+    // database and split the practice's cases over two files.
+    if (e.number == ErrNo::PathNotFound || e.number == ErrNo::DatabaseNotFound) {
+        if (const QString refused = RefusedFolder(path); !refused.isEmpty())
+            return {DatabaseFault::FolderRefused, QDir::toNativeSeparators(refused)};
+    }
     switch (e.number) {
     case ErrNo::PathNotFound: {
         const QFileInfo folder(file.absolutePath());
@@ -51,7 +61,28 @@ void tryWrite(Database& db) {
                {Schema::VersionKey});
 }
 
+// Whether looking at path is refused for want of a right (not because something on the way is missing).
+bool accessRefused(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 && errno == EACCES;
+}
+
 } // namespace
+
+QString RefusedFolder(const QString& path) {
+    QString beyond = QFileInfo(path).absoluteFilePath();
+    if (!accessRefused(beyond))
+        return {};
+    // The nearest folder above that can be looked at is the one that refuses to be searched.
+    for (;;) {
+        const QString folder = QFileInfo(beyond).absolutePath();
+        if (folder == beyond)
+            return {};
+        if (!accessRefused(folder))
+            return folder;
+        beyond = folder;
+    }
+}
 
 DatabaseCheck CheckDatabase(const QString& path) {
     try {
@@ -95,6 +126,10 @@ QString DatabaseFaultMessage(const QString& path, const DatabaseCheck& check) {
     case DatabaseFault::FolderIsFile:
         reason = QStringLiteral("%1 is a file, not a folder").arg(check.detail);
         advice = choose;
+        break;
+    case DatabaseFault::FolderRefused:
+        reason = QStringLiteral("you may not open the folder %1").arg(check.detail);
+        advice = permission.arg(QStringLiteral("the database in that folder"));
         break;
     case DatabaseFault::FileMissing:
         reason = QStringLiteral("the file does not exist");

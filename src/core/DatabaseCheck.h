@@ -10,6 +10,7 @@ enum class DatabaseFault {
     None,
     FolderMissing, // its folder is not there (a network drive not connected)
     FolderIsFile,  // a file stands where its folder should be
+    FolderRefused, // this user may not open its folder, or a folder above it
     FileMissing,
     FileIsFolder,
     NotReadable,  // this user may not read it
@@ -29,6 +30,10 @@ struct DatabaseCheck {
 // Opens the database at path, brings a database of an earlier version up to date, checks that it holds what
 // the program needs and tries a write (rolled back) so that a read-only file is found before any work on it.
 DatabaseCheck CheckDatabase(const QString& path);
+
+// The folder on the way to path that this user may not open (it or a folder above it lacks the right to be
+// searched), so that what lies beyond cannot even be looked at; "" when nothing on the way refuses.
+QString RefusedFolder(const QString& path);
 
 // The message for the user: the file, what is wrong, and what to do about it.
 QString DatabaseFaultMessage(const QString& path, const DatabaseCheck& check);

@@ -63,7 +63,9 @@ void ECGTrace::NetWorkECG_Click() {
         }
         // Everything is checked before anything changes, so a failed move never leaves the paths pointing at
         // a file that cannot serve.
-        if (!QFileInfo(chosen).isFile())
+        // A file behind a folder this user may not open is not missing: the check below says why it cannot
+        // be used.
+        if (!QFileInfo(chosen).isFile() && RefusedFolder(chosen).isEmpty())
             throw AppError(ErrNo::FileNotFound);
         const QString folder = PathFromLocn(chosen);
         // The next start opens the folder's file: it must be the one this window is about to work on.

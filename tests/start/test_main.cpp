@@ -370,8 +370,9 @@ struct Unusable {
     const char* reason;
     std::function<Hold(const QString& dir)> make; // the database is dir + "/Tavrin.db"
     QStringList says;
-    bool restoreFromBackup; // only a damaged file is to be restored
-    bool canBeChosen;       // a file that can be picked in the file dialog
+    bool restoreFromBackup;  // only a damaged file is to be restored
+    bool canBeChosen;        // a file that can be picked in the file dialog
+    const char* within = ""; // the database's folder below the temporary folder
 };
 
 void writeFile(const QString& path, const QByteArray& content) {
@@ -428,6 +429,24 @@ std::vector<Unusable> unusableDatabases() {
          {"cannot be found", "Connect the drive"},
          false,
          false},
+        {"share folder this user may not open",
+         [=](const QString& dir) {
+             database(dir);
+             return Hold(std::make_shared<RestrictedPath>(dir, 0000, 0755));
+         },
+         QStringList{"you may not open the folder"} + permission, false, true},
+        {"folder above the share this user may not open",
+         [=](const QString& dir) {
+             database(dir);
+             return Hold(std::make_shared<RestrictedPath>(QFileInfo(dir).absolutePath(), 0000, 0755));
+         },
+         QStringList{"you may not open the folder"} + permission, false, true, "/share"},
+        {"folder above the share readable but not traversable",
+         [=](const QString& dir) {
+             database(dir);
+             return Hold(std::make_shared<RestrictedPath>(QFileInfo(dir).absolutePath(), 0600, 0755));
+         },
+         QStringList{"you may not open the folder"} + permission, false, true, "/share"},
         {"empty file",
          [](const QString& dir) {
              writeFile(dir + "/Tavrin.db", {});
@@ -461,11 +480,13 @@ TEST_F(StartProcedure, EveryReasonADatabaseCannotBeUsedIsSaidAlikeAtStartAndOnAM
         SetUp();
         dialogs.clear();
         QTemporaryDir dir;
-        const QString path = dir.path() + "/Tavrin.db";
+        const QString folder = dir.path() + u.within;
+        QDir().mkpath(folder);
+        const QString path = folder + "/Tavrin.db";
         QString atStart;
         {
-            const Hold hold = u.make(dir.path());
-            save("Paths", "DBFPath", dir.path() + "/");
+            const Hold hold = u.make(folder);
+            save("Paths", "DBFPath", folder + "/");
             Main();
             const QStringList boxes = dialogs.texts();
             ASSERT_EQ(boxes.size(), 1) << boxes.join("|").toStdString();
@@ -475,6 +496,9 @@ TEST_F(StartProcedure, EveryReasonADatabaseCannotBeUsedIsSaidAlikeAtStartAndOnAM
         for (const QString& part : u.says)
             EXPECT_TRUE(atStart.contains(part)) << atStart.toStdString();
         EXPECT_EQ(atStart.contains("backup"), u.restoreFromBackup) << atStart.toStdString();
+        // Only what is really gone is called missing.
+        EXPECT_EQ(atStart.contains("does not exist") || atStart.contains("cannot be found"), !u.canBeChosen)
+            << atStart.toStdString();
         TearDown();
         if (!u.canBeChosen)
             continue;
@@ -482,18 +506,20 @@ TEST_F(StartProcedure, EveryReasonADatabaseCannotBeUsedIsSaidAlikeAtStartAndOnAM
         // The same file chosen with File > Network the Vantrel from a start on a good database.
         SetUp();
         QTemporaryDir again;
-        const QString chosen = again.path() + "/Tavrin.db";
+        QDir().mkpath(again.path() + u.within);
+        const QString chosen = again.path() + u.within + "/Tavrin.db";
         Main();
         const QString before = DatabasePath;
         dialogs.clear();
         {
-            const Hold hold = u.make(again.path());
+            const Hold hold = u.make(again.path() + u.within);
             dialogs.answerOpenFile(chosen);
             Forms::get<ECGTrace>().NetWorkECG->trigger();
         }
         const QStringList boxes = dialogs.texts();
         ASSERT_FALSE(boxes.isEmpty());
-        EXPECT_EQ(boxes.last().toStdString(), QString(atStart).replace(path, chosen).toStdString());
+        EXPECT_EQ(boxes.last().toStdString(),
+                  QString(atStart).replace(dir.path(), again.path()).toStdString());
         EXPECT_EQ(DatabasePath, before);
         EXPECT_EQ(Settings::GetSetting("Vantrel", "Paths", "DBFPath", "(none)"), "(none)");
         EXPECT_EQ(Forms::get<ECGTrace>().Data1->DatabaseName, before);
