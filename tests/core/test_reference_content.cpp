@@ -55,12 +55,13 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
           "QRS: Normal configuration", "P-R: Constant", "Rate: Normal", "Periodicity: Continuous"}},
         // A wide QRS after every P at a constant P-R is also pre-excitation, first-degree AV block with a
-        // bundle-branch block, bundle-branch block alternans and the sinus beats and wide escape complexes of
-        // sinus arrest: the P-R length, delta waves, the alternation and a pause tell them apart.
+        // bundle-branch block, bundle-branch block alternans, the sinus beats and wide escape complexes of
+        // sinus arrest and an atrial premature complex conducted aberrantly between sinus beats: the P-R
+        // length, delta waves, the alternation, a pause and a premature beat tell them apart.
         {"Sinus Rhythm with Bundle Branch Block",
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave", "QRS: Wide",
           "P-R: Constant", "Rate: Normal"},
-         5},
+         6},
         // The same, with the block throughout the trace.
         {"Sinus Rhythm with Bundle Branch Block",
          {"P: Normal configuration", "P: Each P wave has a QRS", "QRS: Wide", "QRS: Bizarre shape",
@@ -252,6 +253,41 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
         {"Atrial Premature Complexes",
          {"P: Normal configuration", "P: Earlier than expected", "P: Shape variation", "P: P wave in T wave",
           "QRS: Normal configuration", "Other: Pause in ECG trace", "Periodicity: Random"}},
+        // The same as the help defines a blocked beat: an early P' followed by neither QRS nor T wave.
+        {"Atrial Premature Complexes",
+         {"P: Normal configuration", "P: Earlier than expected", "P: P wave in T wave",
+          "QRS: Some missing or none present", "T: Some missing or none present", "Other: Pause in ECG trace",
+          "Periodicity: Random"}},
+        // The sinus beats between the premature complexes keep a constant P-R.
+        {"Atrial Premature Complexes",
+         {"P: Normal configuration", "P: Earlier than expected", "P: Shape variation", "QRS: QRS premature",
+          "QRS: Normal configuration", "P-R: Constant", "R-R: Varies randomly", "Rate: Normal",
+          "Periodicity: Random"}},
+        // A premature P' and QRS with a constant P-R: not atrial tachycardia alone.
+        {"Atrial Premature Complexes", {"P: Earlier than expected", "QRS: QRS premature", "P-R: Constant"}},
+        // A premature narrow complex with its P' hidden in it, a pause after it, between sinus beats.
+        {"AV Junctional Premature Complexes",
+         {"P: Normal configuration", "P: P wave in QRS complex", "QRS: QRS premature",
+          "QRS: Normal configuration", "P-R: Constant", "Other: Pause in ECG trace", "R-R: Varies randomly",
+          "Rate: Normal", "Periodicity: Random"}},
+        {"AV Junctional Premature Complexes",
+         {"P: Negative", "QRS: QRS premature", "QRS: Normal configuration", "Other: Pause in ECG trace"}},
+        // The usual trace: only the ventricular row, since an atrial premature complex conducted with a wide
+        // and bizarre QRS (aberrantly) is uncommon in dogs and cats.
+        {"Ventricular Premature Complexes",
+         {"P: Normal configuration", "QRS: QRS premature", "QRS: Wide", "QRS: Bizarre shape",
+          "Other: Pause in ECG trace", "R-R: Varies randomly", "Rate: Normal", "Periodicity: Random"},
+         1},
+        // Sinus beats, pauses without P, QRS or T waves, ended by junctional or ventricular escape complexes:
+        // also sinus arrest and sick sinus syndrome, the rhythms the escape complexes come with.
+        {"Escape Rhythms",
+         {"P: Normal configuration", "QRS: Normal configuration", "QRS: Wide", "QRS: Bizarre shape",
+          "P-R: Constant", "QRS: Some missing or none present", "T: Some missing or none present",
+          "Other: Pause in ECG trace", "Rate: Ventricular bradycardia"}},
+        // A ventricular escape rhythm below complete AV block: P waves march through, some stand alone.
+        {"Escape Rhythms",
+         {"P: Normal configuration", "QRS: Wide", "QRS: Bizarre shape", "QRS: No fixed P-QRS relation",
+          "QRS: Some missing or none present", "P-R: Varies randomly", "Rate: Ventricular bradycardia"}},
         // Atrial tachycardia with 1:1 conduction.
         {"Atrial Tachycardia",
          {"P: Shape variation", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
@@ -450,7 +486,6 @@ TEST(ReferenceContent, EachRhythmAFeaturesHelpNamesAsACauseHoldsTheFeature) {
          {{"Ventricular premature complexes and tachycardia", {VPC, VentTachy}},
           {"ventricular escape", {Escape}},
           {"bundle branch block", {SinusBBB, BBBAlt}},
-          {"aberrant conduction", {APC}},
           {"hyperkalaemia", {HyperK}}}},
         {"QRS: Delta waves present",
          {{"Ventricular pre-excitation and Wolff-Parkinson-White syndrome", {PreExc, WPW}}}},
@@ -466,7 +501,9 @@ TEST(ReferenceContent, EachRhythmAFeaturesHelpNamesAsACauseHoldsTheFeature) {
         {"QRS: Some missing or none present",
          {{"Second- and third-degree AV block", {AVB2, AVB3}},
           {"ventricular standstill", {VStandstill}},
-          {"ventricular fibrillation (no recognisable QRS)", {VFib}}}},
+          {"ventricular fibrillation (no recognisable QRS)", {VFib}},
+          {"blocked atrial premature complexes (an early P\u2032 wave standing alone before a pause)",
+           {APC}}}},
         {"QRS: Wide",
          {{"Bundle branch block", {SinusBBB, BBBAlt}},
           {"ventricular complexes", {VPC, VentTachy, AIVR, Escape}},
@@ -479,6 +516,8 @@ TEST(ReferenceContent, EachRhythmAFeaturesHelpNamesAsACauseHoldsTheFeature) {
           {"sinus arrest, sinoatrial block, sick sinus syndrome and ventricular standstill (pauses without "
            "complexes)",
            {SinusArrest, SABlock, SickSinus, VStandstill}},
+          {"blocked atrial premature complexes (an early P\u2032 wave followed by neither QRS nor T wave)",
+           {APC}},
           {"flat T waves (a normal variant in some dogs)", {}}}},
         {"P-R: Constant",
          {{"Sinus rhythms", SinusRhythms},
