@@ -36,15 +36,45 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 const QString IncompleteText = QStringLiteral("Data incomplete. Please enter data at the cursor.");
 
-struct KeyLimit {
-    int longest; // the message shows when the box already holds more than this
-    const char* message;
+// The client's and animal's names and the telephone number: the most characters each box takes, whichever
+// way the text comes in (typed, pasted, dropped, poked). A longer text already stored is shown and kept
+// whole.
+struct NameBox {
+    QLineEdit* CaseDetails::*box;
+    const char* item; // the link item
+    int longest;
+    const char* message; // what the window says of a longer text
 };
+const NameBox nameBoxes[] = {
+    {&CaseDetails::SSurname, "SSurname", 20, "Surname must be 20 characters or less in length"},
+    {&CaseDetails::AnName, "AnName", 15, "Animal's name must be 15 characters or less in length"},
+    {&CaseDetails::TelNo, "TelNo", 15, "Tel. number must be 15 characters or less in length"},
+};
+
+bool longerThanBox(const NameBox& limit, const QString& text) {
+    return text.size() > limit.longest;
+}
+
+// A paste, a drop or an input method's text that makes the box longer than it may be is refused with the
+// typed path's message, and the box keeps what it held. An edit that shortens a longer stored name is left
+// alone. (Typed keys meet the limit before they go in: checkKeyLimit.)
+void guardNameLength(QLineEdit* box, const NameBox& limit) {
+    // What the box held before the edit in hand: an edit reports textEdited before textChanged.
+    auto held = std::make_shared<QString>(box->text());
+    QObject::connect(box, &QLineEdit::textChanged, box, [box, held] { *held = box->text(); });
+    QObject::connect(box, &QLineEdit::textEdited, box, [box, held, &limit](const QString& now) {
+        if (!longerThanBox(limit, now) || now.size() <= held->size())
+            return;
+        box->setText(*held);
+        Dialogs::MsgBox(QLatin1String(limit.message), Dialogs::vbExclamation, MsgTitle);
+    });
+}
 
 bool linkModeIs(int mode) {
     return NumericValue(LinkedMode) == double(mode);
@@ -124,12 +154,11 @@ CaseDetails::CaseDetails(QWidget* parent) : Form(parent) {
 }
 
 void CaseDetails::buildControls() {
+    // No maximum length of the box itself: it would cut a longer stored name on loading, and a cut paste
+    // would go in without a word. The limits are kept by refusing what comes in (guardNameLength).
     SSurname = new QLineEdit(this);
-    SSurname->setMaxLength(20);
     TelNo = new QLineEdit(this);
-    TelNo->setMaxLength(15);
     AnName = new QLineEdit(this);
-    AnName->setMaxLength(15);
     SSpecies = comboWith(this, {});
     Breed = comboWith(this, {});
     Sex = comboWith(this, {});
@@ -217,6 +246,8 @@ void CaseDetails::buildControls() {
     for (QObject* o : {static_cast<QObject*>(SSurname), static_cast<QObject*>(TelNo),
                        static_cast<QObject*>(AnName), static_cast<QObject*>(Breed)})
         o->installEventFilter(this);
+    for (const NameBox& limit : nameBoxes)
+        guardNameLength(this->*limit.box, limit);
 
     // Tied to the box, not the window: the box still reports a choice when the focus leaves it while the
     // window is being destroyed.
@@ -281,9 +312,17 @@ void CaseDetails::registerLinkItems() {
             return QString();
         };
     };
-    offer(QStringLiteral("SSurname"), textOf(SSurname));
-    offer(QStringLiteral("TelNo"), textOf(TelNo));
-    offer(QStringLiteral("AnName"), textOf(AnName));
+    for (const NameBox& limit : nameBoxes) {
+        QLineEdit* box = this->*limit.box;
+        offer(QLatin1String(limit.item), [box, &limit](const QString& v) {
+            if (longerThanBox(limit, v))
+                return QStringLiteral("%1: at most %2 characters")
+                    .arg(QLatin1String(limit.item))
+                    .arg(limit.longest);
+            box->setText(v);
+            return QString();
+        });
+    }
     for (const LinkField& f : linkFields) {
         QLineEdit* box = this->*f.box;
         // A measurement handed over meets the rule of its box in the main window, as a typed one does.
@@ -310,7 +349,7 @@ bool CaseDetails::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         // Only keys that type a character count; Backspace and the editing keys never empty the box.
         if (!key->text().isEmpty() && key->text().at(0).isPrint())
-            checkKeyLimit(static_cast<QLineEdit*>(watched));
+            checkKeyLimit(static_cast<QLineEdit*>(watched), key->text());
     } else if (event->type() == QEvent::FocusIn) {
         // Coming back from another window or from the list's own pop-up is not a new visit of the box.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -327,12 +366,11 @@ bool CaseDetails::eventFilter(QObject* watched, QEvent* event) {
     return Form::eventFilter(watched, event);
 }
 
-void CaseDetails::checkKeyLimit(QLineEdit* box) {
-    static const KeyLimit surname{19, "Surname must be 20 characters or less in length"};
-    static const KeyLimit animal{14, "Animal's name must be 15 characters or less in length"};
-    static const KeyLimit telephone{14, "Tel. number must be 15 characters or less in length"};
-    const KeyLimit& limit = box == SSurname ? surname : box == AnName ? animal : telephone;
-    if (box->text().size() > limit.longest) {
+void CaseDetails::checkKeyLimit(QLineEdit* box, const QString& typed) {
+    const NameBox& limit = *std::find_if(std::begin(nameBoxes), std::end(nameBoxes),
+                                         [this, box](const NameBox& b) { return this->*b.box == box; });
+    // A full box takes no further character: it is emptied, and the key then goes in.
+    if (longerThanBox(limit, box->text() + typed)) {
         Dialogs::MsgBox(QLatin1String(limit.message), Dialogs::vbExclamation, MsgTitle);
         box->clear();
     }

@@ -104,7 +104,7 @@ private:
     bool RequireSpecies();
     bool RequireAge();
     // Over-long names and numbers: the message, the box emptied, and the key still goes in.
-    void checkKeyLimit(QLineEdit* box);
+    void checkKeyLimit(QLineEdit* box, const QString& typed);
     QString clientDetails(const QString& speciesWord) const;
     QString storeSpecies(class Recordset& rs);
     QString storeNewCase(bool canine);

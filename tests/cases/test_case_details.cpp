@@ -5,18 +5,24 @@
 #include "common/OtherComputer.h"
 #include "core/Helpers.h"
 #include "core/OpenCase.h"
+#include "platform/LinkServer.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -455,6 +461,111 @@ TEST_F(CaseDetailsTest, KeyLimitsEmptyTheBoxAndKeepTheKey) {
     }
 }
 
+// A name or number longer than its box is refused whichever way it comes in: the window shows the message of
+// the typed path and the link names the item and its limit. Nothing is cut: what fits goes in whole, what
+// does not leaves the box as it was (typing empties it and keeps the key), and Done stores what went in.
+TEST_F(CaseDetailsTest, TextLongerThanItsBoxIsRefusedWhicheverWayItComesIn) {
+    const struct {
+        QLineEdit* CaseDetails::*box;
+        const char* item;
+        const char* field;
+        int limit;
+        const char* message;
+    } boxes[] = {
+        {&CaseDetails::SSurname, "SSurname", "Surname", 20,
+         "Surname must be 20 characters or less in length"},
+        {&CaseDetails::AnName, "AnName", "AnimalName", 15,
+         "Animal's name must be 15 characters or less in length"},
+        {&CaseDetails::TelNo, "TelNo", "Telephone", 15,
+         "Tel. number must be 15 characters or less in length"},
+    };
+    // Each way puts the text into the box, which has the focus; the link's answer, or none.
+    using Enter = std::function<QString(QLineEdit*, const char* item, const QString&)>;
+    const std::pair<const char*, Enter> ways[] = {
+        {"typed",
+         [](QLineEdit*, const char*, const QString& text) {
+             QTest::keyClicks(QApplication::focusWidget(), text);
+             return QString();
+         }},
+        {"pasted with Ctrl+V",
+         [](QLineEdit*, const char*, const QString& text) {
+             QApplication::clipboard()->setText(text);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+             return QString();
+         }},
+        {"pasted from the box's menu",
+         [](QLineEdit* box, const char*, const QString& text) {
+             QApplication::clipboard()->setText(text);
+             box->paste();
+             return QString();
+         }},
+        {"dropped",
+         [](QLineEdit* box, const char*, const QString& text) {
+             QMimeData mime;
+             mime.setText(text);
+             const QPoint at = box->rect().center();
+             QDragEnterEvent arrive(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(box, &arrive);
+             QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+             QApplication::sendEvent(box, &drop);
+             return QString();
+         }},
+        {"from an input method",
+         [](QLineEdit* box, const char*, const QString& text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QApplication::sendEvent(box, &commit);
+             return QString();
+         }},
+        {"poked",
+         [](QLineEdit*, const char* item, const QString& text) {
+             return Link::handleLine(QStringLiteral("POKE CaseDetails %1 %2").arg(item, text).toUtf8());
+         }},
+    };
+    const QString name = "Featherstonehaugh-Smythe";
+    LinkedMode = "1"; // the window takes pokes
+    CaseDetails& w = openForNewCase();
+    w.AddNewRec_Click();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    for (const auto& b : boxes) {
+        QLineEdit* box = w.*b.box;
+        box->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        for (const auto& [way, enter] : ways) {
+            SCOPED_TRACE(std::string(b.item) + " " + way);
+            const bool poked = std::string(way) == "poked", typed = std::string(way) == "typed";
+            const QString tooLong = name.left(b.limit + 1), fits = name.right(b.limit);
+            box->setText("Before");
+            box->selectAll();
+            dialogs.clear();
+            const QString answer = enter(box, b.item, tooLong);
+            if (poked) {
+                EXPECT_EQ(answer, QString("ERR %1: at most %2 characters").arg(b.item).arg(b.limit));
+                EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+            } else {
+                EXPECT_EQ(dialogs.texts(), QStringList(b.message));
+                EXPECT_EQ(dialogs.last().icon, Dialogs::vbExclamation);
+            }
+            EXPECT_EQ(box->text(), typed ? tooLong.right(1) : "Before");
+
+            box->clear();
+            dialogs.clear();
+            EXPECT_EQ(enter(box, b.item, fits), poked ? "OK" : "");
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+            EXPECT_EQ(box->text(), fits);
+        }
+    }
+    w.SSpecies->setEditText("Feline");
+    w.Breed->setEditText("Persian");
+    w.Sex->setEditText("F");
+    w.AAge->setText(" 1yrs  0mths");
+    w.Done_Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    for (const auto& b : boxes)
+        EXPECT_EQ(field(2, b.field).toString(), name.right(b.limit)) << b.item;
+}
+
 TEST_F(CaseDetailsTest, BreedListComesFromTheSpeciesTableOnFocus) {
     CaseDetails& w = openForNewCase();
     w.AddNewRec_Click();
@@ -769,6 +880,38 @@ TEST_F(EditTest, UpdateOfADogWithoutSizeIsRefused) {
     w.UUpdate_Click();
     EXPECT_EQ(field(5, "Surname").toString(), "Changed");
     EXPECT_EQ(field(5, "Size").toString(), "L");
+}
+
+// A stored name longer than its box (brought in by the import or written by another program) is shown whole,
+// and Edit > Animal and Client Details > Update with nothing changed stores it as it was. Text that comes in
+// still meets the limit: a paste that lengthens it is refused.
+TEST_F(EditTest, StoredTextsLongerThanTheirBoxesAreShownAndStoredWhole) {
+    const QString surname = "Featherstonehaugh-Smythe!", animal = "Bartholomew Junior",
+                  telephone = "+44 1234 567 890 12";
+    addCase(5, surname, animal, "Collie");
+    db()->Execute("UPDATE CLIENT SET Telephone = ? WHERE CaseNo = 5", {telephone});
+    currentCase().caseNo = 5;
+    main->EditAnCli_Click();
+    ASSERT_TRUE(Forms::loaded<CaseDetails>());
+    CaseDetails& w = Forms::get<CaseDetails>();
+    EXPECT_EQ(w.SSurname->text(), surname);
+    EXPECT_EQ(w.AnName->text(), animal);
+    EXPECT_EQ(w.TelNo->text(), telephone);
+
+    QApplication::clipboard()->setText("s");
+    w.SSurname->end(false);
+    w.SSurname->paste();
+    EXPECT_EQ(dialogs.texts(), QStringList("Surname must be 20 characters or less in length"));
+    EXPECT_EQ(w.SSurname->text(), surname);
+
+    dialogs.clear();
+    w.UUpdate_Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_FALSE(Forms::loaded<CaseDetails>());
+    EXPECT_EQ(field(5, "Surname").toString(), surname);
+    EXPECT_EQ(field(5, "AnimalName").toString(), animal);
+    EXPECT_EQ(field(5, "Telephone").toString(), telephone);
+    EXPECT_TRUE(main->CliDetails->text().startsWith(animal + " " + surname + "\r\n"));
 }
 
 } // namespace
