@@ -394,6 +394,19 @@ TEST_F(RhythmWizTest, EveryCaptionFitsAtTheWindowsOpeningSizeOnA1024PixelWideScr
         EXPECT_GE(w.Frame[f]->width(), w.Frame[f]->minimumSizeHint().width()) << "frame " << f;
     for (QPushButton* b : {w.ClearAllBoxes, w.Done, w.HHelp})
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
+
+    // Every shipped rhythm is read whole, the longest names on more than one line.
+    w.ReList_Click();
+    ASSERT_GT(w.List1->count(), 0);
+    const int width = w.List1->viewport()->width();
+    for (int i = 0; i < w.List1->count(); ++i) {
+        const QListWidgetItem* item = w.List1->item(i);
+        const QRect shown = w.List1->visualItemRect(item);
+        const QRect needed =
+            w.List1->fontMetrics().boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, item->text());
+        EXPECT_LE(shown.right(), width) << item->text().toStdString();
+        EXPECT_GE(shown.height(), needed.height()) << item->text().toStdString();
+    }
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace ReferenceData;
 
 namespace {
@@ -51,22 +53,22 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
         QStringList ticked;
         int most = 3;
     } traces[] = {
-        {"Normal Sinus Rhythm",
+        {"Normal Sinus Rhythm (no box to tick)",
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
           "QRS: Normal configuration", "P-R: Constant", "Rate: Normal", "Periodicity: Continuous"}},
         // A wide QRS after every P at a constant P-R is also pre-excitation, first-degree AV block with a
         // bundle-branch block, bundle-branch block alternans, the sinus beats and wide escape complexes of
         // sinus arrest and an atrial premature complex conducted aberrantly between sinus beats: the P-R
         // length, delta waves, the alternation, a pause and a premature beat tell them apart.
-        {"Sinus Rhythm with Bundle Branch Block",
+        {"Sinus Rhythm with Bundle Branch Block (tick Bundle Branch Block Alternans)",
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave", "QRS: Wide",
           "P-R: Constant", "Rate: Normal"},
          6},
         // The same, with the block throughout the trace.
-        {"Sinus Rhythm with Bundle Branch Block",
+        {"Sinus Rhythm with Bundle Branch Block (tick Bundle Branch Block Alternans)",
          {"P: Normal configuration", "P: Each P wave has a QRS", "QRS: Wide", "QRS: Bizarre shape",
           "P-R: Constant", "Rate: Normal", "Periodicity: Continuous"}},
-        {"Sinus Rhythm with Bundle Branch Block",
+        {"Sinus Rhythm with Bundle Branch Block (tick Bundle Branch Block Alternans)",
          {"P: Each P wave has a QRS", "QRS: Bizarre shape", "Rate: Ventricular tachycardia"}},
         {"Sinus Tachycardia",
          {"P: Normal configuration", "P: Each P wave has a QRS", "QRS: Normal configuration", "P-R: Constant",
@@ -84,15 +86,17 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
         {"Wandering pacemaker",
          {"P: Shape variation", "P: Each P wave has a QRS", "P-R: Varies cyclically",
           "R-R: Varies cyclically"}},
-        {"Sinus Arrest",
+        {"Sinus Arrest (tick Sinoatrial Block)",
          {"P: None (or some missing)", "QRS: Some missing or none present", "R-R: Varies randomly",
           "Other: Pause in ECG trace", "Rate: Ventricular bradycardia"}},
         // A pause and wide complexes at random intervals are also the compensatory pause of a ventricular
         // premature complex and a blocked or aberrantly conducted atrial premature complex: whether a
         // premature P' or QRS comes before the pause tells them apart.
-        {"Sinus Arrest", {"Other: Pause in ECG trace", "QRS: Wide", "R-R: Varies randomly"}, 4},
+        {"Sinus Arrest (tick Sinoatrial Block)",
+         {"Other: Pause in ECG trace", "QRS: Wide", "R-R: Varies randomly"},
+         4},
         // The sinus rhythm around the pauses at a normal rate.
-        {"Sinus Arrest",
+        {"Sinus Arrest (tick Sinoatrial Block)",
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
           "QRS: Normal configuration", "P-R: Constant", "Other: Pause in ECG trace", "R-R: Varies randomly",
           "Rate: Normal"}},
@@ -142,7 +146,7 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
         {"Ventricular Tachycardia",
          {"QRS: QRS premature", "QRS: Wide", "Rate: Ventricular tachycardia", "Rate: Variable",
           "Periodicity: Random"}},
-        {"Accelerated Idioventricular Rhythm",
+        {"Accelerated Idioventricular Rhythm (tick Ventricular Tachycardia)",
          {"QRS: Wide", "QRS: Bizarre shape", "QRS: No fixed P-QRS relation", "Rate: Normal"}},
         {"Atrial Flutter",
          {"P: P appear as f waves", "Rate: Atrial tachycardia (extreme)",
@@ -206,10 +210,10 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
         // Wide complexes without P waves at a normal rate are also ventricular premature complexes, an
         // accelerated idioventricular rhythm and the escape complexes of sinus arrest: sinus beats between
         // them, or none on the whole trace, tell them apart.
-        {"Sinoventricular Rhythm (Hyperkalaemia)",
+        {"Sinoventricular Rhythm in Hyperkalaemia (tick Persistent Atrial Standstill)",
          {"P: None (or some missing)", "QRS: Wide", "QRS: Bizarre shape", "Rate: Normal"},
          4},
-        {"Sinoventricular Rhythm (Hyperkalaemia)",
+        {"Sinoventricular Rhythm in Hyperkalaemia (tick Persistent Atrial Standstill)",
          {"P: None (or some missing)", "QRS: Wide", "QRS: Bizarre shape", "Rate: Normal",
           "Periodicity: Continuous"}},
         {"Ventricular Standstill",
@@ -220,7 +224,7 @@ TEST(ReferenceContent, WizardListsTheRhythmOfEveryTypicalTraceInAShortList) {
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
           "QRS: Normal configuration", "P-R: Constant", "Rate: Atrial tachycardia",
           "Rate: Ventricular tachycardia", "Periodicity: Continuous"}},
-        {"Sinus Arrest",
+        {"Sinus Arrest (tick Sinoatrial Block)",
          {"P: Normal configuration", "P: Each P wave has a QRS", "P: Each QRS has a P wave",
           "QRS: Normal configuration", "P-R: Constant", "Other: Pause in ECG trace", "R-R: Varies randomly",
           "Rate: Ventricular bradycardia"}},
@@ -390,19 +394,23 @@ TEST(ReferenceContent, WizardKeepsDistinctiveFeaturesNarrow) {
 namespace {
 
 // The rhythms of the table the help's causes name, as the rows call them.
-const QString NSR = "Normal Sinus Rhythm", SinusBBB = "Sinus Rhythm with Bundle Branch Block",
+const QString NSR = "Normal Sinus Rhythm (no box to tick)",
+              SinusBBB = "Sinus Rhythm with Bundle Branch Block (tick Bundle Branch Block Alternans)",
               SinusTachy = "Sinus Tachycardia", SinusBrady = "Sinus Bradycardia",
-              SinusArrh = "Sinus Arrhythmia", Wandering = "Wandering pacemaker", SinusArrest = "Sinus Arrest",
-              SABlock = "Sinoatrial Block", SickSinus = "Sick Sinus Rhythm",
-              APC = "Atrial Premature Complexes", JPC = "AV Junctional Premature Complexes",
-              VPC = "Ventricular Premature Complexes", AtrialTachy = "Atrial Tachycardia",
-              JunctTachy = "AV Junctional Tachycardia", VentTachy = "Ventricular Tachycardia",
-              AIVR = "Accelerated Idioventricular Rhythm", Flutter = "Atrial Flutter",
-              AFib = "Atrial Fibrillation", VFib = "Ventricular Fibrillation", Escape = "Escape Rhythms",
-              PreExc = "Ventricular Pre-excitation", WPW = "Wolf Parkinson White Syndrome",
-              AVB1 = "First degree AV Block", AVB2 = "2nd Degree AV Block", AVB3 = "3rd Degree AV Block",
+              SinusArrh = "Sinus Arrhythmia", Wandering = "Wandering pacemaker",
+              SinusArrest = "Sinus Arrest (tick Sinoatrial Block)", SABlock = "Sinoatrial Block",
+              SickSinus = "Sick Sinus Rhythm", APC = "Atrial Premature Complexes",
+              JPC = "AV Junctional Premature Complexes", VPC = "Ventricular Premature Complexes",
+              AtrialTachy = "Atrial Tachycardia", JunctTachy = "AV Junctional Tachycardia",
+              VentTachy = "Ventricular Tachycardia",
+              AIVR = "Accelerated Idioventricular Rhythm (tick Ventricular Tachycardia)",
+              Flutter = "Atrial Flutter", AFib = "Atrial Fibrillation", VFib = "Ventricular Fibrillation",
+              Escape = "Escape Rhythms", PreExc = "Ventricular Pre-excitation",
+              WPW = "Wolf Parkinson White Syndrome", AVB1 = "First degree AV Block",
+              AVB2 = "2nd Degree AV Block", AVB3 = "3rd Degree AV Block",
               BBBAlt = "Bundle Branch Block Alternans", Alternans = "Electrical Alternans",
-              Standstill = "Persistent Atrial Standstill", HyperK = "Sinoventricular Rhythm (Hyperkalaemia)",
+              Standstill = "Persistent Atrial Standstill",
+              HyperK = "Sinoventricular Rhythm in Hyperkalaemia (tick Persistent Atrial Standstill)",
               VStandstill = "Ventricular Standstill";
 // "Sinus rhythms" in the help: a sinus node driving every beat.
 const QStringList SinusRhythms = {NSR, SinusTachy, SinusBrady, SinusArrh, SinusBBB};
@@ -642,6 +650,86 @@ TEST(ReferenceContent, EachRhythmAFeaturesHelpNamesAsACauseHoldsTheFeature) {
         EXPECT_TRUE(rest.isEmpty()) << "topic " << box.topic
                                     << " names causes not listed here: " << rest.toStdString();
     }
+}
+
+namespace {
+
+// A rhythm the wizard lists that has no box of its own in the rhythm checklists says so in brackets: the box
+// that records it, or that none is needed.
+const QRegularExpression BoxInBrackets(R"(^(.*) \((?:tick (.*)|no box to tick)\)$)");
+
+// The text of a help topic's table row that names `text`; empty when no row does.
+QString tableRowNaming(int topic, const QString& text) {
+    static const QRegularExpression rowRe("<tr>(.*?)</tr>", QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = rowRe.globalMatch(Help::topicHtml(topic)); it.hasNext();) {
+        const QString row = it.next().captured(1);
+        if (QTextDocumentFragment::fromHtml(row).toPlainText().contains(text))
+            return row;
+    }
+    return {};
+}
+
+} // namespace
+
+// The vet ticks in the checklist the rhythm the wizard found: each rhythm it lists is a box of the
+// checklists, or names the box that records it, a box of both the dog's and the cat's checklist.
+TEST(ReferenceContent, EveryRhythmTheWizardListsIsAChecklistBoxOrNamesTheBoxThatRecordsIt) {
+    const QStringList dog = shipped().columns.of(Category::Rhythm, Species::Dog);
+    const QStringList cat = shipped().columns.of(Category::Rhythm, Species::Cat);
+    for (const RhythmWizardRow& row : shipped().wizardRows) {
+        const auto named = BoxInBrackets.match(row.rhythm);
+        if (!named.hasMatch()) {
+            EXPECT_TRUE(dog.contains(row.rhythm)) << row.rhythm.toStdString() << " has no box and names none";
+        } else if (!named.captured(2).isEmpty()) {
+            EXPECT_TRUE(dog.contains(named.captured(2)) && cat.contains(named.captured(2)))
+                << row.rhythm.toStdString() << ": no box of both checklists";
+        }
+    }
+}
+
+// The wizard's help says for each rhythm without a box of its own which box records it, with a link to the
+// rhythm's topic, and that topic says the same.
+TEST(ReferenceContent, TheWizardsHelpSaysWhichBoxRecordsEachRhythmWithoutABox) {
+    Help::setHelpFile(QStringLiteral(":/help/Tavrin.html"));
+    const int WizardTopic = 3009;
+    const struct {
+        const char* rhythm;
+        const char* box; // none for a normal rhythm
+        int topic;
+    } rhythms[] = {
+        {"Normal Sinus Rhythm", nullptr, 0},
+        {"Sinus Arrest", "Sinoatrial Block", 1147},
+        {"Sinus Rhythm with Bundle Branch Block", "Bundle Branch Block Alternans", 1020},
+        {"Accelerated Idioventricular Rhythm", "Ventricular Tachycardia", 1189},
+        {"Sinoventricular Rhythm in Hyperkalaemia", "Persistent Atrial Standstill", 1190},
+    };
+    QSet<QString> explained;
+    for (const auto& r : rhythms) {
+        const QString listed = QString::fromUtf8(r.rhythm) + (r.box ? QStringLiteral(" (tick %1)").arg(r.box)
+                                                                    : QStringLiteral(" (no box to tick)"));
+        explained.insert(listed);
+        EXPECT_TRUE(std::any_of(shipped().wizardRows.begin(), shipped().wizardRows.end(),
+                                [&](const RhythmWizardRow& row) { return row.rhythm == listed; }))
+            << "the wizard does not list " << listed.toStdString();
+        const QString row = tableRowNaming(WizardTopic, listed);
+        EXPECT_FALSE(row.isEmpty()) << "topic " << WizardTopic << " does not explain "
+                                    << listed.toStdString();
+        if (!r.box)
+            continue;
+        EXPECT_TRUE(row.contains(QStringLiteral("href=\"#topic-%1\"").arg(r.topic)))
+            << "topic " << WizardTopic << " does not link " << r.rhythm << " to topic " << r.topic;
+        const QString topicText = QTextDocumentFragment::fromHtml(Help::topicHtml(r.topic)).toPlainText();
+        EXPECT_TRUE(topicText.contains(QStringLiteral("tick \u201C%1\u201D").arg(r.box)))
+            << "topic " << r.topic << " does not say to tick " << r.box;
+    }
+    for (const RhythmWizardRow& row : shipped().wizardRows) {
+        if (BoxInBrackets.match(row.rhythm).hasMatch()) {
+            EXPECT_TRUE(explained.contains(row.rhythm)) << row.rhythm.toStdString() << " is not explained";
+        }
+    }
+    // The two rhythms that no topic described before have their own.
+    EXPECT_TRUE(Help::topicTitle(1189).startsWith("Accelerated idioventricular rhythm"));
+    EXPECT_TRUE(Help::topicTitle(1190).startsWith("Sinoventricular rhythm"));
 }
 
 namespace {

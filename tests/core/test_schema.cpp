@@ -474,7 +474,7 @@ TEST(ReferenceData, ShippedDataLoadsCleanly) {
     for (const QString& caption : RhythmK9 + RhythmFel)
         for (const QString& name : catNames.value(caption, {caption}))
             EXPECT_TRUE(wizardRhythms.contains(name)) << name.toStdString();
-    EXPECT_TRUE(wizardRhythms.contains("Normal Sinus Rhythm"));
+    EXPECT_TRUE(wizardRhythms.contains("Normal Sinus Rhythm (no box to tick)"));
 }
 
 TEST(ReferenceData, WizardRowsDescribeTheRhythms) {
@@ -494,7 +494,7 @@ TEST(ReferenceData, WizardRowsDescribeTheRhythms) {
         EXPECT_TRUE(af.contains(f)) << f;
     for (const char* f : {"P: Normal configuration", "P: Each QRS has a P wave", "P-R: Constant"})
         EXPECT_FALSE(af.contains(f)) << f;
-    const QStringList nsr = features("Normal Sinus Rhythm");
+    const QStringList nsr = features("Normal Sinus Rhythm (no box to tick)");
     for (const char* f : {"P: Normal configuration", "QRS: Normal configuration", "Rate: Normal"})
         EXPECT_TRUE(nsr.contains(f)) << f;
     EXPECT_FALSE(nsr.contains("R-R: Varies randomly"));
