@@ -25,6 +25,9 @@ QString whyNotStored(const AppError& e) {
         return QStringLiteral("the disk holding it is full");
     case DbErrNo::CannotOpen:
         return QStringLiteral("the file or its folder could not be opened");
+    case DbErrNo::DiskError:
+    case ErrNo::PathNotFound:
+        return QStringLiteral("its folder could not be reached (a network drive may not be connected)");
     default:
         return QStringLiteral("it could not be written");
     }

@@ -62,8 +62,17 @@ AppError fileNotFound(const QString& path) {
     return AppError(ErrNo::DatabaseNotFound, QStringLiteral("Could not find file '%1'.").arg(path));
 }
 
+// What a folder that cannot be reached is said to be, and what to do: nothing that would lead the vet to
+// another file, which would split the practice's cases.
+QString outOfReach(const QString& folder) {
+    return folder.trimmed() +
+           QStringLiteral(" cannot be reached (a network drive may not be connected, or the folder "
+                          "was moved or renamed). Connect the drive, then try again.");
+}
+
 AppError pathNotFound(const QString& folder) {
-    return AppError(ErrNo::PathNotFound, QStringLiteral("'%1' is not a valid path.").arg(folder));
+    return AppError(ErrNo::PathNotFound,
+                    outOfReach(QStringLiteral("The folder %1").arg(QDir::toNativeSeparators(folder))));
 }
 
 AppError unrecognized(const QString& path) {
@@ -233,6 +242,15 @@ AppError Database::errorFor(const QSqlError& error, const QString& sql, const QS
 }
 
 AppError engineFailure(int engineCode, const QString& detail, const QString& file) {
+    const QString named = file.isEmpty() ? QString() : QDir::toNativeSeparators(file) + QLatin1Char(' ');
+    // A file renamed or deleted under the open connection, and the input/output errors of a disk or network
+    // drive that went away, say only that the file is out of reach: another database would split the
+    // practice's cases, a backup would lose the latest ones.
+    const bool unreachable = engineCode == SQLITE_READONLY_DBMOVED ||
+                             ((engineCode & 0xff) == SQLITE_IOERR && engineCode != SQLITE_IOERR_NOMEM);
+    if (unreachable)
+        return AppError(DbErrNo::DiskError,
+                        outOfReach(QStringLiteral("The folder of the database ") + named));
     // Extended codes carry the primary code in their low byte.
     switch (engineCode & 0xff) {
     case SQLITE_BUSY:
@@ -244,16 +262,12 @@ AppError engineFailure(int engineCode, const QString& detail, const QString& fil
         return AppError(
             DbErrNo::ReadOnly,
             QStringLiteral("The database %1cannot be written: the file or its folder is read-only. "
-                           "Ask for permission to write to it, or choose another database with "
-                           "File > Network the Vantrel.")
-                .arg(file.isEmpty() ? QString() : QDir::toNativeSeparators(file) + QLatin1Char(' ')));
+                           "Ask for permission to write to it, then try again.")
+                .arg(named));
     case SQLITE_FULL:
         return AppError(DbErrNo::DiskFull, QStringLiteral("The disk holding the database is full; free some "
                                                           "space and try again."));
-    case SQLITE_IOERR:
-        return AppError(DbErrNo::DiskError,
-                        QStringLiteral("The database file could not be read or written (a disk or network "
-                                       "error). Check the disk or the network connection and try again."));
+    // Only a damaged file is to be restored from a backup.
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return AppError(DbErrNo::UnrecognizedFormat,
@@ -274,7 +288,7 @@ AppError engineFailure(int engineCode, const QString& detail, const QString& fil
         return engineFailure(SQLITE_READONLY, detail, file);
     return AppError(DbErrNo::EngineError,
                     QStringLiteral("The database could not carry out the work (%1). Try again; if this keeps "
-                                   "happening, restore the database from a backup.")
+                                   "happening, ask whoever looks after the practice's computers for help.")
                         .arg(detail));
 }
 

@@ -7,9 +7,11 @@
 #include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
+#include "cases/LocCli.h"
 #include "core/AboutForm.h"
 #include "core/Disclaimer.h"
 #include "core/Personalisation.h"
+#include "platform/Application.h"
 #include "platform/Help.h"
 #include "platform/Settings.h"
 
@@ -866,6 +868,45 @@ TEST_F(MainWindow, ExitThatCannotStoreSaysOnceWhatWasNotStored) {
     EXPECT_FALSE(said[1].contains("Network the Vantrel")) << said[1].toStdString();
     EXPECT_DOUBLE_EQ(clientField("R Ht").toDouble(), 1.8);
     EXPECT_EQ(clientField("Modified").toInt(), 0);
+}
+
+// The database's folder renamed (a network drive gone) during a session: leaving a box, Open Case and Exit
+// each say that the folder cannot be reached, and none advises choosing another database, which would split
+// the practice's cases, nor restoring a backup.
+TEST_F(MainWindow, AFolderGoneDuringASessionIsSaidToBeOutOfReachByEveryCommand) {
+    const QString away = dir.path() + "-away";
+    ASSERT_TRUE(QDir().rename(dir.path(), away));
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"leaving a box", [&] { enter(w->RHtTx, "2.5"); }},
+        // An error that leaves a command is shown as the application shows it.
+        {"Open Case", [&] { deliverShowingErrors([&] { return w->OpenRec->trigger(), true; }); }},
+        {"Exit",
+         [&] {
+             w->PHeight->setFocus();
+             QTest::keyClicks(w->PHeight, "4");
+             dialogs->answerMsgBox(Dialogs::vbYes);
+             w->Unload();
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        dialogs->clear();
+        step();
+        settle();
+        QStringList said = dialogs->texts();
+        said.removeAll("Do you really want to exit the Vantrel?");
+        ASSERT_FALSE(said.isEmpty());
+        for (const QString& text : said) {
+            EXPECT_TRUE(text.contains("cannot be reached") || text.contains("could not be reached"))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains("read-only")) << text.toStdString();
+            EXPECT_FALSE(text.contains("another database") || text.contains("Network the Vantrel"))
+                << text.toStdString();
+            EXPECT_FALSE(text.contains("backup")) << text.toStdString();
+        }
+        Forms::unload<LocCli>();
+    }
+    QDir().rename(away, dir.path());
 }
 
 TEST_F(MainWindow, ExitStoresAMeasurementTypedAndNotYetLeftWithTheChangedMark) {

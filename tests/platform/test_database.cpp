@@ -1,11 +1,14 @@
 #include "database_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
 #include <functional>
 #include <limits>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -611,4 +614,97 @@ TEST_F(DatabaseTest, ADamagedFileIsSaidToBeDamaged) {
     }
     EXPECT_TRUE(message.contains("damaged")) << message.toStdString();
     EXPECT_FALSE(message.contains("SELECT") || message.contains("UPDATE")) << message.toStdString();
+}
+
+namespace {
+
+bool advisesBackup(const QString& message) {
+    return message.contains("backup");
+}
+
+bool advisesAnotherDatabase(const QString& message) {
+    return message.contains("another database") || message.contains("Network the Vantrel");
+}
+
+} // namespace
+
+// Whatever the engine's code, following the advice can neither lose the practice's data (restoring a backup
+// over a sound file) nor split it over two files (choosing another database while this one is only out of
+// reach): only a damaged file is told either. The codes named here also say what happened.
+TEST(EngineFailure, EveryCodeIsWordedSoThatFollowingTheAdviceLosesAndSplitsNoData) {
+    const QString file = "/srv/practice/Tavrin.db";
+    const QStringList unreachable{"/srv/practice/Tavrin.db", "cannot be reached", "Connect the drive"};
+    const QStringList readOnly{"/srv/practice/Tavrin.db", "read-only", "Ask for permission"};
+    const QStringList damaged{"damaged", "Restore it from a backup"};
+    const struct {
+        int code;
+        QStringList says;
+    } named[] = {
+        {SQLITE_READONLY_DBMOVED, unreachable},
+        {SQLITE_IOERR, unreachable},
+        {SQLITE_IOERR_READ, unreachable},
+        {SQLITE_IOERR_SHORT_READ, unreachable},
+        {SQLITE_IOERR_WRITE, unreachable},
+        {SQLITE_IOERR_FSYNC, unreachable},
+        {SQLITE_IOERR_FSTAT, unreachable},
+        {SQLITE_IOERR_LOCK, unreachable},
+        {SQLITE_IOERR_RDLOCK, unreachable},
+        {SQLITE_IOERR_CLOSE, unreachable},
+        {SQLITE_IOERR_ACCESS, unreachable},
+        {SQLITE_READONLY, readOnly},
+        {SQLITE_READONLY_DIRECTORY, readOnly},
+        {SQLITE_READONLY_ROLLBACK, readOnly},
+        {SQLITE_BUSY, {"in use"}},
+        {SQLITE_BUSY_TIMEOUT, {"in use"}},
+        {SQLITE_LOCKED_SHAREDCACHE, {"in use"}},
+        {SQLITE_FULL, {"is full"}},
+        {SQLITE_CORRUPT, damaged},
+        {SQLITE_CORRUPT_INDEX, damaged},
+        {SQLITE_NOTADB, damaged},
+        {SQLITE_ERROR, {"Try again"}},
+        {SQLITE_NOMEM, {"Try again"}},
+        {SQLITE_CONSTRAINT_NOTNULL, {"Try again"}},
+    };
+    for (const auto& n : named) {
+        const QString message = engineFailure(n.code, "engine text", file).description;
+        for (const QString& part : n.says)
+            EXPECT_TRUE(message.contains(part)) << n.code << ": " << message.toStdString();
+    }
+    // Every primary code with every extended code the engine could add to it.
+    for (int primary = 1; primary <= SQLITE_NOTADB; ++primary) {
+        for (int extension = 0; extension < 64; ++extension) {
+            const int code = primary | (extension << 8);
+            const QString message = engineFailure(code, "engine text", file).description;
+            const bool damagedFile = primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+            EXPECT_EQ(advisesBackup(message), damagedFile) << code << ": " << message.toStdString();
+            EXPECT_EQ(advisesAnotherDatabase(message), damagedFile) << code << ": " << message.toStdString();
+        }
+    }
+}
+
+// A database whose folder is renamed or disconnected while it is open is out of reach, not read-only.
+TEST(EngineFailure, AFolderRenamedWhileTheDatabaseIsOpenIsSaidToBeOutOfReach) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("share"));
+    const QString path = dir.filePath("share/Tavrin.db");
+    {
+        auto maker = Database::create(path);
+        maker->Execute("CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT)");
+        maker->Execute("CREATE TABLE CLIENT (CaseNo INTEGER, Rate REAL)");
+        maker->Execute("INSERT INTO CLIENT VALUES (1, 120)");
+    }
+    auto db = Database::open(path);
+    ASSERT_EQ(db->OpenRecordset("CLIENT")->RecordCount(), 1);
+    ASSERT_TRUE(QDir(dir.path()).rename("share", "gone"));
+    QString message;
+    try {
+        db->Execute("UPDATE CLIENT SET Rate = 130");
+    } catch (const AppError& e) {
+        message = e.description;
+    }
+    QDir(dir.path()).rename("gone", "share");
+    EXPECT_TRUE(message.contains("cannot be reached")) << message.toStdString();
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_FALSE(message.contains("read-only")) << message.toStdString();
+    EXPECT_FALSE(advisesAnotherDatabase(message) || advisesBackup(message)) << message.toStdString();
 }
