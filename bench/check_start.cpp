@@ -1,7 +1,8 @@
 // Start check: how long the program takes to its first window and how much memory it holds once the main
-// window shows, beside the same figures for an empty Qt window (the floor), measured in one run.
+// window shows, beside the same figures for an empty Qt window (the floor), measured in one run; then the
+// same start on a database whose case table is full (32,000 cases), beside the start on a fresh one.
 //
-//   check_start            runs both starts as child processes and prints the figures and ratios
+//   check_start            runs the starts as child processes and prints the figures and ratios
 //   check_start --program  the program's own start (what src/app/main.cpp does), reporting on stdout
 //   check_start_floor      an empty main window with a menu bar, linked with Qt Widgets alone
 //
@@ -14,9 +15,12 @@
 #include "platform/Settings.h"
 #include "start/Main.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -75,11 +79,44 @@ std::optional<Figures> measure(const QString& program, const QStringList& args, 
     return f;
 }
 
+// Copies the example case of a provisioned database until its case table holds `cases` cases.
+bool fillCaseTable(const QString& home, int cases) {
+    const QString path = home + QStringLiteral("/data/Vantrel/Tavrin.db");
+    bool filled = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QStringList fields;
+            QSqlQuery info(QStringLiteral("PRAGMA table_info([CLIENT])"), db);
+            while (info.next())
+                fields << "[" + info.value(1).toString() + "]";
+            QStringList copied = fields;
+            copied.replaceInStrings(QStringLiteral("[CaseNo]"), QStringLiteral("n"));
+            QSqlQuery fill(db);
+            filled =
+                db.transaction() &&
+                fill.exec(QStringLiteral("WITH RECURSIVE seq(n) AS (SELECT 2 UNION ALL SELECT n + 1 FROM "
+                                         "seq WHERE n < %1) INSERT INTO [CLIENT] (%2) SELECT %3 FROM seq, "
+                                         "(SELECT * FROM [CLIENT] ORDER BY [CaseNo] LIMIT 1)")
+                              .arg(cases)
+                              .arg(fields.join(','), copied.join(','))) &&
+                db.commit();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    return filled;
+}
+
+// A provisioned data folder: the first start makes the database and the help; the figures are of a later one.
+bool provision(const QString& self, const QTemporaryDir& home) {
+    return home.isValid() && measure(self, {QStringLiteral("--program")}, home.path());
+}
+
 int compare(const QString& self) {
-    // The first start provisions the data folder (database, help); the figures are of a later start.
     QTemporaryDir home;
     const QStringList asProgram = {QStringLiteral("--program")};
-    if (!home.isValid() || !measure(self, asProgram, home.path()))
+    if (!provision(self, home))
         return 1;
     const std::optional<Figures> program = measure(self, asProgram, home.path());
     const std::optional<Figures> floor =
@@ -97,6 +134,20 @@ int compare(const QString& self) {
                 static_cast<long long>(program->mainWindowMs));
     std::printf("%-40s %10s\n", "web engine loaded", program->webEngine ? "yes" : "no");
     std::printf("%-40s %10s\n", "shared OpenGL context", program->sharedGl ? "yes" : "no");
+
+    constexpr int kFullTable = 32000;
+    QTemporaryDir fullHome;
+    if (!provision(self, fullHome) || !fillCaseTable(fullHome.path(), kFullTable))
+        return 1;
+    const std::optional<Figures> full = measure(self, asProgram, fullHome.path());
+    if (!full)
+        return 1;
+    std::printf("\n%-40s %10s %10s %8s\n", "", "32,000", "fresh", "diff");
+    std::printf("%-40s %10.1f %10.1f %8.1f\n", "resident memory at main window (MB)",
+                full->residentKb / 1024.0, program->residentKb / 1024.0,
+                (full->residentKb - program->residentKb) / 1024.0);
+    std::printf("%-40s %10lld %10lld\n", "main window after launch (ms)",
+                static_cast<long long>(full->mainWindowMs), static_cast<long long>(program->mainWindowMs));
     return 0;
 }
 
@@ -106,5 +157,6 @@ int main(int argc, char** argv) {
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QLatin1String("--program"))
         return runProgram(argc, argv);
-    return compare(QString::fromLocal8Bit(argv[0]));
+    QCoreApplication app(argc, argv); // for the database driver that fills the full case table
+    return compare(QCoreApplication::applicationFilePath());
 }

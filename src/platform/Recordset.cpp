@@ -306,30 +306,57 @@ void Recordset::open(const QString& source, const QVariantList& params) {
         while (q.next()) {
             rowids_.append(first ? q.value(0).toLongLong() : ++sequence);
             for (int i = 0; i < n; ++i)
-                columnValues_[i].append(stored(q.value(i + first)));
+                columnValues_[i].at(rowCount() - 1) = stored(q.value(i + first));
         }
     }
     pos_ = rowCount() > 0 ? 0 : kEof;
 }
 
-QList<QVariant>& Recordset::column(int ordinal) const {
-    QList<QVariant>& values = columnValues_[ordinal];
-    if (values.size() != rowCount())
-        values.resize(rowCount()); // first use: nothing read yet
-    return values;
+const QVariant& Recordset::FieldValues::value(int row) const {
+    static const QVariant notRead;
+    const size_t b = size_t(row / kBlockRows);
+    return b < blocks_.size() && blocks_[b] ? (*blocks_[b])[row % kBlockRows] : notRead;
+}
+
+QVariant& Recordset::FieldValues::at(int row) {
+    const size_t b = size_t(row / kBlockRows);
+    if (b >= blocks_.size())
+        blocks_.resize(b + 1);
+    if (!blocks_[b])
+        blocks_[b] = std::make_unique<Block>();
+    return (*blocks_[b])[row % kBlockRows];
+}
+
+void Recordset::FieldValues::remove(int row) {
+    const size_t first = size_t(row / kBlockRows);
+    for (size_t b = first; b < blocks_.size(); ++b) {
+        // The first value of the next block moves up into this one.
+        QVariant carried;
+        if (b + 1 < blocks_.size() && blocks_[b + 1])
+            carried = std::move((*blocks_[b + 1])[0]);
+        if (!blocks_[b]) {
+            if (isNotRead(carried))
+                continue;
+            blocks_[b] = std::make_unique<Block>();
+        }
+        Block& block = *blocks_[b];
+        const auto from = block.begin() + (b == first ? row % kBlockRows : 0);
+        std::move(from + 1, block.end(), from);
+        block.back() = std::move(carried);
+    }
 }
 
 const QVariant& Recordset::cell(int row, int ordinal) const {
-    if (isNotRead(column(ordinal)[row]))
+    if (isNotRead(columnValues_[ordinal].value(row)))
         loadColumn(row, ordinal);
-    return columnValues_[ordinal][row];
+    return columnValues_[ordinal].value(row);
 }
 
 QList<QVariant> Recordset::loadedRow(int row) const {
     QList<QVariant> values;
     QList<QVariant> fresh;
     for (int i = 0; i < columns_.size(); ++i) {
-        QVariant& v = column(i)[row];
+        QVariant& v = columnValues_[i].at(row);
         if (isNotRead(v)) {
             if (fresh.isEmpty() && !readStored(rowids_[row], fresh))
                 fresh = QList<QVariant>(columns_.size(), storedNull()); // deleted by another writer: Null
@@ -343,14 +370,14 @@ QList<QVariant> Recordset::loadedRow(int row) const {
 void Recordset::setRow(int row, const QList<QVariant>& values) {
     for (int i = 0; i < columns_.size(); ++i)
         if (columns_[i].tableColumn >= 0)
-            column(i)[row] = values[i];
+            columnValues_[i].at(row) = values[i];
 }
 
 // Reads one field for the rows from `row` on that lack it, a block at a time: a rowid range when the
 // rowids ascend (table order), else the list of rowids.
 void Recordset::loadColumn(int row, int ordinal) const {
-    constexpr int kBlock = 512;
-    QList<QVariant>& values = column(ordinal);
+    constexpr int kBlock = FieldValues::kBlockRows;
+    FieldValues& values = columnValues_[ordinal];
     const int end = std::min(rowCount(), row + kBlock);
     bool ascending = rowids_[end - 1] - rowids_[row] < 4 * kBlock; // and not too sparse
     for (int r = row + 1; r < end && ascending; ++r)
@@ -365,14 +392,14 @@ void Recordset::loadColumn(int row, int ordinal) const {
             const qint64 id = q.value(0).toLongLong();
             while (r < end && rowids_[r] < id)
                 ++r;
-            if (r < end && rowids_[r] == id && isNotRead(values[r]))
-                values[r] = stored(q.value(1));
+            if (r < end && rowids_[r] == id && isNotRead(values.value(r)))
+                values.at(r) = stored(q.value(1));
         }
     } else {
         QHash<qint64, int> wanted;
         QVariantList ids;
         for (int r = row; r < end; ++r) {
-            if (isNotRead(values[r])) {
+            if (isNotRead(values.value(r))) {
                 wanted.insert(rowids_[r], r);
                 ids.append(rowids_[r]);
             }
@@ -382,13 +409,13 @@ void Recordset::loadColumn(int row, int ordinal) const {
         while (q.next()) {
             const int r = wanted.value(q.value(0).toLongLong(), -1);
             if (r >= 0)
-                values[r] = stored(q.value(1));
+                values.at(r) = stored(q.value(1));
         }
     }
     // A row deleted by another writer meanwhile reads as Null.
     for (int r = row; r < end; ++r)
-        if (isNotRead(values[r]))
-            values[r] = storedNull();
+        if (isNotRead(values.value(r)))
+            values.at(r) = storedNull();
 }
 
 void Recordset::checkOpen() const {
@@ -669,9 +696,8 @@ void Recordset::Delete() {
     if (!hasCurrent())
         throw noCurrentRecord();
     db_->run("DELETE FROM " + quoteName(table_) + " WHERE rowid = ?", {rowids_[pos_]});
-    for (QList<QVariant>& values : columnValues_)
-        if (values.size() == rowCount())
-            values.remove(pos_);
+    for (FieldValues& values : columnValues_)
+        values.remove(pos_);
     rowids_.remove(pos_);
     deleted_ = true;
 }
@@ -723,10 +749,10 @@ void Recordset::insertPending() {
     if (!readStored(rowid, row))
         for (const QVariant& v : std::as_const(buffer_))
             row.append(stored(v));
-    // Fields not read yet stay unread for the new row too.
+    // Fields not read yet stay unread for the new row too (in an empty recordset every field counts as read).
     for (int i = 0; i < columns_.size(); ++i)
-        if (columnValues_[i].size() == rowCount())
-            columnValues_[i].append(row[i]);
+        if (columnValues_[i].touched() || rowCount() == 0)
+            columnValues_[i].at(rowCount()) = row[i];
     rowids_.append(rowid);
     lastModified_ = rowid;
 }
@@ -738,7 +764,7 @@ void Recordset::writePending() {
         throw AppError(DbErrNo::RecordDeleted, QStringLiteral("Record is deleted."));
     bool changedElsewhere = false;
     for (int i = 0; i < columns_.size(); ++i) {
-        QVariant& cached = column(i)[pos_]; // every field was read by Edit
+        QVariant& cached = columnValues_[i].at(pos_); // every field was read by Edit
         if (columns_[i].tableColumn >= 0 && !sameValue(fresh[i], cached)) {
             changedElsewhere = true;
             cached = fresh[i];

@@ -19,7 +19,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 class Database;
 class Recordset;
@@ -101,6 +103,22 @@ private:
     };
     enum class Move { First, Last, Next, Previous };
 
+    // The values of one field by row, in blocks of rows allocated when a row of theirs is first given a
+    // value, so what a recordset holds grows with the rows it has read, not with the table. A value not
+    // read yet is an invalid QVariant.
+    class FieldValues {
+    public:
+        static constexpr int kBlockRows = 512;
+        const QVariant& value(int row) const;
+        QVariant& at(int row);                            // allocates the row's block
+        void remove(int row);                             // the rows after it move up one
+        bool touched() const { return !blocks_.empty(); } // a value of the field was ever given
+
+    private:
+        using Block = std::array<QVariant, kBlockRows>;
+        std::vector<std::unique_ptr<Block>> blocks_; // null: no row of the block given a value
+    };
+
     void open(const QString& source, const QVariantList& params);
     void prepareMove();
     void move(Move where);
@@ -108,7 +126,6 @@ private:
     int checkedOrdinal(int ordinal) const;
     int checkedOrdinal(const QString& name) const;
     int rowCount() const { return int(rowids_.size()); }
-    QList<QVariant>& column(int ordinal) const;
     const QVariant& cell(int row, int ordinal) const;
     QList<QVariant> loadedRow(int row) const;
     void setRow(int row, const QList<QVariant>& values);
@@ -125,10 +142,9 @@ private:
     QList<Column> columns_;
     QList<qint64> rowids_;
     // Values field by field. A recordset on all fields of one table reads only the rowids when it
-    // opens; a field's values are read when first used, for a block of rows at a time (an invalid
-    // QVariant: not read yet; an empty list: nothing of that field read), so a large table opens, lists
-    // and shows a row quickly.
-    mutable QList<QList<QVariant>> columnValues_;
+    // opens; a field's values are read when first used, for a block of rows at a time, so a large table
+    // opens, lists and shows a row quickly, and showing one row of it costs one block of each field.
+    mutable std::vector<FieldValues> columnValues_;
     int pos_ = 0;          // -1 before the first row; past the last row means EOF
     bool deleted_ = false; // the current row was deleted: no current row until a move
     bool closed_ = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <malloc.h>
 
 #include <sqlite3.h>
 
@@ -495,6 +496,69 @@ TEST_F(DatabaseTest, ALargeCaseTableOpensAndListsQuickly) {
     EXPECT_EQ(listed, 2 * 32767);
     EXPECT_LT(tableMs, kLimitMs) << "opening and listing the table took " << tableMs << " ms";
     EXPECT_LT(listMs, kLimitMs) << "the sorted listing took " << listMs << " ms";
+}
+
+// Heap in use, as the C library counts it; 0 under the sanitizers, whose allocator it does not see.
+size_t heapInUse() {
+#ifdef __SANITIZE_ADDRESS__
+    return 0;
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd; // small blocks and those mapped on their own
+#endif
+}
+
+TEST_F(DatabaseTest, ShowingRowsOfAFullTableHoldsTheirBlocksOnly) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the sanitizers' allocator is not counted";
+#endif
+    for (int i = 0; i < 37; ++i)
+        db->Execute(QString("ALTER TABLE CLIENT ADD COLUMN [Extra %1] TEXT").arg(i));
+    db->Execute("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 32099) "
+                "INSERT INTO CLIENT (CaseNo, Surname) SELECT i, 'Surname' || i FROM n");
+
+    const size_t before = heapInUse();
+    auto rs = db->OpenRecordset("CLIENT");
+    for (auto move : {&Recordset::MoveFirst, &Recordset::MoveLast}) {
+        ((*rs).*move)();
+        for (int i = 0; i < rs->FieldCount(); ++i)
+            rs->Field(i);
+    }
+    // The rowids (8 bytes a row) and a block of rows of each field at each end; a value for every row of
+    // every field would be some 45 MB.
+    const double heldMb = double(heapInUse() - before) / (1 << 20);
+    EXPECT_LT(heldMb, 4.0);
+    EXPECT_EQ(rs->Field("Surname").toString(), "Surname32099");
+}
+
+TEST_F(DatabaseTest, DeleteMovesTheValuesReadOfTheRowsAfterIt) {
+    db->Execute("CREATE TABLE Many (n INTEGER, name TEXT)");
+    db->Execute("WITH RECURSIVE s(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM s WHERE i < 1599) "
+                "INSERT INTO Many SELECT i, 'Name' || i FROM s");
+    auto rs = db->OpenRecordset("Many");
+    // Names read for rows 0 to 1023 and from 1536 on, in blocks; rows 1024 to 1535 never read.
+    const auto wasRead = [](int row) { return row < 1024 || row >= 1536; };
+    int row = 0;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext(), ++row)
+        if (wasRead(row))
+            rs->Field("name");
+    // Another writer renames every row: rows read keep the names read, as a dynaset's cache does.
+    db->Execute("UPDATE Many SET name = 'Changed'");
+
+    rs->MoveFirst();
+    for (int i = 0; i < 100; ++i)
+        rs->MoveNext();
+    rs->Delete();
+
+    row = 0;
+    for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext(), ++row) {
+        const int original = row < 100 ? row : row + 1;
+        ASSERT_EQ(rs->Field("n").toInt(), original) << "row " << row;
+        EXPECT_EQ(rs->Field("name").toString(),
+                  wasRead(original) ? QString("Name%1").arg(original) : QString("Changed"))
+            << "row " << row;
+    }
+    EXPECT_EQ(row, 1599);
 }
 
 TEST(BoundText, ShowsNumbersWithoutLeadingZero) {
