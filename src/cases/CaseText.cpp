@@ -179,10 +179,18 @@ QStringList PushRecentCaption(const QStringList& captions, const QString& captio
 void PushRecentCaseMenu(const std::array<QAction*, 11>& items, const QString& caption) {
     QStringList captions;
     for (size_t n = 1; n <= 10; ++n)
-        captions << items[n]->text();
+        captions << RecentCaseItemCaption(items[n]);
     captions = PushRecentCaption(captions, caption);
     for (size_t n = 1; n <= 10; ++n)
-        items[n]->setText(captions[qsizetype(n) - 1]);
+        SetRecentCaseItem(items[n], captions[qsizetype(n) - 1]);
+}
+
+void SetRecentCaseItem(QAction* item, const QString& caption) {
+    item->setText(QString(caption).replace(QLatin1Char('&'), QLatin1String("&&")));
+}
+
+QString RecentCaseItemCaption(const QAction* item) {
+    return item->text().replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
 QSet<int> CaseNumbersInUse(Database& db) {

@@ -68,6 +68,11 @@ bool IsRecentCaseCaption(const QString& caption);
 QStringList PushRecentCaption(const QStringList& captions, const QString& caption);
 // The same on the main window's recent-case menu items 1 to 10 (item 0 unused).
 void PushRecentCaseMenu(const std::array<QAction*, 11>& items, const QString& caption);
+// A recent-case menu item shows its caption as stored: a menu takes "&" for the mark of an item's key, so
+// the item's text doubles each one, and the caption read back from the item is the stored one. Every
+// caption goes into and out of the menu through these two.
+void SetRecentCaseItem(QAction* item, const QString& caption);
+QString RecentCaseItemCaption(const QAction* item);
 
 inline constexpr int MaxCaseNo = 32767;
 

@@ -252,7 +252,7 @@ void ECGTrace::buildMenus() {
         connect(entry, &QAction::triggered, this, [this, i] { RecentCli_Click(i); });
         // An entry that names no case offers nothing to open.
         const auto enableIfUsed = [entry] {
-            const bool used = IsRecentCaseCaption(entry->text());
+            const bool used = IsRecentCaseCaption(RecentCaseItemCaption(entry));
             if (entry->isEnabled() != used)
                 entry->setEnabled(used);
         };
@@ -614,7 +614,7 @@ void ECGTrace::Form_Unload(int& cancel) {
     if (recentCasesChanged())
         for (int i = 1; i <= 10; ++i)
             save(QStringLiteral("Recent"), QStringLiteral("Case %1").arg(i),
-                 RecentCli[static_cast<size_t>(i)]->text());
+                 RecentCaseItemCaption(RecentCli[static_cast<size_t>(i)]));
     storeOpenCaseAtExit();
     if (LinkedMode != QLatin1String("0"))
         save(QStringLiteral("LinkData"), QStringLiteral("Linked"), QStringLiteral("0"));
@@ -624,7 +624,7 @@ void ECGTrace::Form_Unload(int& cancel) {
 QStringList ECGTrace::recentCaseTexts() const {
     QStringList texts;
     for (size_t i = 1; i <= 10; ++i)
-        texts.append(RecentCli[i]->text());
+        texts.append(RecentCaseItemCaption(RecentCli[i]));
     return texts;
 }
 

@@ -247,7 +247,7 @@ void ECGTrace::RecentCli_Click(int index) {
 
         // "Case# 12, Rex Smith": the number from the 7th character up to the comma, the animal name up to the
         // first blank after ", ", the surname after it. The names come from the caption.
-        const QString caption = RecentCli[size_t(index)]->text();
+        const QString caption = RecentCaseItemCaption(RecentCli[size_t(index)]);
         const int comma = InStr(caption, QStringLiteral(","));
         const int16_t caseNo = CInt(Val(Mid(caption, 7, comma - 7)));
         const QString rest = Mid(caption, comma + 2);

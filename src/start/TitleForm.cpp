@@ -119,9 +119,10 @@ void TitleForm::stampVersion() {
 void TitleForm::fillRecentCases() {
     ECGTrace& main = Forms::get<ECGTrace>();
     for (int n = 1; n <= 10; ++n)
-        main.RecentCli[n]->setText(StoredRecentCaption(
-            Settings::GetSetting(SettingsApp, QStringLiteral("Recent"),
-                                 QStringLiteral("Case ") + Trim(Str(n)), QStringLiteral("?"))));
+        SetRecentCaseItem(main.RecentCli[n],
+                          StoredRecentCaption(Settings::GetSetting(SettingsApp, QStringLiteral("Recent"),
+                                                                   QStringLiteral("Case ") + Trim(Str(n)),
+                                                                   QStringLiteral("?"))));
     main.RecentCasesLoaded();
 }
 

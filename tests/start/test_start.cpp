@@ -1,6 +1,7 @@
 // The start: the splash's load and routing by the link mode, its animation, and the disclaimer.
 #include "cases/CaseDetails.h"
 #include "cases/CaseFixture.h"
+#include "cases/CaseText.h"
 #include "cases/LinkTestClient.h"
 #include "cases/frmLink.h"
 #include "core/Disclaimer.h"
@@ -10,6 +11,8 @@
 #include "platform/Settings.h"
 #include "start/TitleForm.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -100,6 +104,54 @@ TEST_F(StartTest, AgreedDisclaimerGoesStraightToTheMainWindow) {
     Forms::get<TitleForm>().Show();
     EXPECT_TRUE(main->isVisible());
     EXPECT_FALSE(Forms::get<Disclaimer>().isVisible()); // loaded, hidden
+}
+
+// An "&" in a name of the recent-case list ("Smith & Sons", "&xtra") is shown as stored and gives its entry
+// no menu key, so Alt+F X still reaches Exit. The caption is read back as stored, when the entry is chosen
+// and when the list is saved at exit, whether it came from the settings or from a case opened.
+TEST_F(StartTest, AnAmpersandInARecentCaseIsShownAsStoredAndTakesNoMenuKey) {
+    Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
+    addCase(12, "Smith & Sons", "Rex", "Boxer");
+    addCase(13, "&xtra", "Tom", "Pug");
+    const QString fromSettings = "Case# 12, Rex Smith & Sons", opened = "Case# 13, Tom &xtra";
+    Settings::SaveSetting("Vantrel", "Recent", "Case 1", fromSettings);
+    Forms::get<TitleForm>().Show();
+    ASSERT_TRUE(main->isVisible());
+    main->pushRecentCase(RecentCaseCaption(13, "Tom", "&xtra"));
+
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(main->FFile);
+    ASSERT_NE(menu, nullptr);
+    const auto shown = [&](QAction* item) {
+        QAccessibleInterface* entry = menu->child(int(main->FFile->actions().indexOf(item)));
+        return entry ? entry->text(QAccessible::Name) : QString("<none>");
+    };
+    EXPECT_EQ(shown(main->RecentCli[1]), opened);
+    EXPECT_EQ(shown(main->RecentCli[2]), fromSettings);
+
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    dialogs.answerMsgBox(Dialogs::vbNo);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), main->FFile);
+    QTest::keyClick(main->FFile, Qt::Key_X);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs.texts(), QStringList("Do you really want to exit the Vantrel?"));
+    if (QApplication::activePopupWidget())
+        QApplication::activePopupWidget()->close();
+
+    main->RecentCli_Click(2);
+    EXPECT_EQ(currentCase().caseNo, 12);
+    EXPECT_EQ(currentCase().animalName, "Rex");
+    EXPECT_EQ(currentCase().surname, "Smith & Sons");
+    main->RecentCli_Click(1);
+    EXPECT_EQ(currentCase().caseNo, 13);
+    EXPECT_EQ(currentCase().surname, "&xtra");
+
+    dialogs.answerMsgBox(Dialogs::vbYes);
+    EXPECT_TRUE(main->Unload());
+    EXPECT_EQ(setting("Recent", "Case 1"), opened);
+    EXPECT_EQ(setting("Recent", "Case 2"), fromSettings);
 }
 
 TEST_F(StartTest, SplashAnimatesThreePassesThenCloses) {
