@@ -59,15 +59,32 @@ Personalisation::Personalisation(QWidget* parent) : Form(parent) {
 }
 
 void Personalisation::Form_Unload(int& cancel) {
-    (void)cancel;
     // Pending edits of the boxes go back to the row as the window closes, whichever way it is closed.
     if (!Data1->recordset())
         return;
     try {
         Data1->UpdateRecord();
     } catch (const AppError& e) {
-        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        // The boxes keep what was typed, so the next try stores it. Only the close box may give it up, so a
+        // file that stays unwritable never holds the window open.
+        if (closingByBox_) {
+            const int answer = Dialogs::MsgBox(
+                e.description +
+                    QStringLiteral("\r\n\r\nClose this window without storing the details typed?"),
+                Dialogs::vbYesNo | Dialogs::vbExclamation | Dialogs::vbDefaultButton2, MsgTitle);
+            if (answer == Dialogs::vbYes)
+                return;
+        } else {
+            Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        }
+        cancel = 1;
     }
+}
+
+void Personalisation::closeEvent(QCloseEvent* event) {
+    closingByBox_ = true;
+    Form::closeEvent(event);
+    closingByBox_ = false;
 }
 
 void Personalisation::Done_Click() {

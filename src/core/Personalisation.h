@@ -35,7 +35,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    bool entering_ = false; // the window was just shown: its first focus is entering a box
+    bool closingByBox_ = false; // the window manager's close box, not Done
+    bool entering_ = false;     // the window was just shown: its first focus is entering a box
 };

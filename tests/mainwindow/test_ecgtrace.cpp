@@ -1,6 +1,7 @@
 // The main window driven as a vet uses it: typing the measurements, the calculators, the blink, the summary
 // tabs, the small commands and closing.
 #include "MainWindowFixture.h"
+#include "common/OtherComputer.h"
 #include "common/UnreadableFile.h"
 #include "core/MainWindowCalls.h"
 #include "core/MeasureEntry.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
@@ -1002,6 +1004,82 @@ TEST_F(MainWindow, PracticeDetailsAreEditedAndStored) {
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "Riverside Vets");
     EXPECT_FALSE(Forms::loaded<Personalisation>());
+}
+
+// Another computer holds the file as the window closes: the window stays open with what was typed, whichever
+// way it was closed, and stores it once the file is free.
+TEST_F(MainWindow, PracticeDetailsStayOpenWhileTheDatabaseIsBusy) {
+    const struct {
+        const char* way;
+        std::function<void(Personalisation&)> close;
+    } ways[] = {
+        {"Done", [](Personalisation& p) { p.Done->click(); }},
+        {"Alt+D",
+         [](Personalisation& p) {
+             p.Address1->setFocus();
+             // A mnemonic presses its button a moment later, as a click shown on the screen.
+             QSignalSpy pressed(p.Done, &QPushButton::clicked);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+             EXPECT_TRUE(pressed.wait(2000));
+         }},
+        {"close box",
+         [this](Personalisation& p) {
+             dialogs->answerMsgBox(Dialogs::vbNo); // keep the window
+             p.close();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const QString typed = QString("Hillside Vets by %1").arg(way.way);
+        dialogs->clear();
+        bool keptOpen = false;
+        QString kept;
+        QTimer::singleShot(0, [&] {
+            auto& p = Forms::get<Personalisation>();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&p));
+            p.Surgery->setText(typed);
+            database()->Execute("PRAGMA busy_timeout = 0");
+            {
+                OtherComputer other(path);
+                other.exec("BEGIN EXCLUSIVE");
+                way.close(p);
+                keptOpen = Forms::loaded<Personalisation>() && p.isVisible();
+                kept = p.Surgery->text();
+            }
+            database()->Execute("PRAGMA busy_timeout = 5000");
+            if (Forms::loaded<Personalisation>())
+                way.close(p);
+        });
+        w->mnuPersonalize_Click();
+        EXPECT_TRUE(keptOpen);
+        EXPECT_EQ(kept, typed);
+        ASSERT_EQ(dialogs->texts().size(), 1) << dialogs->texts().join("|").toStdString();
+        EXPECT_TRUE(dialogs->texts()[0].contains("Wait a moment and try again"));
+        EXPECT_FALSE(Forms::loaded<Personalisation>());
+        QSqlQuery q = database()->run("SELECT Surgery FROM PERSONAL", {});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), typed);
+    }
+    // A file that stays busy does not hold the window open for good: the close box may give up what was
+    // typed.
+    QTimer::singleShot(0, [&] {
+        auto& p = Forms::get<Personalisation>();
+        p.Surgery->setText("Never stored");
+        database()->Execute("PRAGMA busy_timeout = 0");
+        OtherComputer other(path);
+        other.exec("BEGIN EXCLUSIVE");
+        dialogs->clear();
+        dialogs->answerMsgBox(Dialogs::vbYes);
+        p.close();
+        database()->Execute("PRAGMA busy_timeout = 5000");
+    });
+    w->mnuPersonalize_Click();
+    EXPECT_FALSE(Forms::loaded<Personalisation>());
+    ASSERT_EQ(dialogs->texts().size(), 1);
+    EXPECT_TRUE(dialogs->texts()[0].endsWith("Close this window without storing the details typed?"));
+    QSqlQuery q = database()->run("SELECT Surgery FROM PERSONAL", {});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "Hillside Vets by close box");
 }
 
 TEST_F(MainWindow, AboutBoxCyclesItsPictures) {
