@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -715,10 +716,13 @@ TEST_F(StartProcedure, TheDisclaimerIsTheWindowToAnswerOverTheSplash) {
 
 namespace {
 
-void runEventLoopFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+// Runs the event loop until the splash has closed, or for ceilingMs at most: on a loaded machine (the
+// sanitizer build beside other work) its timer's passes take longer than their nominal time.
+void runEventLoopUntilTheSplashCloses(int ceilingMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (Forms::loaded<TitleForm>() && waited.elapsed() < ceilingMs)
+        QTest::qWait(20);
 }
 
 // A start whose message boxes stay open while the user reads them: their event loops run the splash's timer,
@@ -770,7 +774,7 @@ TEST_P(StartWithSlowAnswers, EveryBoxHeldOpenLeavesTheStartWhole) {
     dialogs.holdOpen(0);
     ASSERT_TRUE(Forms::loaded<TitleForm>()); // nothing closed the splash during its load
     EXPECT_TRUE(Forms::get<TitleForm>().isVisible());
-    runEventLoopFor(mode == "0" ? 3600 : 300);
+    runEventLoopUntilTheSplashCloses(15000);
     EXPECT_FALSE(Forms::loaded<TitleForm>());
     if (otherCopy) {
         // The link is the other copy's: this one says so and ends, showing no window.
