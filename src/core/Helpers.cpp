@@ -123,26 +123,27 @@ double TruncateTo2Places(double x) {
     return Fix(x * 100) / 100;
 }
 
-void CountChar(const QString& text, QChar ch, int16_t& count) {
-    count = 0;
-    for (QChar c : text)
-        if (c == ch)
-            ++count;
+void CountChar(const QString& text, QChar ch, qsizetype& count) {
+    count = text.count(ch);
 }
 
-void SplitList(QString& text, QStringList& parts, int16_t& count) {
+void SplitList(QString& text, QStringList& parts, qsizetype& count) {
     CountChar(text, QLatin1Char(';'), count);
     parts = QStringList(count + 1, QString());
-    for (int i = 0;; ++i) {
-        const int p = text.indexOf(QLatin1Char(';'));
+    // Read by position and cut once at the end: a stored list may be very long.
+    qsizetype from = 0;
+    for (qsizetype i = 0;; ++i) {
+        const qsizetype p = text.indexOf(QLatin1Char(';'), from);
         if (p < 0)
             break;
-        parts[i] = text.left(p);
-        text = text.mid(p + 1);
+        parts[i] = text.mid(from, p - from);
+        const bool empty = p == from;
+        from = p + 1;
         // An empty item ends the split once stored.
-        if (p == 0)
+        if (empty)
             break;
     }
+    text = text.mid(from);
 }
 
 void ZeroColumn(const QString& tableName, const QString& fieldName, Database& db) {

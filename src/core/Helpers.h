@@ -42,8 +42,8 @@ void AgeTextShort(QString& result, const QDate& dob);
 double TruncateTo2Places(double x);
 // Splits a ";"-ended list: "12;45;" gives {"12", "45", ""} with Count 2; Text keeps what follows the last
 // ";".
-void SplitList(QString& text, QStringList& parts, int16_t& count);
-void CountChar(const QString& text, QChar ch, int16_t& count);
+void SplitList(QString& text, QStringList& parts, qsizetype& count);
+void CountChar(const QString& text, QChar ch, qsizetype& count);
 // Sets FieldName to 0 wherever it is not 0 in TableName. A missing table or column is reported in a message
 // and passed over; any other failure is raised.
 void ZeroColumn(const QString& tableName, const QString& fieldName, Database& db);

@@ -7,6 +7,8 @@
 #include "platform/Database.h"
 #include "platform/GraphControl.h"
 
+#include <algorithm>
+
 namespace Diagnosis {
 
 std::optional<RankingQuery> BuildRankingSql(const QString& Kind, int16_t filterNo, const QString& species) {
@@ -63,7 +65,7 @@ Differential FillDifferential(const QList<RankedRow>& rows, int16_t N, int16_t p
 
 QStringList RestoreList(const QString& diffDxText) {
     QString text = diffDxText;
-    const int16_t count = int16_t(text.count(QLatin1Char(')')));
+    const qsizetype count = std::min<qsizetype>(text.count(QLatin1Char(')')), MostDiseasesShown);
     if (count == 0)
         return {NoData};
     QStringList items;
@@ -80,9 +82,10 @@ QStringList RestoreList(const QString& diffDxText) {
     return items;
 }
 
-QStringList graphDataItems(QString graphDataText, int16_t& count) {
+QStringList graphDataItems(QString graphDataText, qsizetype& count) {
     QStringList parts;
     SplitList(graphDataText, parts, count);
+    count = std::min<qsizetype>(count, MostDiseasesShown);
     return parts.mid(0, count);
 }
 
@@ -94,7 +97,7 @@ QString freshSubtitle(const QString& word, const QString& filter) {
     return word + QStringLiteral(" Data Differential. Filter = ") + filter;
 }
 
-QString reviewTitle(int16_t count) {
+QString reviewTitle(qsizetype count) {
     return QStringLiteral("Differential diagnosis for ") + Str(count) + QStringLiteral(" diseases");
 }
 

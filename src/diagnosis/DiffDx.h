@@ -48,17 +48,23 @@ QString graphDataItem(float percent);
 
 inline const QString NoData = QStringLiteral("No Data");
 
-// The list items of a stored DiffDxText (they begin with the digit: the leading blank is not kept).
+// The list items of a stored DiffDxText (they begin with the digit: the leading blank is not kept), at most
+// MostDiseasesShown of them.
 QStringList RestoreList(const QString& diffDxText);
-// The values of a stored GraphDataText, as the list splitter gives them: the count is the number of ";".
-QStringList graphDataItems(QString graphDataText, int16_t& count);
+// The values of a stored GraphDataText, as the list splitter gives them: the count is the number of ";",
+// at most MostDiseasesShown, and as many values are given.
+QStringList graphDataItems(QString graphDataText, qsizetype& count);
 
 // Graph texts.
 QString freshTitle(int16_t n); // "Your Diff. Diagnosis for  25 diseases."
 QString freshSubtitle(const QString& word,
                       const QString& filter); // "History Data Differential. Filter = ..."
-QString reviewTitle(int16_t count);           // "Differential diagnosis for  25 diseases"
+QString reviewTitle(qsizetype count);         // "Differential diagnosis for  25 diseases"
 QString reviewSubtitle(const QString& word, const QString& filter); // "Hx Data Differential: Filter = ..."
+
+// The most diseases a differential shows: the number prompt takes no more, and a stored list is read up to
+// this many.
+inline constexpr int MostDiseasesShown = 100;
 
 // Above this many points a graph is drawn with its many-points setting.
 inline constexpr int ManyPointsAbove = 35;

@@ -579,7 +579,7 @@ bool Generator::AskAndDrawDifferential() {
     }
     int16_t N = CInt(Val(answer));
     DiseasesShown = N;
-    if (N >= 101) {
+    if (N > MostDiseasesShown) {
         Dialogs::MsgBox(QStringLiteral("You are advised to choose less than 100 diseases as the graphical "
                                        "resolution is poor beyond 100"),
                         Dialogs::vbInformation, MsgTitle);
@@ -794,10 +794,10 @@ void Generator::restoreView(Recordset& rs, const ViewRow& v) {
 }
 
 void Generator::RestoreGraph(const QString& text, GraphControl* graph, const QString& word) {
-    int16_t count = 0;
+    qsizetype count = 0;
     const QStringList parts = graphDataItems(text, count);
     graph->setManyPoints(count > ManyPointsAbove);
-    graph->setNumPoints(count);
+    graph->setNumPoints(int(count));
     graph->setThisPoint(1);
     graph->setTitle(reviewTitle(count));
     graph->setSubtitle(reviewSubtitle(word, DiagnosisFilterName));

@@ -271,7 +271,7 @@ void Profile::ViewReport_Click() {
             if (b != QLatin1String("0")) {
                 QString rest = Mid(b, 2);
                 QStringList numbers;
-                int16_t count = 0;
+                qsizetype count = 0;
                 SplitList(rest, numbers, count);
                 ConvertToWords(numbers, count, *Data4, *Data5, BreedPredispositionText);
             } else {
@@ -311,14 +311,14 @@ void Profile::ProfileCalc(const QString& TTable, const QString& ProfileField, Da
     profile.Update();
 }
 
-void Profile::ConvertToWords(const QStringList& BreedNumbers, int16_t NumberCount, DataControl& DogBreeds,
+void Profile::ConvertToWords(const QStringList& BreedNumbers, qsizetype NumberCount, DataControl& DogBreeds,
                              DataControl& CatBreeds, QString& BreedWords) {
     if (NumberCount > 0 && !BreedNumbers.isEmpty()) {
         DataControl& breeds = Val(BreedNumbers[0]) > 500 ? CatBreeds : DogBreeds;
         Recordset* rs = breeds.recordset();
         if (!rs)
             throw AppError(ErrNo::NoCurrentRecord);
-        for (int i = 0; i < NumberCount && i < BreedNumbers.size(); ++i) {
+        for (qsizetype i = 0; i < NumberCount && i < BreedNumbers.size(); ++i) {
             const double number = Val(BreedNumbers[i]);
             if (rs->RecordCount() == 0)
                 break;

@@ -65,7 +65,7 @@ public:
     void ProfileCalc(const QString& TTable, const QString& ProfileField, DataControl& D2, DataControl& D3,
                      const QString& DisNameCode, QString& Summary);
     // Appends ", " and the name of each breed number to BreedWords, then drops its first character.
-    void ConvertToWords(const QStringList& BreedNumbers, int16_t NumberCount, DataControl& DogBreeds,
+    void ConvertToWords(const QStringList& BreedNumbers, qsizetype NumberCount, DataControl& DogBreeds,
                         DataControl& CatBreeds, QString& BreedWords);
 
 protected:

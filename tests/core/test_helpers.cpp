@@ -65,11 +65,23 @@ TEST(Helpers, SplitList) {
     for (const auto& c : cases) {
         QString text = QString::fromLatin1(c.text);
         QStringList parts;
-        int16_t count = -1;
+        qsizetype count = -1;
         SplitList(text, parts, count);
         EXPECT_EQ(count, c.count) << c.text;
         EXPECT_EQ(parts, c.parts) << c.text;
         EXPECT_EQ(text, QString::fromLatin1(c.rest)) << c.text;
+    }
+    // Lists longer than a 16-bit count: every item is stored and counted, the rest kept.
+    for (const qsizetype length : {32767, 32768, 65537, 100000}) {
+        QString text = QStringLiteral("7;").repeated(length) + QStringLiteral("9");
+        QStringList parts;
+        qsizetype count = -1;
+        SplitList(text, parts, count);
+        EXPECT_EQ(count, length);
+        ASSERT_EQ(parts.size(), length + 1);
+        EXPECT_EQ(parts[length - 1], QStringLiteral("7"));
+        EXPECT_EQ(parts[length], QString());
+        EXPECT_EQ(text, QStringLiteral("9"));
     }
 }
 
@@ -201,8 +213,10 @@ TEST(Helpers, StaleMarkerAndSelection) {
 }
 
 TEST(Helpers, CountCharAndWindowsFolder) {
-    int16_t n = 0;
+    qsizetype n = 0;
     CountChar(";1;22;", QLatin1Char(';'), n);
     EXPECT_EQ(n, 3);
+    CountChar(QStringLiteral(";").repeated(70000), QLatin1Char(';'), n);
+    EXPECT_EQ(n, 70000);
     EXPECT_TRUE(GetWindowsFolder().endsWith('/'));
 }

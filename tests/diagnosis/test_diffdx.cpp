@@ -88,11 +88,33 @@ TEST(DiffDxTexts, AStoredListComesBackWithoutTheLeadingBlanks) {
 }
 
 TEST(DiffDxTexts, StoredGraphValuesSplitOnTheSemicolons) {
-    int16_t count = 0;
+    qsizetype count = 0;
     EXPECT_EQ(graphDataItems("66.6;33.3;.666;", count), QStringList({"66.6", "33.3", ".666"}));
     EXPECT_EQ(count, 3);
     EXPECT_EQ(graphDataItems("0;0;", count), QStringList({"0", "0"}));
     EXPECT_EQ(count, 2);
+}
+
+// A stored list longer than a differential can be (a damaged row, another program) is read up to the most
+// diseases a differential shows, whatever its length; 16-bit counts wrapped at 32,768 and 65,536.
+TEST(DiffDxTexts, AStoredListLongerThanADifferentialIsReadUpToWhatItShows) {
+    for (const qsizetype stored : {qsizetype(MostDiseasesShown), qsizetype(MostDiseasesShown) + 1,
+                                   qsizetype(32767), qsizetype(32768), qsizetype(65537)}) {
+        QString values, list;
+        for (qsizetype i = 1; i <= stored; ++i) {
+            values += QStringLiteral("%1;").arg(i % 90);
+            list += QStringLiteral(" %1) Disease %1\r\n").arg(i);
+        }
+        qsizetype count = 0;
+        const QStringList items = graphDataItems(values, count);
+        EXPECT_EQ(count, MostDiseasesShown) << stored;
+        ASSERT_EQ(items.size(), MostDiseasesShown) << stored;
+        EXPECT_EQ(items.last(), QString::number(MostDiseasesShown % 90)) << stored;
+        const QStringList restored = RestoreList(list);
+        ASSERT_EQ(restored.size(), MostDiseasesShown) << stored;
+        EXPECT_EQ(restored.first(), "1) Disease 1") << stored;
+        EXPECT_EQ(restored.last(), QStringLiteral("%1) Disease %1").arg(MostDiseasesShown)) << stored;
+    }
 }
 
 TEST(DiffDxTexts, GraphTitlesAndSubtitles) {

@@ -308,6 +308,36 @@ TEST_F(GeneratorTest, ReviewShowsTheValuesTheRunShowed) {
     EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
 }
 
+// A stored differential longer than any the window draws (another program on the shared file) is reviewed
+// up to the most diseases a differential shows, in every view.
+TEST_F(GeneratorTest, AStoredDifferentialLongerThanAnyDrawnIsReviewedUpToWhatAGraphShows) {
+    for (const int stored : {32768, 65537}) {
+        QString values, list;
+        for (int i = 1; i <= stored; ++i) {
+            values += QStringLiteral("7;");
+            list += QStringLiteral(" %1) Disease %1\r\n").arg(i);
+        }
+        for (const char* view : {"Full", "ECG", "Hx", "Clin"}) {
+            setClientField(QString(view) + " Graph Data", values);
+            setClientField(QString(view) + " Diff Dx", list);
+        }
+        setClientField("FilterName", "No Filtering Applied");
+        Generator& g = openGenerator();
+        g.DrawGraphs->click();
+        EXPECT_EQ(g.GraphsMade, 1) << stored;
+        for (GraphControl* graph : {g.GraphAll, g.GraphECG, g.GraphHx, g.GraphClin}) {
+            EXPECT_EQ(graph->drawnValues(), QList<double>(MostDiseasesShown, 7.0)) << stored;
+            EXPECT_EQ(graph->drawnTitle(), "Differential diagnosis for  100 diseases") << stored;
+        }
+        for (QListWidget* l : {g.AllList, g.ECGList, g.HxList, g.ClinList}) {
+            ASSERT_EQ(l->count(), MostDiseasesShown) << stored;
+            EXPECT_EQ(l->item(MostDiseasesShown - 1)->text(), "100) Disease 100") << stored;
+        }
+        EXPECT_TRUE(msgTexts().isEmpty()) << msgTexts().join('\n').toStdString();
+        Forms::unload<Generator>();
+    }
+}
+
 TEST_F(GeneratorTest, ReviewOfACaseThatNeverStoredADifferentialSaysSo) {
     Generator& g = openGenerator();
     g.DrawGraphs->click();

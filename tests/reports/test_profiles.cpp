@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -341,6 +342,31 @@ TEST_F(Profiles, AStoredNameShowsAsOnePlainLineAndItsProfileIsTheStoredOne) {
         EXPECT_EQ(profileField("Disease").toString(), stored);
         EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
     });
+}
+
+// A breed list longer than a 16-bit count (a damaged row, another program on the shared file) is read whole.
+TEST_F(Profiles, ABreedListLongerThanASixteenBitCountIsReadWhole) {
+    const QString disease = "Dilated cardiomyopathy";
+    auto name = [&](int number) {
+        return db()
+            ->OpenRecordset("SELECT [Name] FROM DOGBREED WHERE [Number] = ?", {number})
+            ->Field(0)
+            .toString();
+    };
+    for (const int length : {32768, 65537}) {
+        db()->Execute("UPDATE [Hx K9] SET [Breed] = ? WHERE [Disease] = ?",
+                      {";" + QString("0;").repeated(length - 2) + "12;45;", disease});
+        QElapsedTimer clock;
+        clock.start();
+        open([&](Profile& w) {
+            view(w, disease, [&](frmReportProfile&) {
+                EXPECT_EQ(frmReportProfile::report().text("Breeds"), " " + name(12) + ", " + name(45))
+                    << length;
+            });
+        });
+        EXPECT_LT(clock.elapsed(), 10000) << length;
+    }
+    EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join('\n').toStdString();
 }
 
 TEST_F(Profiles, BreedNumbersAreLookedUpInTheTableOfTheFirstNumber) {
