@@ -1,5 +1,6 @@
 #include "reports/ReportDesigns.h"
 
+#include "cases/CaseText.h"
 #include "platform/Clock.h"
 #include "platform/Report.h"
 
@@ -145,8 +146,9 @@ std::unique_ptr<Report> CrystalReport1() {
         return QStringLiteral("Date Of ECG: ") + ReportDateText(rep.field(QStringLiteral("Date")));
     });
     r->defineFormula(QStringLiteral("SpeciesOf"), [](const Report& rep, int) {
-        return fieldText(rep, "Species") == QLatin1String("D") ? QStringLiteral("Species = Dog")
-                                                               : QStringLiteral("Species = Cat");
+        // A case imported or written by another program may have no species, or one of its own.
+        const QString word = SpeciesWord(fieldText(rep, "Species"));
+        return QStringLiteral("Species = ") + (word.isEmpty() ? QStringLiteral("not recorded") : word);
     });
     r->defineFormula(QStringLiteral("BreedOf"), [](const Report& rep, int) {
         return QStringLiteral("Breed = ") + fieldText(rep, "Breed");

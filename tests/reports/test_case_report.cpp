@@ -172,11 +172,13 @@ TEST_F(CaseReport, TheGraphsHeadingPrintsOnThePageOfItsFirstGraph) {
 
 TEST_F(CaseReport, SizeAndSpeciesLines) {
     struct Case {
-        const char* species;
+        QVariant species;
         QVariant size;
         const char* sizeText;
         const char* speciesText;
     };
+    // A species missing or unknown (an import, another program) is said to be unrecorded, as the main
+    // window says, never printed as a cat.
     const Case cases[] = {
         {"C", "M", "Size = Needed for dogs only", "Species = Cat"},
         {"D", "S", "Size = Small adult", "Species = Dog"},
@@ -185,16 +187,21 @@ TEST_F(CaseReport, SizeAndSpeciesLines) {
         {"D", "", "", "Species = Dog"},
         {"D", QVariant(), "", "Species = Dog"},
         {"D", "X", "X", "Species = Dog"},
-        {"Q", "M", "Size = Needed for dogs only", "Species = Cat"},
+        {"Q", "M", "Size = Needed for dogs only", "Species = not recorded"},
+        {"d", "M", "Size = Needed for dogs only", "Species = not recorded"},
+        {"", "M", "Size = Needed for dogs only", "Species = not recorded"},
+        {QVariant(), "M", "Size = Needed for dogs only", "Species = not recorded"},
     };
     for (const Case& c : cases) {
+        const std::string what = c.species.isNull() ? "null" : c.species.toString().toStdString();
         setClient("Species", c.species);
         setClient("Size", c.size);
-        currentCase().species = c.species;
+        currentCase().species = c.species.toString();
         Forms::get<frmReportMain>();
-        EXPECT_EQ(report().text("SizeOf"), c.sizeText) << c.species << c.size.toString().toStdString();
-        EXPECT_TRUE(allPageTexts(Forms::get<frmReportMain>()).contains(QLatin1String(c.speciesText)))
-            << c.species;
+        EXPECT_EQ(report().text("SizeOf"), c.sizeText) << what << c.size.toString().toStdString();
+        const QString texts = allPageTexts(Forms::get<frmReportMain>());
+        EXPECT_TRUE(texts.contains(QLatin1String(c.speciesText))) << what;
+        EXPECT_EQ(texts.count("Species = "), 1) << what;
         Forms::unload<frmReportMain>();
     }
 }
