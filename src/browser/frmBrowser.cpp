@@ -261,7 +261,8 @@ QAction* frmBrowser::toolbarButton(const QString& key) const {
 }
 
 QString frmBrowser::LocationName() const {
-    return brwWebBrowser->title();
+    // A page's title comes from outside: it shows as one plain line, like every stored text in a title.
+    return PlainTextLine(brwWebBrowser->title());
 }
 
 QString frmBrowser::LocationURL() const {

@@ -489,6 +489,7 @@ frmImport::frmImport(QWidget* parent) : Form(parent) {
     LocateOld = new QPushButton(QStringLiteral("&Locate Old Database"), this);
     Label1 = new QLabel(QStringLiteral("Old database to be imported from:"), this);
     LocationOfOld = new QLabel(this);
+    LocationOfOld->setTextFormat(Qt::PlainText); // a folder's name is never markup
     LocationOfOld->setWordWrap(true);
     LocationOfOld->setTextInteractionFlags(Qt::TextSelectableByMouse);
     Command1 = new QPushButton(QStringLiteral("Begin &Importing"), this);

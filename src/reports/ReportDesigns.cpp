@@ -2,6 +2,7 @@
 
 #include "cases/CaseText.h"
 #include "platform/Clock.h"
+#include "platform/PlainTextLabel.h"
 #include "platform/Report.h"
 
 #include <QDate>
@@ -58,6 +59,11 @@ void reportHeader(Report& r, int titleLeft, int titleTop, int titleWidth, const 
 
 QString fieldText(const Report& r, const char* name) {
     return r.field(QLatin1String(name)).toString();
+}
+
+// A stored text of the row on one printed line, as every list and title shows it.
+QString fieldLine(const Report& r, const char* name) {
+    return PlainTextLine(fieldText(r, name));
 }
 
 } // namespace
@@ -136,11 +142,11 @@ QString ProfileCommentText() {
 std::unique_ptr<Report> CrystalReport1() {
     auto r = std::make_unique<Report>();
     r->defineFormula(QStringLiteral("Patient"), [](const Report& rep, int) {
-        return fieldText(rep, "Animalname") + QLatin1Char(' ') + fieldText(rep, "Surname");
+        return fieldLine(rep, "Animalname") + QLatin1Char(' ') + fieldLine(rep, "Surname");
     });
     definePageNo(*r);
     r->defineFormula(QStringLiteral("TelNo"), [](const Report& rep, int) {
-        return QStringLiteral("Contact Tel. No. ") + fieldText(rep, "Telephone");
+        return QStringLiteral("Contact Tel. No. ") + fieldLine(rep, "Telephone");
     });
     r->defineFormula(QStringLiteral("DateOfECG"), [](const Report& rep, int) {
         return QStringLiteral("Date Of ECG: ") + ReportDateText(rep.field(QStringLiteral("Date")));
@@ -151,10 +157,10 @@ std::unique_ptr<Report> CrystalReport1() {
         return QStringLiteral("Species = ") + (word.isEmpty() ? QStringLiteral("not recorded") : word);
     });
     r->defineFormula(QStringLiteral("BreedOf"), [](const Report& rep, int) {
-        return QStringLiteral("Breed = ") + fieldText(rep, "Breed");
+        return QStringLiteral("Breed = ") + fieldLine(rep, "Breed");
     });
     r->defineFormula(QStringLiteral("AgeOf"),
-                     [](const Report& rep, int) { return QStringLiteral("Age = ") + fieldText(rep, "Age"); });
+                     [](const Report& rep, int) { return QStringLiteral("Age = ") + fieldLine(rep, "Age"); });
 
     r->addSection(QStringLiteral("Section2"), ReportSectionKind::PageHeader, 600);
     r->addField(QStringLiteral("Section2"), QStringLiteral("Field1"), 120, 240, 7560,
@@ -226,6 +232,9 @@ std::unique_ptr<Report> CrystalReport3() {
     r->addSection(QStringLiteral("Section2"), ReportSectionKind::PageHeader, 600);
     // A profile can run over several pages: each carries its number beside the disease's name.
     definePageNo(*r);
+    // The disease's stored name, on one plain line like every name a report prints.
+    r->defineFormula(QStringLiteral("Disease"),
+                     [](const Report& rep, int) { return fieldLine(rep, "Disease"); });
     r->addField(QStringLiteral("Section2"), QStringLiteral("Field4"), 120, 200, 7560,
                 QStringLiteral("Disease"), 12, true);
     r->addField(QStringLiteral("Section2"), QStringLiteral("Field2"), 8040, 200, 2280,

@@ -22,6 +22,9 @@ QImage ReportLogo(int widthTwips, int heightTwips);
 // The engine's default form of a date in a formula ("31/12/2025"); a stored "YYYY-MM-DD" text is read as
 // a date; anything else prints as it is.
 QString ReportDateText(const QVariant& value);
+// The most characters a report prints of one of the practice's details (its name, an address line, a
+// number): room for a long name, never a page of it. Every stored text a report prints is one PlainTextLine.
+inline constexpr qsizetype PracticeLineLength = 200;
 // What to do when the PERSONAL row is missing, for the reports that print it.
 QString MissingPracticeMessage();
 // The fixed comment of the disease-profile report (two paragraphs, each ended by CR).

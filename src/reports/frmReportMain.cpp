@@ -5,6 +5,7 @@
 #include "core/OpenCase.h"
 #include "platform/AppError.h"
 #include "platform/Database.h"
+#include "platform/PlainTextLabel.h"
 #include "platform/Recordset.h"
 #include "platform/Report.h"
 #include "platform/ReportViewer.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -20,6 +22,16 @@ const QChar CR(13);
 QString textOf(const Recordset& rs, const QString& name) {
     const QVariant v = rs.Field(name);
     return v.isNull() ? QString() : v.toString();
+}
+
+// A stored text on one printed line, as PlainTextLine gives it.
+QString lineOf(const Recordset& rs, const QString& name) {
+    return PlainTextLine(textOf(rs, name));
+}
+
+// A practice's detail, with room for a long name or address line.
+QString practiceLine(const QVariant& value) {
+    return PlainTextLine(value.isNull() ? QString() : value.toString(), PracticeLineLength);
 }
 
 QString measure(const Recordset& rs, const char* name) {
@@ -46,19 +58,29 @@ QString SizeOfText(const QString& species, const QVariant& size) {
 QString CaseReportTitle(const QVariant& surgery) {
     return QStringLiteral("Vantrel ") + Str(VersionMajor) + QLatin1Char('.') + Trim(Str(VersionMinor)) +
            QLatin1Char('.') + Trim(Str(VersionRevision)) + QStringLiteral(" Report") + CR +
-           QStringLiteral("by ") + (surgery.isNull() ? QString() : surgery.toString());
+           QStringLiteral("by ") + practiceLine(surgery);
 }
 
 QString ReportLines(const QVariant& text) {
     if (text.isNull())
         return {};
-    return text.toString().replace(QStringLiteral("\r\n"), QString(CR));
+    // Each line on its own, so that no stored text can reorder or split the lines of a list.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    const QString stored = text.toString();
+    QString lines;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = lineEnd.globalMatch(stored); it.hasNext();) {
+        const QRegularExpressionMatch end = it.next();
+        lines += PlainTextLine(stored.mid(from, end.capturedStart() - from), PlainTextLabelLineLength) + CR;
+        from = end.capturedEnd();
+    }
+    return from < stored.size() ? lines + PlainTextLine(stored.mid(from), PlainTextLabelLineLength) : lines;
 }
 
 void FillCaseReport(Report& report, const QString& species, const Recordset& identity,
                     const Recordset& caseRow, const Recordset& practice) {
     report.SetText(QStringLiteral("SexOf"),
-                   QStringLiteral("Sex = ") + textOf(identity, QStringLiteral("Sex")));
+                   QStringLiteral("Sex = ") + lineOf(identity, QStringLiteral("Sex")));
     report.SetText(QStringLiteral("SizeOf"),
                    SizeOfText(species, species == QLatin1String("D") ? identity.Field(QStringLiteral("Size"))
                                                                      : QVariant()));
@@ -93,13 +115,15 @@ void FillCaseReport(Report& report, const QString& species, const Recordset& ide
     for (const auto& [object, field] : keys)
         report.SetText(QLatin1String(object), ReportLines(c.Field(QLatin1String(field))));
 
-    report.SetText(QStringLiteral("Surgery"), textOf(practice, QStringLiteral("Surgery")));
-    report.SetText(QStringLiteral("Address1"), textOf(practice, QStringLiteral("Address 1")));
-    report.SetText(QStringLiteral("Address2"), textOf(practice, QStringLiteral("Address 2")));
-    report.SetText(QStringLiteral("TelFaxEMail"),
-                   QStringLiteral("Tel: ") + textOf(practice, QStringLiteral("Tel No")) +
-                       QStringLiteral(", Fax No: ") + textOf(practice, QStringLiteral("Fax No")) +
-                       QStringLiteral(", e-mail: ") + textOf(practice, QStringLiteral("e-mail")));
+    const auto detail = [&practice](const char* name) {
+        return practiceLine(practice.Field(QLatin1String(name)));
+    };
+    report.SetText(QStringLiteral("Surgery"), detail("Surgery"));
+    report.SetText(QStringLiteral("Address1"), detail("Address 1"));
+    report.SetText(QStringLiteral("Address2"), detail("Address 2"));
+    report.SetText(QStringLiteral("TelFaxEMail"), QStringLiteral("Tel: ") + detail("Tel No") +
+                                                      QStringLiteral(", Fax No: ") + detail("Fax No") +
+                                                      QStringLiteral(", e-mail: ") + detail("e-mail"));
 }
 
 QImage LoadGraphBitmap(const QString& folder, const QString& fileName) {

@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
+#include "platform/PlainTextLabel.h"
 #include "platform/Recordset.h"
 #include "platform/Report.h"
 #include "platform/ReportViewer.h"
@@ -20,6 +21,16 @@ const QString NoData = QStringLiteral("No Data");
 QString textOrNoData(const Recordset& rs, const QString& name) {
     const QVariant v = rs.Field(name);
     return v.isNull() ? NoData : v.toString();
+}
+
+// A practice's detail on one printed line; "No Data" in place of a missing value.
+QString practiceLineOrNoData(const Recordset& rs, const QString& name) {
+    return PlainTextLine(textOrNoData(rs, name), PracticeLineLength);
+}
+
+// A part of the telephone line: a missing part is joined as empty text.
+QString practicePart(const Recordset& rs, const QString& name) {
+    return PlainTextLine(rs.Field(name).toString(), PracticeLineLength);
 }
 
 // Runs a step of the loading; an error is reported and the loading goes on.
@@ -95,14 +106,13 @@ void frmReportProfile::Form_Load() {
 void FillProfilePractice(Report& report, const QString& species, const Recordset& practice) {
     const QString word = species == QLatin1String("D") ? QStringLiteral("Canine") : QStringLiteral("Feline");
     report.SetText(QStringLiteral("Title"), QStringLiteral("Vantrel Vet ") +
-                                                textOrNoData(practice, "currver") + QLatin1Char(' ') + word +
-                                                QStringLiteral(" Disease Profile"));
-    report.SetText(QStringLiteral("Surgery"), textOrNoData(practice, QStringLiteral("Surgery")));
-    report.SetText(QStringLiteral("Address1"), textOrNoData(practice, QStringLiteral("Address 1")));
-    report.SetText(QStringLiteral("Address2"), textOrNoData(practice, QStringLiteral("Address 2")));
-    // A missing part of the telephone line is joined as empty text.
+                                                practiceLineOrNoData(practice, "currver") + QLatin1Char(' ') +
+                                                word + QStringLiteral(" Disease Profile"));
+    report.SetText(QStringLiteral("Surgery"), practiceLineOrNoData(practice, QStringLiteral("Surgery")));
+    report.SetText(QStringLiteral("Address1"), practiceLineOrNoData(practice, QStringLiteral("Address 1")));
+    report.SetText(QStringLiteral("Address2"), practiceLineOrNoData(practice, QStringLiteral("Address 2")));
     report.SetText(QStringLiteral("TelFaxEMail"),
-                   QStringLiteral("Tel No: ") + practice.Field(QStringLiteral("Tel No")).toString() +
-                       QStringLiteral(", Fax No: ") + practice.Field(QStringLiteral("Fax No")).toString() +
-                       QStringLiteral(", e-mail: ") + practice.Field(QStringLiteral("E-Mail")).toString());
+                   QStringLiteral("Tel No: ") + practicePart(practice, QStringLiteral("Tel No")) +
+                       QStringLiteral(", Fax No: ") + practicePart(practice, QStringLiteral("Fax No")) +
+                       QStringLiteral(", e-mail: ") + practicePart(practice, QStringLiteral("E-Mail")));
 }

@@ -120,6 +120,23 @@ TEST_F(BrowserTest, OpensTheLocalPageAndListsTheStartingAddressOnce) {
 
 // Widened, the address box grows with the window and its bar grows with it, so the box (with its list
 // button at the right end) is never cut off.
+// A page's title is shown in the caption as one plain line: no direction code mirrors it, no line
+// separator splits it, and a long one is cut.
+TEST_F(BrowserTest, APageTitleShowsInTheCaptionAsOnePlainLine) {
+    page("mirrored.htm", "&#x202E;Mirrored&#x2028;Title");
+    page("long.htm", QString(500, 'T'));
+    frmBrowser* b = open();
+    ASSERT_TRUE(settled(b, "Local Reference"));
+    const struct {
+        const char* file;
+        QString caption;
+    } pages[] = {{"mirrored.htm", "Mirrored Title"}, {"long.htm", QString(59, 'T') + QChar(0x2026)}};
+    for (const auto& p : pages) {
+        ASSERT_TRUE(loaded(b, [&] { b->Navigate(AppFolder + p.file); })) << p.file;
+        EXPECT_EQ(b->Caption(), p.caption) << p.file;
+    }
+}
+
 TEST_F(BrowserTest, TheAddressBarWidensWithTheWindow) {
     frmBrowser* b = open();
     for (const QSize size : {QSize(900, 700), QSize(500, 400), QSize(1200, 800)}) {

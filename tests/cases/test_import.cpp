@@ -153,6 +153,14 @@ TEST_F(ImportTest, ChoosingTheFileChecksItsNameWhateverTheCapitals) {
     EXPECT_EQ(w.LocationOfOld->text(), oldPath);
 }
 
+// The chosen file's path shows as it is spelled, whatever its folders' names hold.
+TEST_F(ImportTest, TheChosenPathShowsAsItIsSpelled) {
+    const QString path = dir.filePath("<b>old</b> &amp; new/Tavrin.db");
+    frmImport& w = chooseOld(path);
+    w.LocationOfOld->setSelection(0, int(path.size()));
+    EXPECT_EQ(w.LocationOfOld->selectedText(), path);
+}
+
 TEST_F(ImportTest, BeginningWithoutAFileOnlySaysSo) {
     const QByteArray before = fileHash(DatabasePath);
     frmImport& w = openImport();

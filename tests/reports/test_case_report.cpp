@@ -280,11 +280,53 @@ TEST_F(CaseReport, AVeryLongNameKeepsToTheHeaderLineAndTheReportOpensQuickly) {
             const auto header = std::find_if(texts.begin(), texts.end(),
                                              [](const QString& t) { return t.startsWith("Rex "); });
             ASSERT_NE(header, texts.end()) << c.what;
-            EXPECT_TRUE(header->endsWith("...")) << c.what;
+            EXPECT_TRUE(header->endsWith("...") || header->endsWith(QChar(0x2026))) << c.what;
             EXPECT_FALSE(header->contains('\r')) << c.what;
         }
         Forms::unload<frmReportMain>();
     }
+}
+
+// Every stored text the report prints reads in the saved PDF (and on paper) as it does on screen: a direction
+// code reorders nothing, a line end splits no line, and a long text keeps to its line.
+TEST_F(CaseReport, StoredTextsPrintAsOnePlainLineInThePdf) {
+    const QString rlo = QString(QChar(0x202E)), ls = QString(QChar(0x2028));
+    struct Stored {
+        const char* table;
+        const char* field;
+        QString stored;
+    };
+    const Stored stored[] = {
+        {"CLIENT", "Telephone", rlo + "0123"},
+        {"CLIENT", "Surname", "Smith" + rlo + "(CASE:12)"},
+        {"CLIENT", "Breed", "Labra" + ls + "dor" + rlo + "(X:12)"},
+        {"CLIENT", "Age", rlo + "3yrs (A:12)"},
+        {"CLIENT", "Sex", rlo + "M/N (S:12)"},
+        {"CLIENT", "Hx", "Cough" + rlo + " (H:12)\r\nSyncope\r\n"},
+        {"CLIENT", "Full Diff Dx", " 1) Mitral" + rlo + " (D:12)\r\n 2) Dilated cardiomyopathy\r\n"},
+        {"PERSONAL", "Surgery", "Riverside" + rlo + " (P:12)"},
+        {"PERSONAL", "Address 1", "1 River" + ls + "Lane" + rlo + " (L:12)"},
+        {"PERSONAL", "Tel No", rlo + "01234 567"},
+    };
+    for (const Stored& s : stored)
+        db()->Execute(QStringLiteral("UPDATE %1 SET %2 = ?").arg(s.table, quoteName(s.field)), {s.stored});
+    auto& w = Forms::get<frmReportMain>();
+    QTemporaryDir out;
+    w.CRViewer1->exportPdf(out.filePath("case.pdf"));
+    const QString text = pdfText(out.filePath("case.pdf")).simplified();
+    for (const char* line : {"Rex Smith(CASE:12)", "Contact Tel. No. 0123", "Breed = Labra dor(X:12)",
+                             "Age = 3yrs (A:12)", "Sex = M/N (S:12)", "Cough (H:12)", "1) Mitral (D:12)",
+                             "by Riverside (P:12)", "1 River Lane (L:12)", "Tel: 01234 567, Fax No"})
+        EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+    EXPECT_EQ(text.count("Riverside (P:12)"), 2) << "title and practice block";
+    EXPECT_FALSE(text.contains(rlo));
+
+    // A breed of 5,000 characters keeps to its line: the report has as many pages as with a short one.
+    Forms::unload<frmReportMain>();
+    const int usualPages = int(report().paginate(QPageSize(QPageSize::A4)).size());
+    setClient("Breed", QString("Terrier ").repeated(625));
+    Forms::get<frmReportMain>();
+    EXPECT_EQ(report().paginate(QPageSize(QPageSize::A4)).size(), usualPages);
 }
 
 TEST_F(CaseReport, AMissingRowStopsTheLoadingAndLeavesNoWindow) {

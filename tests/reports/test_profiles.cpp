@@ -369,6 +369,31 @@ TEST_F(Profiles, ABreedListLongerThanASixteenBitCountIsReadWhole) {
     EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join('\n').toStdString();
 }
 
+// The profile's stored texts (the disease's name over every page, the practice's details) read in the saved
+// PDF as they do on screen: no direction code reorders them.
+TEST_F(Profiles, StoredTextsPrintAsOnePlainLineInThePdf) {
+    const QString rlo(QChar(0x202E));
+    db()->Execute(
+        "UPDATE PERSONAL SET [currver] = ?, [Surgery] = ?, [Address 1] = ?, [Tel No] = ?",
+        {rlo + " 2.0.35", "Riverside" + rlo + " (P:12)", "1 River" + rlo + " (L:12)", rlo + "01234 567"});
+    const QString renamed = listedDiseases("Disease list K9").first();
+    const QStringList tables = ProfileTables("D") << "Disease list K9";
+    for (const QString& table : tables)
+        db()->Execute("UPDATE " + quoteName(table) + " SET [Disease] = ? WHERE [Disease] = ?",
+                      {"Atrial" + rlo + " (F:12)", renamed});
+    open([&](Profile& w) {
+        view(w, "Atrial (F:12)", [&](frmReportProfile& r) {
+            QTemporaryDir out;
+            r.CRViewer1->exportPdf(out.filePath("profile.pdf"));
+            const QString text = pdfText(out.filePath("profile.pdf")).simplified();
+            for (const char* line : {"Atrial (F:12)", "Vantrel Vet 2.0.35 Canine Disease Profile",
+                                     "Riverside (P:12)", "1 River (L:12)", "Tel No: 01234 567"})
+                EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+            EXPECT_FALSE(text.contains(rlo));
+        });
+    });
+}
+
 TEST_F(Profiles, BreedNumbersAreLookedUpInTheTableOfTheFirstNumber) {
     auto& w = Forms::get<Profile>();
     for (DataControl* d : {w.Data4, w.Data5}) {
