@@ -608,7 +608,7 @@ void frmImport::RReturn_Click() {
             throw AppError(ErrNo::NoCurrentRecord);
         currentCase().ageText = ImportReturnAgeText(*rs);
         main->showClientDetails(ImportReturnDetails(*rs, currentCase().ageText));
-        currentCase().species = rs->Text(QStringLiteral("Species"));
+        currentCase().species = FieldText(*rs, QStringLiteral("Species"));
         currentCase().animalName = FieldText(*rs, QStringLiteral("AnimalName")); // blank when it has no value
         currentCase().surname = FieldText(*rs, QStringLiteral("Surname"));
         currentCase().caseNo = CaseNoOf(*rs);

@@ -137,8 +137,8 @@ void TitleForm::openFirstCase() {
     step([&] { main.CliDetails->setText(ShortClientDetailsOfRow(firstCaseRow())); });
     step([&] {
         Recordset& rs = firstCaseRow();
-        step([&] { currentCase().species = rs.Text(QStringLiteral("Species")); });
-        // A name without a value (an imported or damaged row) is blank.
+        // A species or name without a value (an imported or damaged row) is blank: a species not recorded.
+        step([&] { currentCase().species = FieldText(rs, QStringLiteral("Species")); });
         step([&] { currentCase().animalName = FieldText(rs, QStringLiteral("AnimalName")); });
         step([&] { currentCase().surname = FieldText(rs, QStringLiteral("Surname")); });
         step([&] { currentCase().caseNo = CaseNoOf(rs); });

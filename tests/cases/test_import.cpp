@@ -564,6 +564,17 @@ TEST_F(ImportTest, ReturnShowsACaseWithoutNames) {
     EXPECT_EQ(currentCase().species, "D");
 }
 
+// Return to a case without a species (an imported old row) shows it as a case whose species is not recorded.
+TEST_F(ImportTest, ReturnShowsACaseWithoutASpecies) {
+    db()->Execute("UPDATE [CLIENT] SET [Species] = NULL WHERE [CaseNo] = 2");
+    currentCase().caseNo = 2;
+    currentCase().species = "C";
+    openImport().RReturn_Click();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(currentCase().species, "");
+    EXPECT_EQ(currentCase().surname, "Smith");
+}
+
 // The import waits while a new case is being entered, so that no imported case takes the number the new
 // case is to be stored under; once that case is given up the import runs, and Return shows the case the main
 // window showed before.

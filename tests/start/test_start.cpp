@@ -99,6 +99,17 @@ TEST_F(StartTest, AFirstCaseWithoutNamesStartsWithTheNamesBlank) {
     EXPECT_TRUE(main->CliDetails->text().startsWith(" \r\nM\r\n")) << main->CliDetails->text().toStdString();
 }
 
+// A first case without a species (an imported or damaged row) starts as a case whose species is not
+// recorded, without a message, and nothing of an earlier species stays.
+TEST_F(StartTest, AFirstCaseWithoutASpeciesStartsWithTheSpeciesBlank) {
+    db()->Execute("UPDATE [CLIENT] SET [Species] = NULL WHERE [CaseNo] = 1");
+    currentCase().species = "C";
+    Forms::get<TitleForm>().Show();
+    EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join("|").toStdString();
+    EXPECT_EQ(currentCase().caseNo, 1);
+    EXPECT_EQ(currentCase().species, "");
+}
+
 TEST_F(StartTest, AgreedDisclaimerGoesStraightToTheMainWindow) {
     Settings::SaveSetting("Vantrel", "Options", "Disclaimer", "0");
     Forms::get<TitleForm>().Show();
