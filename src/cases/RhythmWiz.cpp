@@ -161,9 +161,11 @@ RhythmWiz::RhythmWiz(QWidget* parent) : Form(parent) {
 
     Label1 = new QLabel(QStringLiteral("Consistent Trace interpretation"), this);
     List1 = new QListWidget(this);
-    // A rhythm without a box of its own names the box that records it; such names wrap to be read whole.
+    // A rhythm without a box of its own names the box that records it; such names wrap to be read whole,
+    // and alternate shading keeps the second line with its first.
     List1->setWordWrap(true);
     List1->setResizeMode(QListView::Adjust);
+    List1->setAlternatingRowColors(true);
     ClearAllBoxes = new QPushButton(QStringLiteral("&Clear all Boxes"), this);
     Done = new QPushButton(QStringLiteral("&Done"), this);
     HHelp = new QPushButton(QStringLiteral("&Help"), this);
