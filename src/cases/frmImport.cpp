@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QMap>
 #include <QPlainTextEdit>
@@ -226,23 +227,34 @@ QByteArray digestBytes(const QVariant& value) {
     return kind + QByteArray::number(data.size()) + ':' + data;
 }
 
-// What identifies the old file's cases whatever became of the file since (copied, moved, compacted): a
-// digest of every case row, its columns by name, in no particular order of rows or columns.
-QString caseRowsDigest(const OldCases& cases) {
+// The columns of the old case rows in order of their names, so that a digest does not depend on their order.
+QList<qsizetype> columnsByName(const OldCases& cases) {
     QList<qsizetype> byName;
     for (qsizetype i = 0; i < cases.columns.size(); ++i)
         byName << i;
     std::sort(byName.begin(), byName.end(),
               [&](qsizetype a, qsizetype b) { return cases.columns[a] < cases.columns[b]; });
-    QList<QByteArray> rows;
-    for (const QVariantList& row : cases.rows) {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        for (qsizetype i : byName) {
-            hash.addData(cases.columns[i].toUtf8() + '=');
-            hash.addData(digestBytes(row[i]));
-        }
-        rows << hash.result();
+    return byName;
+}
+
+// One case row, its columns by name. Without its case number it can be matched against a case an import
+// stored here, which may have been given another number.
+QByteArray caseRowDigest(const OldCases& cases, const QList<qsizetype>& byName, const QVariantList& row,
+                         bool withCaseNo = true) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (qsizetype i : byName) {
+        if (!withCaseNo && i == cases.caseNoColumn)
+            continue;
+        hash.addData(cases.columns[i].toUtf8() + '=');
+        hash.addData(digestBytes(row[i]));
     }
+    return hash.result();
+}
+
+// What identifies the old file's cases whatever became of the file since (copied, moved, compacted): a
+// digest of every case row's digest, in no particular order of rows or columns.
+QString caseRowsDigest(const QList<QByteArray>& rowDigests) {
+    QList<QByteArray> rows = rowDigests;
     std::sort(rows.begin(), rows.end());
     QCryptographicHash all(QCryptographicHash::Sha256);
     for (const QByteArray& row : rows)
@@ -273,10 +285,191 @@ void refuseEarlierImport(Database& db, const QString& digest, const QString& old
                            when.toString(QStringLiteral("HH:mm")), what));
 }
 
-void recordImport(Database& db, const QString& digest, qsizetype cases, const QString& oldPath) {
+void recordImport(Database& db, const QString& digest, qsizetype cases, const QString& oldPath,
+                  const QString& moment) {
     db.Execute(QStringLiteral("INSERT INTO %1 ([Digest], [Cases], [Imported], [Path]) VALUES (?, ?, ?, ?)")
                    .arg(quoteName(Schema::ImportedDatabasesTable)),
-               {digest, cases, Clock::now().toString(ImportedMoment), QFileInfo(oldPath).absoluteFilePath()});
+               {digest, cases, moment, QFileInfo(oldPath).absoluteFilePath()});
+}
+
+QString textOf(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
+// A case of an earlier import, as the database recorded it.
+struct EarlierCase {
+    QString path;
+    QString moment;
+    QString oldNumber;
+    QString surname;
+    QString animalName;
+    bool recorded = true; // false: found in the case table, from an import that kept no digest of each case
+};
+
+// What this database knows of the cases imported before: each recorded case by its row's digest, and the
+// imports recorded before each case was (only the digest of the whole file), latest first.
+struct EarlierImports {
+    QHash<QByteArray, EarlierCase> cases;
+    struct File {
+        QString path;
+        QString moment;
+    };
+    QList<File> unrecordedCases;
+};
+
+EarlierImports readEarlierImports(Database& db) {
+    EarlierImports earlier;
+    QSqlQuery q = db.run(QStringLiteral("SELECT [Digest], [Path], [Imported], [OldCaseNo], [Surname], "
+                                        "[AnimalName] FROM %1")
+                             .arg(quoteName(Schema::ImportedCasesTable)),
+                         {});
+    while (q.next())
+        earlier.cases.insert(QByteArray::fromHex(q.value(0).toString().toLatin1()),
+                             EarlierCase{q.value(1).toString(), q.value(2).toString(), textOf(q.value(3)),
+                                         textOf(q.value(4)), textOf(q.value(5))});
+    QSqlQuery files = db.run(
+        QStringLiteral("SELECT [Path], [Imported] FROM %1 AS f WHERE NOT EXISTS (SELECT 1 FROM %2 AS c WHERE "
+                       "c.[FileDigest] = f.[Digest]) ORDER BY [Imported] DESC")
+            .arg(quoteName(Schema::ImportedDatabasesTable), quoteName(Schema::ImportedCasesTable)),
+        {});
+    while (files.next())
+        earlier.unrecordedCases << EarlierImports::File{files.value(0).toString(), files.value(1).toString()};
+    return earlier;
+}
+
+// The digests, without the case number, of the rows of the case table over the old file's columns: a case
+// imported before its digest was kept is found here as it was stored.
+QSet<QByteArray> caseTableDigests(Database& db, const OldCases& cases, const QList<qsizetype>& byName) {
+    QStringList names;
+    for (const QString& c : cases.columns)
+        names << quoteName(c);
+    QSet<QByteArray> digests;
+    QSqlQuery q = db.run(
+        QStringLiteral("SELECT %1 FROM %2").arg(names.join(QStringLiteral(", ")), quoteName(ClientTable)),
+        {});
+    while (q.next()) {
+        QVariantList row;
+        for (qsizetype i = 0; i < cases.columns.size(); ++i)
+            row << q.value(int(i));
+        digests.insert(caseRowDigest(cases, byName, row, false));
+    }
+    return digests;
+}
+
+// What becomes of each case of the old file.
+struct ImportPlan {
+    QList<qsizetype> added;                 // rows to add, in the file's order
+    QMap<qsizetype, EarlierCase> known;     // rows found in this database, with the import that brought them
+    QMap<qsizetype, EarlierCase> lookAlike; // added rows with the old number and names of a case imported
+                                            // from this path before
+};
+
+ImportPlan planImport(Database& db, const OldCases& cases, const QList<QByteArray>& digests,
+                      const QList<qsizetype>& byName, const QString& oldPath) {
+    const EarlierImports earlier = readEarlierImports(db);
+    const QString path = QFileInfo(oldPath).absoluteFilePath();
+    ImportPlan plan;
+    QList<qsizetype> unknown;
+    for (qsizetype r = 0; r < cases.rows.size(); ++r) {
+        if (const auto found = earlier.cases.constFind(digests[r]); found != earlier.cases.constEnd())
+            plan.known.insert(r, *found);
+        else
+            unknown << r;
+    }
+    // Imports recorded only as a whole file: its cases are known by their rows in the case table, and said
+    // to have come with the latest such import of this path (else with the latest one).
+    if (!unknown.isEmpty() && !earlier.unrecordedCases.isEmpty()) {
+        EarlierImports::File from = earlier.unrecordedCases.first();
+        for (const EarlierImports::File& f : earlier.unrecordedCases)
+            if (f.path == path) {
+                from = f;
+                break;
+            }
+        const QSet<QByteArray> stored = caseTableDigests(db, cases, byName);
+        QList<qsizetype> stillUnknown;
+        for (qsizetype r : unknown) {
+            if (stored.contains(caseRowDigest(cases, byName, cases.rows[r], false)))
+                plan.known.insert(r, EarlierCase{from.path, from.moment, {}, {}, {}, false});
+            else
+                stillUnknown << r;
+        }
+        unknown = stillUnknown;
+    }
+    for (qsizetype r : unknown) {
+        plan.added << r;
+        const QVariantList& row = cases.rows[r];
+        const QString number = textOf(valueOf(cases, row, CaseNoField));
+        const QString surname = textOf(valueOf(cases, row, QStringLiteral("Surname")));
+        const QString animal = textOf(valueOf(cases, row, QStringLiteral("AnimalName")));
+        for (const EarlierCase& c : earlier.cases)
+            if (c.path == path && c.oldNumber == number && c.surname == surname && c.animalName == animal &&
+                (!plan.lookAlike.contains(r) || c.moment > plan.lookAlike[r].moment))
+                plan.lookAlike.insert(r, c);
+    }
+    return plan;
+}
+
+QDateTime importedMoment(const QString& stored) {
+    return QDateTime::fromString(stored, ImportedMoment);
+}
+
+QString onDateAtTime(const QDateTime& when) {
+    return QStringLiteral("on %1 at %2")
+        .arg(when.toString(QStringLiteral("dd/MM/yyyy")), when.toString(QStringLiteral("HH:mm")));
+}
+
+// "imported on 15/03/2026 at 10:30", or for several moments "3 imported on ..., 1 imported on ...".
+QString importedWhen(const QMap<QDateTime, int>& byMoment) {
+    if (byMoment.size() == 1)
+        return QStringLiteral("imported ") + onDateAtTime(byMoment.firstKey());
+    QStringList parts;
+    for (auto it = byMoment.begin(); it != byMoment.end(); ++it)
+        parts << QStringLiteral("%1 imported %2").arg(it.value()).arg(onDateAtTime(it.key()));
+    return parts.join(QStringLiteral(", "));
+}
+
+QMap<QDateTime, int> byMoment(const QMap<qsizetype, EarlierCase>& known) {
+    QMap<QDateTime, int> counts;
+    for (const EarlierCase& c : known)
+        ++counts[importedMoment(c.moment)];
+    return counts;
+}
+
+// Refuses a file whose every case is in this database, though not all from one import of it.
+void refuseEveryCaseImported(const QString& oldPath, const ImportPlan& plan) {
+    const QMap<QDateTime, int> when = byMoment(plan.known);
+    const QString what = when.size() == 1
+                             ? caseCount(plan.known.size()) + QStringLiteral(", ") + importedWhen(when)
+                             : caseCount(plan.known.size()) + QStringLiteral(": ") + importedWhen(when);
+    throw refused(QStringLiteral("The cases in %1 were already imported into this database (%2). Importing "
+                                 "them again would store each case a second time under a new number. Nothing "
+                                 "was changed.")
+                      .arg(shown(oldPath), what));
+}
+
+// One row for each case added, and for each case found in the case table that had no row yet.
+void recordCases(Database& db, const OldCases& cases, const QList<QByteArray>& digests,
+                 const ImportPlan& plan, const QList<int>& numbers, const QString& fileDigest,
+                 const QString& oldPath, const QString& moment) {
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 ([Digest], [FileDigest], [Path], [Imported], "
+                       "[OldCaseNo], [Surname], [AnimalName], [CaseNo]) VALUES (?, ?, ?, ?, ?, "
+                       "?, ?, ?)")
+            .arg(quoteName(Schema::ImportedCasesTable));
+    const auto record = [&](qsizetype r, const QString& path, const QString& when, const QVariant& caseNo) {
+        const QVariantList& row = cases.rows[r];
+        const auto text = [](const QVariant& v) { return v.isNull() ? QVariant() : QVariant(v.toString()); };
+        db.Execute(sql, {QString::fromLatin1(digests[r].toHex()), fileDigest, path, when,
+                         text(valueOf(cases, row, CaseNoField)),
+                         text(valueOf(cases, row, QStringLiteral("Surname"))),
+                         text(valueOf(cases, row, QStringLiteral("AnimalName"))), caseNo});
+    };
+    for (qsizetype k = 0; k < plan.added.size(); ++k)
+        record(plan.added[k], QFileInfo(oldPath).absoluteFilePath(), moment, numbers[k]);
+    // Found by their rows in the case table: recorded now, so that an edit of one here does not let it in.
+    for (auto it = plan.known.begin(); it != plan.known.end(); ++it)
+        if (!it.value().recorded)
+            record(it.key(), it.value().path, it.value().moment, QVariant());
 }
 
 } // namespace
@@ -354,9 +547,10 @@ ImportResult ImportOldDatabase(const QString& currentPath, const QString& oldPat
                 .arg(shown(oldPath), DatabaseFileName));
     const std::shared_ptr<Database> current = Database::open(currentPath, DatabaseConnect());
     const OldCases cases = readOldCases(oldPath, current->fieldNames(ClientTable));
-    QList<QVariant> oldNumbers;
+    const QList<qsizetype> byName = columnsByName(cases);
+    QList<QByteArray> digests;
     for (const QVariantList& row : cases.rows)
-        oldNumbers << valueOf(cases, row, CaseNoField);
+        digests << caseRowDigest(cases, byName, row);
 
     const auto failed = [](const AppError& e) {
         if (e.number == DbErrNo::Locked)
@@ -377,29 +571,53 @@ ImportResult ImportOldDatabase(const QString& currentPath, const QString& oldPat
         throw failed(e);
     }
     // Under the lock, so that two computers importing one file at once cannot both store its cases.
-    const QString digest = caseRowsDigest(cases);
+    const QString digest = caseRowsDigest(digests);
     if (!cases.rows.isEmpty())
         refuseEarlierImport(*current, digest, oldPath);
+    ImportPlan plan;
+    try {
+        plan = planImport(*current, cases, digests, byName, oldPath);
+    } catch (const AppError& e) {
+        throw failed(e);
+    }
+    if (!cases.rows.isEmpty() && plan.added.isEmpty())
+        refuseEveryCaseImported(oldPath, plan);
+    OldCases added{cases.columns, {}, cases.caseNoColumn};
+    QList<QVariant> oldNumbers;
+    for (qsizetype r : plan.added) {
+        added.rows << cases.rows[r];
+        oldNumbers << valueOf(cases, cases.rows[r], CaseNoField);
+    }
     const CaseNumbering numbering = ImportedCaseNumbers(CaseNumbersInUse(*current), oldNumbers);
+    const QString moment = Clock::now().toString(ImportedMoment);
     try {
         if (stage)
             stage(ImportStage::Importing);
-        appendCases(*current, cases, numbering.numbers);
+        appendCases(*current, added, numbering.numbers);
         // In the transaction of the cases: stored together with them or not at all.
-        if (!cases.rows.isEmpty())
-            recordImport(*current, digest, cases.rows.size(), oldPath);
+        if (!added.rows.isEmpty()) {
+            recordImport(*current, digest, cases.rows.size(), oldPath, moment);
+            recordCases(*current, cases, digests, plan, numbering.numbers, digest, oldPath, moment);
+        }
         transaction->commit();
     } catch (const AppError& e) {
         throw failed(e);
     }
 
     ImportResult result;
-    result.imported = int(cases.rows.size());
-    for (int r : numbering.renumbered)
-        result.renumbered << RenumberedCase{
-            oldNumbers[r], numbering.numbers[r],
-            valueOf(cases, cases.rows[r], QStringLiteral("Surname")).toString(),
-            valueOf(cases, cases.rows[r], QStringLiteral("AnimalName")).toString()};
+    result.imported = int(added.rows.size());
+    const auto listed = [&](qsizetype k) {
+        const QVariantList& row = added.rows[k];
+        return RenumberedCase{oldNumbers[k], numbering.numbers[k],
+                              valueOf(added, row, QStringLiteral("Surname")).toString(),
+                              valueOf(added, row, QStringLiteral("AnimalName")).toString()};
+    };
+    for (int k : numbering.renumbered)
+        result.renumbered << listed(k);
+    result.alreadyImported = byMoment(plan.known);
+    for (qsizetype k = 0; k < plan.added.size(); ++k)
+        if (const auto like = plan.lookAlike.constFind(plan.added[k]); like != plan.lookAlike.constEnd())
+            result.secondCopies << SecondCopyCase{listed(k), importedMoment(like->moment)};
 
     // In place, in a transaction of the engine's own: the file stays the one every computer has open.
     try {
@@ -418,6 +636,15 @@ QString ImportSummary(const ImportResult& result) {
     QString text = result.imported == 1
                        ? QStringLiteral("1 case was added to this database.")
                        : QStringLiteral("%1 cases were added to this database.").arg(result.imported);
+    if (!result.alreadyImported.isEmpty()) {
+        int already = 0;
+        for (int n : result.alreadyImported)
+            already += n;
+        text += QStringLiteral(" %1 of this file %2 already in it (%3), so %4 not added again.")
+                    .arg(caseCount(already), already == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                         importedWhen(result.alreadyImported),
+                         already == 1 ? QStringLiteral("it was") : QStringLiteral("they were"));
+    }
     const qsizetype renumbered = result.renumbered.size();
     if (renumbered == 0)
         text += QStringLiteral(" Each kept its case number.");
@@ -428,6 +655,14 @@ QString ImportSummary(const ImportResult& result) {
                            "surname and the animal, so that paper files can be matched.")
                 .arg(renumbered == 1 ? QStringLiteral("1 case was")
                                      : QStringLiteral("%1 cases were").arg(renumbered));
+    if (const qsizetype copies = result.secondCopies.size())
+        text += QStringLiteral(" %1 from a case of the same old number and names imported from this file "
+                               "before: %2 added all the same, and the import window names %3, so that a "
+                               "second copy can be looked for.")
+                    .arg(copies == 1 ? QStringLiteral("1 case differs")
+                                     : QStringLiteral("%1 cases differ").arg(copies),
+                         copies == 1 ? QStringLiteral("it was") : QStringLiteral("they were"),
+                         copies == 1 ? QStringLiteral("it") : QStringLiteral("them"));
     if (!result.compactionFault.isEmpty())
         // The cause first: its advice to try again must not read as "import again", which would store every
         // case a second time.
@@ -448,6 +683,30 @@ QStringList RenumberedCaseLines(const QList<RenumberedCase>& cases) {
                      .arg(old, QString::number(c.newNumber), PlainTextLine(c.surname),
                           PlainTextLine(c.animalName));
     }
+    return lines;
+}
+
+namespace {
+
+// "Case 4 (old number 8): Price, Sooty"
+QString listedCase(const RenumberedCase& c) {
+    const QString old = c.oldNumber.isNull() || c.oldNumber.toString().trimmed().isEmpty()
+                            ? QStringLiteral("none")
+                            : PlainTextLine(c.oldNumber.toString());
+    return QStringLiteral("Case %1 (old number %2): %3, %4")
+        .arg(QString::number(c.newNumber), old, PlainTextLine(c.surname), PlainTextLine(c.animalName));
+}
+
+} // namespace
+
+QStringList ImportListLines(const ImportResult& result) {
+    QStringList lines = RenumberedCaseLines(result.renumbered);
+    for (const SecondCopyCase& c : result.secondCopies)
+        // The stored names are joined after arg(), so that a "%1" in one is never taken for a place.
+        lines << listedCase(c.added) +
+                     QStringLiteral(" differs from the case of that number and names imported from this file "
+                                    "%1: look for a second copy")
+                         .arg(onDateAtTime(c.earlier));
     return lines;
 }
 
@@ -495,10 +754,10 @@ frmImport::frmImport(QWidget* parent) : Form(parent) {
     Command1 = new QPushButton(QStringLiteral("Begin &Importing"), this);
     Info = new QLabel(this);
     RReturn = new QPushButton(QStringLiteral("&Return"), this);
-    Renumbered = new QPlainTextEdit(this);
-    Renumbered->setReadOnly(true);
-    Renumbered->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Renumbered->hide();
+    CaseList = new QPlainTextEdit(this);
+    CaseList->setReadOnly(true);
+    CaseList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    CaseList->hide();
 
     auto* steps = new QGridLayout;
     steps->addWidget(Label2, 0, 0);
@@ -516,7 +775,7 @@ frmImport::frmImport(QWidget* parent) : Form(parent) {
     layout->addWidget(Label5);
     layout->addWidget(Label4);
     layout->addLayout(steps);
-    layout->addWidget(Renumbered, 1);
+    layout->addWidget(CaseList, 1);
     layout->addStretch();
     layout->addLayout(bottom);
     resize(480, 280);
@@ -563,8 +822,8 @@ void frmImport::Command1_Click() {
     }
     // Nothing can start a second import while this one runs, nor repeat it once it is done.
     setImportEnabled(false);
-    Renumbered->clear();
-    Renumbered->hide();
+    CaseList->clear();
+    CaseList->hide();
     showProgress(QStringLiteral("Importing...."));
     const QString oldPath = LocationOfOld->text();
     try {
@@ -576,9 +835,9 @@ void frmImport::Command1_Click() {
         });
         importedFrom_ = QFileInfo(oldPath).absoluteFilePath();
         showProgress(QStringLiteral("Finished"));
-        if (!result.renumbered.isEmpty()) {
-            Renumbered->setPlainText(RenumberedCaseLines(result.renumbered).join(QLatin1Char('\n')));
-            Renumbered->show();
+        if (const QStringList lines = ImportListLines(result); !lines.isEmpty()) {
+            CaseList->setPlainText(lines.join(QLatin1Char('\n')));
+            CaseList->show();
         }
         LocateOld->setEnabled(true);
         RReturn->setEnabled(true);

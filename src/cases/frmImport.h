@@ -6,7 +6,9 @@
 // in between.
 #include "platform/Forms.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -46,28 +48,49 @@ struct RenumberedCase {
     QString animalName;
 };
 
+// A case added though a case of the same old number and names came from a file at the same path before: its
+// row differs from that one, so the practice may now hold two copies of it.
+struct SecondCopyCase {
+    RenumberedCase added;
+    QDateTime earlier; // when the case of that number and names came
+};
+
+// A case whose stored measurements the boxes would refuse: they are kept as the old file held them.
+struct RefusedValuesCase {
+    RenumberedCase added;
+    QStringList values; // "P height 1000000", "R height abc"
+};
+
 struct ImportResult {
     int imported = 0;
     QList<RenumberedCase> renumbered;
+    QMap<QDateTime, int> alreadyImported; // the old file's cases found in this database, by when they came
+    QList<SecondCopyCase> secondCopies;
+    QList<RefusedValuesCase> refusedValues;
     QString compactionFault; // why the database could not be compacted after the cases were stored
 };
 
-// Appends every row of the old database's Client table to CLIENT of the database at currentPath and
-// compacts it. The import is recorded with the cases (by a digest of the old case rows, so a copy of the
-// file counts as the same), and cases imported before are refused. AppError with a message for the user when
-// the old file is the current database, is not a database of this program, was made by a newer version, has
-// no Client table or has columns CLIENT lacks, when its cases were imported before, when the numbers run
-// out, or when the append fails; the database then holds no imported case. A failed
-// compaction after the append is told in the result. The old file is only read. `stage` is told as each
-// stage begins (and may throw to stop the import there): Importing inside the transaction, Compacting
-// after its commit.
+// Appends the rows of the old database's Client table to CLIENT of the database at currentPath and
+// compacts it. The import is recorded with the cases, by a digest of each old case row and of them all, so
+// a copy of the file counts as the same: a case whose row was imported before is skipped (never on its
+// number alone), and a file whose every case was imported is refused. A case imported before the digest of
+// each case was kept is found in the case table as it was imported. AppError with a message for the user
+// when the old file is the current database, is not a database of this program, was made by a newer
+// version, has no Client table or has columns CLIENT lacks, when its cases were imported before, when the
+// numbers run out, or when the append fails; the database then holds no imported case. A failed compaction
+// after the append is told in the result. The old file is only read. `stage` is told as each stage begins
+// (and may throw to stop the import there): Importing inside the transaction, Compacting after its commit.
 ImportResult ImportOldDatabase(const QString& currentPath, const QString& oldPath,
                                const std::function<void(ImportStage)>& stage = {});
 
-// What the user is told after an import: how many cases were added and which were renumbered.
+// What the user is told after an import: how many cases were added, how many were already in the database
+// and when they came, and what the import window lists.
 QString ImportSummary(const ImportResult& result);
 // One line for each renumbered case: old number, new number, surname and animal.
 QStringList RenumberedCaseLines(const QList<RenumberedCase>& cases);
+// The import window's list: the renumbered cases, the possible second copies and the values kept that the
+// boxes would refuse.
+QStringList ImportListLines(const ImportResult& result);
 
 // The main window's client label after the import: name and surname, sex, breed, age, street and town;
 // a street or town without a value is left out, so a case that never had them still shows.
@@ -91,8 +114,9 @@ public:
     QPushButton* LocateOld;
     QPushButton* Command1;
     QPushButton* RReturn;
-    // The cases the last import renumbered, so that paper files can be matched; hidden when none.
-    QPlainTextEdit* Renumbered;
+    // The cases of the last import the vet should look at (renumbered, a possible second copy, a value the
+    // boxes would refuse); hidden when none.
+    QPlainTextEdit* CaseList;
 
     void LocateOld_Click();
     void Command1_Click();

@@ -72,6 +72,19 @@ Schema::Table importedDatabasesTable() {
             3};
 }
 
+Schema::Table importedCasesTable() {
+    return {Schema::ImportedCasesTable,
+            {{"Digest", Text},
+             {"FileDigest", Text},
+             {"Path", Text},
+             {"Imported", Text},
+             {"OldCaseNo", Text},
+             {"Surname", Text},
+             {"AnimalName", Text},
+             {"CaseNo", "INTEGER"}},
+            5};
+}
+
 // A connection of its own for the duration of one job, removed again afterwards.
 class Connection {
 public:
@@ -332,6 +345,7 @@ QList<Table> tables(const FeatureColumns& columns) {
         wizard.columns.append(Schema::Column{name, Flag});
     out.append(wizard);
     out.append(importedDatabasesTable());
+    out.append(importedCasesTable());
     return out;
 }
 
@@ -345,7 +359,8 @@ QString createTableSql(const Table& table) {
 QList<UpgradeStep> upgradeSteps() {
     return {{1, [](QSqlDatabase& db) { exec(db, createSurnameKeyIndexSql()); }},
             {2, [](QSqlDatabase& db) { exec(db, createTableSql(importedDatabasesTable())); }},
-            {3, replaceWizardRows}};
+            {3, replaceWizardRows},
+            {4, [](QSqlDatabase& db) { exec(db, createTableSql(importedCasesTable())); }}};
 }
 
 QString createSurnameKeyIndexSql() {

@@ -16,12 +16,16 @@ class Database;
 
 namespace Schema {
 
-inline constexpr int CurrentVersion = 4;
+inline constexpr int CurrentVersion = 5;
 inline const QString MetaTable = QStringLiteral("meta");
 inline const QString VersionKey = QStringLiteral("schema_version");
 // One row for each older database whose cases were imported: the digest of its case rows, how many there
 // were, when (local time, 'YYYY-MM-DD HH:MM:SS') and from which file.
 inline const QString ImportedDatabasesTable = QStringLiteral("ImportedDatabases");
+// One row for each case an import added (or found already in the case table): the digest of its row as the
+// old file held it, the digest of that file's case rows at the import that recorded it, the old file, when,
+// the old number, the names, and the number it is stored under here.
+inline const QString ImportedCasesTable = QStringLiteral("ImportedCases");
 
 struct Column {
     QString name;
@@ -44,7 +48,8 @@ struct UpgradeStep {
     std::function<void(QSqlDatabase&)> apply;
 };
 // The steps of this program: 1 -> 2 adds the surname search index, 2 -> 3 the table of imported databases,
-// 3 -> 4 replaces the rhythm wizard's rows with the ones this program ships.
+// 3 -> 4 replaces the rhythm wizard's rows with the ones this program ships, 4 -> 5 adds the table of
+// imported cases.
 QList<UpgradeStep> upgradeSteps();
 
 // The key by which the case locator's index finds a typed surname prefix: the surname in lower case when it

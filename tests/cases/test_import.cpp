@@ -206,8 +206,8 @@ TEST_F(ImportTest, AppendsTheOldCasesRenumbersClashesAndCompactsInPlace) {
                            "and the new number of each, with the surname and the animal, so that paper files "
                            "can be matched."}));
     EXPECT_EQ(dialogs.last().icon, Dialogs::vbInformation);
-    EXPECT_EQ(w.Renumbered->toPlainText(), "Old number 1, now case 3: Example, Rex");
-    EXPECT_TRUE(w.Renumbered->isVisibleTo(&w));
+    EXPECT_EQ(w.CaseList->toPlainText(), "Old number 1, now case 3: Example, Rex");
+    EXPECT_TRUE(w.CaseList->isVisibleTo(&w));
     EXPECT_EQ(casesOf(), QStringList({"1 Example", "2 Smith", "3 Example", "7 Jones", "8 Price"}));
     EXPECT_EQ(field(7, "Street").toString(), "1 High St");
     EXPECT_EQ(field(7, "Rate").toDouble(), 120);
@@ -324,7 +324,9 @@ TEST_F(ImportTest, AnotherComputersCaseIsKeptOrRefusedNeverLost) {
     for (When when : {WhileAppending, WhileCompacting, AfterTheImport}) {
         SCOPED_TRACE(int(when));
         db()->Execute("DELETE FROM CLIENT WHERE CaseNo > 2");
-        db()->Execute("DELETE FROM ImportedDatabases"); // so that the same file imports each time
+        // So that the same file imports each time.
+        db()->Execute("DELETE FROM ImportedDatabases");
+        db()->Execute("DELETE FROM ImportedCases");
         const QString name = QString("other-computer-%1").arg(int(when));
         {
             QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", name);
@@ -475,6 +477,147 @@ TEST_F(ImportTest, TheSameCasesAreImportedOnceWhereverTheFileIs) {
     EXPECT_EQ(records, QStringList({"3 2026-03-15 10:30:00 " + oldPath, "3 2026-04-02 09:05:00 " + another}));
 }
 
+// The old computer went on for a while after the first import: it gained a case, and one case's row changed
+// (its analysis stored). Importing the file again adds those two only, and says how many were already in the
+// database and when they came. The changed case has the number and names of one imported from this file
+// before, so the list names it as a possible second copy. Once every case is in, the file is refused.
+TEST_F(ImportTest, AFileImportedAgainAddsOnlyTheCasesItGainedOrChanged) {
+    frmImport& first = chooseOld(oldPath);
+    QTest::mouseClick(first.Command1, Qt::LeftButton);
+    ASSERT_EQ(casesOf(), QStringList({"1 Example", "2 Smith", "3 Example", "7 Jones", "8 Price"}));
+    Forms::unload<frmImport>();
+
+    {
+        auto old = Database::open(oldPath);
+        addOldCase(*old, 9, "Hill", "Pip", QVariant(), QVariant(), QVariant());
+        old->Execute("UPDATE [CLIENT] SET [Analysis] = 'ANALYSIS (Canine)' WHERE [CaseNo] = 8");
+    }
+    Clock::setFixed(QDateTime(QDate(2026, 4, 2), QTime(9, 5)));
+    dialogs.clear();
+    frmImport& again = chooseOld(oldPath);
+    QTest::mouseClick(again.Command1, Qt::LeftButton);
+    EXPECT_EQ(
+        dialogs.texts().join('|').toStdString(),
+        "2 cases were added to this database. 2 cases of this file were already in it (imported on "
+        "15/03/2026 at 10:30), so they were not added again. 1 case was given a new case number, as the "
+        "old one was already in use or could not be used. The import window lists the old and the new "
+        "number of each, with the surname and the animal, so that paper files can be matched. 1 case "
+        "differs from a case of the same old number and names imported from this file before: it was "
+        "added all the same, and the import window names it, so that a second copy can be looked for.");
+    EXPECT_EQ(again.CaseList->toPlainText().toStdString(),
+              "Old number 8, now case 4: Price, Sooty\n"
+              "Case 4 (old number 8): Price, Sooty differs from the case of that number and names imported "
+              "from this file on 15/03/2026 at 10:30: look for a second copy");
+    EXPECT_EQ(casesOf(),
+              QStringList({"1 Example", "2 Smith", "3 Example", "4 Price", "7 Jones", "8 Price", "9 Hill"}));
+    EXPECT_EQ(field(4, "Analysis").toString(), "ANALYSIS (Canine)");
+    Forms::unload<frmImport>();
+
+    // Every case is in now: the same file, and the file that lost a case since, are refused.
+    dialogs.clear();
+    frmImport& third = chooseOld(oldPath);
+    QTest::mouseClick(third.Command1, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts().join('|').toStdString(),
+              "The cases in " + oldPath.toStdString() +
+                  " were already imported into this database on 02/04/2026 at 09:05 (4 cases). Importing "
+                  "them again would store each case a second time under a new number. Nothing was changed.");
+    Database::open(oldPath)->Execute("DELETE FROM [CLIENT] WHERE [CaseNo] = 7");
+    dialogs.clear();
+    QTest::mouseClick(third.Command1, Qt::LeftButton);
+    EXPECT_EQ(
+        dialogs.texts().join('|').toStdString(),
+        "The cases in " + oldPath.toStdString() +
+            " were already imported into this database (3 cases: 1 imported on 15/03/2026 at 10:30, 2 "
+            "imported on 02/04/2026 at 09:05). Importing them again would store each case a second time "
+            "under a new number. Nothing was changed.");
+    EXPECT_EQ(caseCount(), 7);
+}
+
+// A case is skipped only when its whole row was imported before: another installation's case of the same
+// number (another animal, or the same names seen at another visit) is added; only a file at the path of an
+// earlier import can hold a second copy of one of its cases.
+TEST_F(ImportTest, ACaseIsNeverSkippedOnItsNumberAlone) {
+    frmImport& first = chooseOld(oldPath);
+    QTest::mouseClick(first.Command1, Qt::LeftButton);
+    ASSERT_EQ(caseCount(), 5);
+    Forms::unload<frmImport>();
+
+    QDir(dir.path()).mkpath("second");
+    const QString second = dir.filePath("second/Tavrin.db");
+    createDatabase(second);
+    {
+        auto other = Database::open(second);
+        other->Execute("DELETE FROM [CLIENT]");
+        addOldCase(*other, 7, "Jones", "Bella", "2024-09-15", "1 High St", "Lowtown"); // the same row
+        addOldCase(*other, 8, "Price", "Sooty", "2020-01-01", QVariant(), QVariant()); // the same names
+        addOldCase(*other, 5, "Ward", "Rolo", QVariant(), QVariant(), QVariant());     // a number of its own
+        other->Execute("INSERT INTO [CLIENT] ([CaseNo],[Surname],[AnimalName]) VALUES (1, 'Young', 'Dot')");
+    }
+    dialogs.clear();
+    frmImport& w = chooseOld(second);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(
+        dialogs.texts()[0].startsWith("3 cases were added to this database. 1 case of this file was "
+                                      "already in it (imported on 15/03/2026 at 10:30), so it was not "
+                                      "added again."))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_FALSE(w.CaseList->toPlainText().contains("second copy"))
+        << w.CaseList->toPlainText().toStdString();
+    EXPECT_EQ(casesOf(), QStringList({"1 Example", "2 Smith", "3 Example", "4 Young", "5 Ward", "6 Price",
+                                      "7 Jones", "8 Price"}));
+}
+
+// A database that an earlier version of the program brought cases into holds the digest of the whole file
+// but none of each case. A later import of that file, grown by a case, adds the new case only: the others
+// are found in the case table as they were imported.
+TEST_F(ImportTest, CasesImportedBeforeEachCaseWasRecordedAreNotAddedAgain) {
+    frmImport& first = chooseOld(oldPath);
+    QTest::mouseClick(first.Command1, Qt::LeftButton);
+    ASSERT_EQ(caseCount(), 5);
+    Forms::unload<frmImport>();
+    db()->Execute("DELETE FROM [" + Schema::ImportedCasesTable + "]");
+
+    addOldCase(*Database::open(oldPath), 9, "Hill", "Pip", QVariant(), QVariant(), QVariant());
+    Clock::setFixed(QDateTime(QDate(2026, 4, 2), QTime(9, 5)));
+    dialogs.clear();
+    frmImport& w = chooseOld(oldPath);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("1 case was added to this database. 3 cases of this file were "
+                                              "already in it (imported on 15/03/2026 at 10:30), so they were "
+                                              "not added again. Each kept its case number."))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(casesOf(), QStringList({"1 Example", "2 Smith", "3 Example", "7 Jones", "8 Price", "9 Hill"}));
+    Forms::unload<frmImport>();
+
+    // Those cases are recorded now: an edit of one here does not let it in again.
+    db()->Execute("UPDATE [CLIENT] SET [Rate] = 90 WHERE [CaseNo] = 7");
+    addOldCase(*Database::open(oldPath), 10, "Lane", "Bo", QVariant(), QVariant(), QVariant());
+    dialogs.clear();
+    frmImport& third = chooseOld(oldPath);
+    QTest::mouseClick(third.Command1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("1 case was added to this database. 4 cases of this file were "
+                                              "already in it (3 imported on 15/03/2026 at 10:30, 1 imported "
+                                              "on 02/04/2026 at 09:05), so they were not added again."))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(caseCount(), 7);
+}
+
+// The cases, the record of each and the record of the file are stored together or not at all.
+TEST_F(ImportTest, ARecordOfTheCasesThatCannotBeStoredTakesTheCasesWithIt) {
+    db()->Execute("CREATE TRIGGER refuse BEFORE INSERT ON [" + Schema::ImportedCasesTable +
+                  "] BEGIN SELECT RAISE(ABORT, 'no room'); END");
+    frmImport& w = chooseOld(oldPath);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith("The import did not complete"))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(caseCount(), 2);
+    EXPECT_EQ(db()->OpenRecordset("SELECT COUNT(*) FROM [ImportedDatabases]")->Field(0).toInt(), 0);
+}
+
 // Numbers that clash or cannot be carried take the lowest free ones, also once the highest number is taken,
 // and a new case is then numbered from the free ones too.
 TEST_F(ImportTest, TheHighestNumberTakenLeavesTheFreeNumbersInUse) {
@@ -496,10 +639,10 @@ TEST_F(ImportTest, TheHighestNumberTakenLeavesTheFreeNumbersInUse) {
     EXPECT_TRUE(dialogs.texts()[0].startsWith("4 cases were added to this database. 4 cases were given a new "
                                               "case number"))
         << dialogs.texts()[0].toStdString();
-    EXPECT_EQ(w.Renumbered->toPlainText(), "Old number 1, now case 4: Example, Rex\n"
-                                           "Old number 7, now case 5: Jones, Bella\n"
-                                           "Old number 8, now case 6: Price, Sooty\n"
-                                           "Old number 32767, now case 9: Top, Max");
+    EXPECT_EQ(w.CaseList->toPlainText(), "Old number 1, now case 4: Example, Rex\n"
+                                         "Old number 7, now case 5: Jones, Bella\n"
+                                         "Old number 8, now case 6: Price, Sooty\n"
+                                         "Old number 32767, now case 9: Top, Max");
     EXPECT_EQ(field(9, "Surname").toString(), "Top");
 }
 
@@ -509,7 +652,7 @@ TEST_F(ImportTest, AnOldDatabaseWithoutCasesSaysSo) {
     QTest::mouseClick(w.Command1, Qt::LeftButton);
     EXPECT_EQ(dialogs.texts(), QStringList({"The old database holds no cases, so none were imported."}));
     EXPECT_EQ(caseCount(), 2);
-    EXPECT_FALSE(w.Renumbered->isVisibleTo(&w));
+    EXPECT_FALSE(w.CaseList->isVisibleTo(&w));
 }
 
 TEST_F(ImportTest, ReturnShowsTheCaseWithWhatHasAValueAndRestartsTheTimer) {

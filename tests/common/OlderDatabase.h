@@ -7,11 +7,19 @@
 #include <QString>
 #include <QStringList>
 
-// A database of schema version 3: today's tables, with rhythm wizard rows that are not the shipped ones, as
-// an earlier program wrote them: premature ventricular complexes without "P: None (or some missing)", a
+// A database of schema version 4: today's tables without the table of imported cases.
+inline void makeFourthVersionDatabase(const QString& path) {
+    createDatabase(path);
+    auto db = Database::open(path);
+    db->Execute("DROP TABLE [" + Schema::ImportedCasesTable + "]");
+    db->Execute("UPDATE [meta] SET [value] = '4' WHERE [key] = ?", {Schema::VersionKey});
+}
+
+// A database of schema version 3: that of version 4, with rhythm wizard rows that are not the shipped ones,
+// as an earlier program wrote them: premature ventricular complexes without "P: None (or some missing)", a
 // rhythm missing and one that is not shipped.
 inline void makeThirdVersionDatabase(const QString& path) {
-    createDatabase(path);
+    makeFourthVersionDatabase(path);
     auto db = Database::open(path);
     db->Execute("UPDATE [Rhythm Wizard] SET [P: None (or some missing)] = 0 WHERE [Rhythm] = ?",
                 {"Ventricular Premature Complexes"});

@@ -279,7 +279,7 @@ TEST_F(SchemaTest, NewDatabaseHasEveryTableAndField) {
     }
     const QStringList wizard = r.fields("Rhythm Wizard");
     EXPECT_EQ(QSet<QString>(wizard.begin(), wizard.end()).size(), wizard.size());
-    EXPECT_EQ(r.db().tables().size(), 4 + 2 * 8 + 2) << r.db().tables().join(", ").toStdString();
+    EXPECT_EQ(r.db().tables().size(), 4 + 2 * 8 + 3) << r.db().tables().join(", ").toStdString();
 }
 
 TEST_F(SchemaTest, SpeciesTablesShareOneRowOrderWithTheCaseRowFirst) {
@@ -546,15 +546,18 @@ TEST_F(SchemaTest, SchemaVersionAndUpgradeSteps) {
 }
 
 // A database of an earlier version is usable as it stands and gains what later versions added (the surname
-// search index, the table of imported databases) in its upgrade, which a failure undoes whole; a new
-// database has them from the start.
-TEST_F(SchemaTest, AnOlderDatabaseGainsTheIndexAndTheTableOfLaterVersions) {
+// search index, the tables of imported databases and cases) in its upgrade, which a failure undoes whole; a
+// new database has them from the start. An earlier import's record of its file is kept.
+TEST_F(SchemaTest, AnOlderDatabaseGainsTheIndexAndTheTablesOfLaterVersions) {
     createDatabase(dbPath(), dataFolder());
     EXPECT_EQ(caseTableIndexes(*Database::open(dbPath())), QStringList(Schema::SurnameKeyIndex));
-    EXPECT_TRUE(Database::open(dbPath())->tableNames().contains(Schema::ImportedDatabasesTable));
+    for (const QString& table : {Schema::ImportedDatabasesTable, Schema::ImportedCasesTable})
+        EXPECT_TRUE(Database::open(dbPath())->tableNames().contains(table)) << table.toStdString();
 
     const std::pair<int, void (*)(const QString&)> olderVersions[] = {{1, makeFirstVersionDatabase},
-                                                                      {2, makeSecondVersionDatabase}};
+                                                                      {2, makeSecondVersionDatabase},
+                                                                      {3, makeThirdVersionDatabase},
+                                                                      {4, makeFourthVersionDatabase}};
     for (const auto& [version, make] : olderVersions) {
         SCOPED_TRACE(version);
         const QString older = dir.filePath(QString("older%1/Tavrin.db").arg(version));
@@ -562,7 +565,11 @@ TEST_F(SchemaTest, AnOlderDatabaseGainsTheIndexAndTheTableOfLaterVersions) {
         make(older);
         auto db = Database::open(older);
         ASSERT_EQ(schemaVersion(*db), version);
-        ASSERT_FALSE(db->tableNames().contains(Schema::ImportedDatabasesTable));
+        ASSERT_EQ(db->tableNames().contains(Schema::ImportedDatabasesTable), version >= 3);
+        ASSERT_FALSE(db->tableNames().contains(Schema::ImportedCasesTable));
+        if (version >= 3)
+            db->Execute(
+                "INSERT INTO [ImportedDatabases] VALUES ('d1', 3, '2025-01-02 03:04:05', '/old/Tavrin.db')");
         ASSERT_EQ(caseTableIndexes(*db).isEmpty(), version == 1);
         EXPECT_NO_THROW(requireUsableDatabase(*db));
         upgradeDatabase(*db);
@@ -570,6 +577,9 @@ TEST_F(SchemaTest, AnOlderDatabaseGainsTheIndexAndTheTableOfLaterVersions) {
         EXPECT_EQ(caseTableIndexes(*db), QStringList(Schema::SurnameKeyIndex));
         EXPECT_TRUE(missingSchemaParts(*db).isEmpty()) << missingSchemaParts(*db).join(", ").toStdString();
         EXPECT_EQ(db->OpenRecordset("CLIENT")->RecordCount(), 1);
+        EXPECT_EQ(db->OpenRecordset("SELECT COUNT(*) FROM [ImportedDatabases]")->Field(0).toInt(),
+                  version >= 3 ? 1 : 0);
+        EXPECT_EQ(db->OpenRecordset("SELECT COUNT(*) FROM [ImportedCases]")->Field(0).toInt(), 0);
     }
 
     // A step that fails leaves the database as it was, at version 1.
