@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/MainWindowCalls.h"
+#include "core/MeasureEntry.h"
 #include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "platform/AppError.h"
@@ -472,6 +473,24 @@ void recordCases(Database& db, const OldCases& cases, const QList<QByteArray>& d
             record(it.key(), it.value().path, it.value().moment, QVariant());
 }
 
+// The measurements of an old case row that its boxes refuse, each named with its value as the box would
+// show it ("P height 1000000", "R height \"abc\""): the import stores them all the same.
+QStringList refusedMeasurements(const OldCases& cases, const QVariantList& row) {
+    QStringList values;
+    for (int i = 0; i < MeasureBoxCount; ++i) {
+        const auto box = static_cast<MeasureBox>(i);
+        const QVariant value = valueOf(cases, row, measureClientFields()[size_t(i)]);
+        if (value.isNull())
+            continue; // not measured
+        const QString text = boundText(value);
+        if (MeasureEntryRefusal(box, text).isEmpty())
+            continue;
+        const QString shownValue = NumericValue(text) ? text : QLatin1Char('"') + text + QLatin1Char('"');
+        values << QLatin1String(measureRangeFor(box).name) + QLatin1Char(' ') + PlainTextLine(shownValue);
+    }
+    return values;
+}
+
 } // namespace
 
 void RemoveImportLeftovers(const QString& databasePath) {
@@ -618,6 +637,9 @@ ImportResult ImportOldDatabase(const QString& currentPath, const QString& oldPat
     for (qsizetype k = 0; k < plan.added.size(); ++k)
         if (const auto like = plan.lookAlike.constFind(plan.added[k]); like != plan.lookAlike.constEnd())
             result.secondCopies << SecondCopyCase{listed(k), importedMoment(like->moment)};
+    for (qsizetype k = 0; k < added.rows.size(); ++k)
+        if (const QStringList values = refusedMeasurements(added, added.rows[k]); !values.isEmpty())
+            result.refusedValues << RefusedValuesCase{listed(k), values};
 
     // In place, in a transaction of the engine's own: the file stays the one every computer has open.
     try {
@@ -663,6 +685,16 @@ QString ImportSummary(const ImportResult& result) {
                                      : QStringLiteral("%1 cases differ").arg(copies),
                          copies == 1 ? QStringLiteral("it was") : QStringLiteral("they were"),
                          copies == 1 ? QStringLiteral("it") : QStringLiteral("them"));
+    if (const qsizetype refused = result.refusedValues.size())
+        text +=
+            refused == 1
+                ? QStringLiteral(" 1 case holds a measurement that its box refuses. It was stored as the old "
+                                 "file held it, and the import window names the case and the value, so "
+                                 "that it can be corrected.")
+                : QStringLiteral(" %1 cases hold measurements that their boxes refuse. They were stored as "
+                                 "the old file held them, and the import window names each case and "
+                                 "value, so that they can be corrected.")
+                      .arg(refused);
     if (!result.compactionFault.isEmpty())
         // The cause first: its advice to try again must not read as "import again", which would store every
         // case a second time.
@@ -707,6 +739,12 @@ QStringList ImportListLines(const ImportResult& result) {
                      QStringLiteral(" differs from the case of that number and names imported from this file "
                                     "%1: look for a second copy")
                          .arg(onDateAtTime(c.earlier));
+    for (const RefusedValuesCase& c : result.refusedValues)
+        lines << listedCase(c.added) + QStringLiteral(": ") + c.values.join(QStringLiteral(", ")) +
+                     (c.values.size() == 1
+                          ? QStringLiteral(": stored as the old file held it, though its box refuses it")
+                          : QStringLiteral(
+                                ": stored as the old file held them, though their boxes refuse them"));
     return lines;
 }
 

@@ -605,6 +605,35 @@ TEST_F(ImportTest, CasesImportedBeforeEachCaseWasRecordedAreNotAddedAgain) {
     EXPECT_EQ(caseCount(), 7);
 }
 
+// An old case may hold measurements its boxes refuse (a slip of the old program, or another program's
+// row). They are stored as the old file held them, and the list names the case and each such value; a value
+// the boxes accept, and no value at all, are not named.
+TEST_F(ImportTest, MeasurementsTheBoxesRefuseAreKeptAsStoredAndNamed) {
+    {
+        auto old = Database::open(oldPath);
+        old->Execute("UPDATE [CLIENT] SET [P Ht] = 1000000, [R Ht] = 'abc', [T Ht] = 0.3 WHERE [CaseNo] = 7");
+        old->Execute("UPDATE [CLIENT] SET [Q-T Intv] = '', [Rate] = NULL WHERE [CaseNo] = 8");
+    }
+    frmImport& w = chooseOld(oldPath);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].endsWith(
+        " 2 cases hold measurements that their boxes refuse. They were stored as the old file held them, and "
+        "the import window names each case and value, so that they can be corrected."))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(
+        w.CaseList->toPlainText().toStdString(),
+        "Old number 1, now case 3: Example, Rex\n"
+        "Case 7 (old number 7): Jones, Bella: P height 1000000, R height \"abc\": stored as the old file "
+        "held them, though their boxes refuse them\n"
+        "Case 8 (old number 8): Price, Sooty: Q-T interval \"\": stored as the old file held it, though "
+        "its box refuses it");
+    EXPECT_EQ(field(7, "P Ht").toDouble(), 1000000);
+    EXPECT_EQ(field(7, "R Ht").toString(), "abc");
+    EXPECT_EQ(field(8, "Q-T Intv").toString(), "");
+    EXPECT_TRUE(field(8, "Rate").isNull());
+}
+
 // The cases, the record of each and the record of the file are stored together or not at all.
 TEST_F(ImportTest, ARecordOfTheCasesThatCannotBeStoredTakesTheCasesWithIt) {
     db()->Execute("CREATE TRIGGER refuse BEFORE INSERT ON [" + Schema::ImportedCasesTable +
