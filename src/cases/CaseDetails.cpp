@@ -567,7 +567,7 @@ void CaseDetails::Done_Click() {
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
-    returnToMainWindow(/*takeSnapshot=*/true);
+    returnToMainWindow(/*newCase=*/true);
 }
 
 // The whole new row in one insert inside one transaction: a failure at any point stores nothing, never a half
@@ -768,7 +768,7 @@ void CaseDetails::UUpdate_Click() {
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
-    returnToMainWindow(/*takeSnapshot=*/false);
+    returnToMainWindow(/*newCase=*/false);
 }
 
 // Another computer's change or deletion of the case said with the case's name and what the vet can do; other
@@ -782,8 +782,9 @@ QString CaseDetails::updateFailureText(const AppError& e) const {
     return e.description;
 }
 
-// The analysis of the case now shown, a snapshot of a new case, then back to the Analysis tab.
-void CaseDetails::returnToMainWindow(bool takeSnapshot) {
+// The analysis of the case now shown, then back to the Analysis tab. A new case also gets its snapshot and
+// starts in P height: the main window would otherwise give the keys to the box last used on the case before.
+void CaseDetails::returnToMainWindow(bool newCase) {
     MainWindowCalls* main = mainWindow();
     if (!main) {
         Unload();
@@ -792,13 +793,15 @@ void CaseDetails::returnToMainWindow(bool takeSnapshot) {
     try {
         main->resetMeasureColours();
         main->Hidden_Click();
-        if (takeSnapshot)
+        if (newCase)
             main->PhotoIn_Click();
     } catch (const AppError& e) {
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
     Unload();
     main->selectSummaryTab('A');
+    if (newCase)
+        main->focusFirstMeasurement();
 }
 
 bool CaseDetails::mayDiscardNewCase() {

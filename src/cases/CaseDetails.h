@@ -115,7 +115,7 @@ private:
     void renumberPendingRow(int16_t number);
     void showCaseNumber(int16_t number);
     void beginNewRow(int16_t number);
-    void returnToMainWindow(bool takeSnapshot);
+    void returnToMainWindow(bool newCase);
     QString updateFailureText(const AppError& e) const;
     bool settleMainWindowBox();
 

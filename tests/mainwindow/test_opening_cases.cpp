@@ -264,6 +264,66 @@ TEST_F(OpeningCases, NewCaseInLinkModeOnePressesAddNewRecord) {
     EXPECT_TRUE(details.SSurname->isVisible());
 }
 
+// However the new case was begun, once Done has stored it the keys go to P height, not to the box last used
+// on the case before.
+TEST_F(OpeningCases, ANewCaseShownStartsInPHeight) {
+    const auto settle = [] {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    const struct {
+        const char* way;
+        const char* linkMode;
+        std::function<void(ECGTrace&)> begin;
+    } ways[] = {
+        {"menu", "0", [](ECGTrace& t) { t.NewCase->trigger(); }},
+        {"toolbar", "0", [](ECGTrace& t) { t.toolbarButton("New")->trigger(); }},
+        {"Alt+F N", "0",
+         [&](ECGTrace&) {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+             settle();
+             ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_N);
+         }},
+        {"hidden button", "0", [](ECGTrace& t) { t.Hidden1->click(); }},
+        {"link mode 1", "1", [](ECGTrace& t) { t.Hidden1->click(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        LinkedMode = way.linkMode;
+        focus(w->THtTx); // the box last used on the case before
+        dialogs->clear();
+        way.begin(*w);
+        settle();
+        ASSERT_TRUE(Forms::loaded<CaseDetails>());
+        CaseDetails& details = Forms::get<CaseDetails>();
+        if (!details.newCasePending())
+            details.AddNewRec->click();
+        details.SSurname->setText("Hart");
+        details.AnName->setText("Fern");
+        details.TelNo->setText("555 0303");
+        details.SSpecies->setEditText("Canine");
+        details.Breed->setEditText("Boxer");
+        details.Sex->setEditText("F");
+        details.DogSize->setEditText("Adult: Medium");
+        details.AAge->setText(" 1yrs  0mths");
+        details.Done->click();
+        settle();
+        ASSERT_FALSE(Forms::loaded<CaseDetails>()) << dialogs->texts().join("|").toStdString();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), w->PHeight);
+        QTest::keyClicks(QApplication::focusWidget(), "0.4");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_FLOAT_EQ(clientField("P Ht", currentCase().caseNo).toFloat(), 0.4f);
+        EXPECT_EQ(QApplication::focusWidget(), w->PWidthTx);
+        EXPECT_EQ(w->THtTx->text(), "");
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join("|").toStdString();
+    }
+}
+
 // While a new case is being entered the open case number already names it, though its row does not exist yet
 // and this window still shows the case before it: the findings screens, the differential, the commands
 // that open another case and the import (whose cases would take that number) wait, and what was typed stays
