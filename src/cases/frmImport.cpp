@@ -685,16 +685,24 @@ QString ImportSummary(const ImportResult& result) {
                                      : QStringLiteral("%1 cases differ").arg(copies),
                          copies == 1 ? QStringLiteral("it was") : QStringLiteral("they were"),
                          copies == 1 ? QStringLiteral("it") : QStringLiteral("them"));
-    if (const qsizetype refused = result.refusedValues.size())
-        text +=
-            refused == 1
-                ? QStringLiteral(" 1 case holds a measurement that its box refuses. It was stored as the old "
-                                 "file held it, and the import window names the case and the value, so "
-                                 "that it can be corrected.")
-                : QStringLiteral(" %1 cases hold measurements that their boxes refuse. They were stored as "
-                                 "the old file held them, and the import window names each case and "
-                                 "value, so that they can be corrected.")
-                      .arg(refused);
+    if (const qsizetype refused = result.refusedValues.size()) {
+        if (refused > 1)
+            text +=
+                QStringLiteral(" %1 cases hold measurements that their boxes refuse. They were stored as the "
+                               "old file held them, and the import window names each case and value, so "
+                               "that they can be corrected.")
+                    .arg(refused);
+        else if (result.refusedValues.first().values.size() > 1)
+            text +=
+                QStringLiteral(" 1 case holds measurements that their boxes refuse. They were stored as the "
+                               "old file held them, and the import window names the case and the values, "
+                               "so that they can be corrected.");
+        else
+            text +=
+                QStringLiteral(" 1 case holds a measurement that its box refuses. It was stored as the old "
+                               "file held it, and the import window names the case and the value, so that "
+                               "it can be corrected.");
+    }
     if (!result.compactionFault.isEmpty())
         // The cause first: its advice to try again must not read as "import again", which would store every
         // case a second time.

@@ -140,6 +140,36 @@ TEST(RenumberedCaseLines, GiveTheOldNumberAsItWasAndTheTextsUnchanged) {
                                                        "Old number %4, now case 6: %1 Brown, Kit %2"}));
 }
 
+// The sentence on measurements the boxes refuse counts the cases and the values alike.
+TEST(ImportSummary, SaysHowManyCasesAndValuesTheBoxesRefuse) {
+    const RenumberedCase jones{7, 7, "Jones", "Bella"};
+    const RenumberedCase price{8, 8, "Price", "Sooty"};
+    const struct {
+        QList<RefusedValuesCase> cases;
+        const char* sentence;
+    } rows[] = {
+        {{{jones, {"P height 1000000"}}},
+         " 1 case holds a measurement that its box refuses. It was stored as the old file held it, and the "
+         "import window names the case and the value, so that it can be corrected."},
+        {{{jones, {"P height 1000000", "R height \"abc\""}}},
+         " 1 case holds measurements that their boxes refuse. They were stored as the old file held them, "
+         "and "
+         "the import window names the case and the values, so that they can be corrected."},
+        {{{jones, {"P height 1000000"}}, {price, {"Rate 5000"}}},
+         " 2 cases hold measurements that their boxes refuse. They were stored as the old file held them, "
+         "and "
+         "the import window names each case and value, so that they can be corrected."},
+    };
+    for (const auto& row : rows) {
+        ImportResult result;
+        result.imported = 2;
+        result.refusedValues = row.cases;
+        EXPECT_EQ(ImportSummary(result).toStdString(),
+                  std::string("2 cases were added to this database. Each kept its case number.") +
+                      row.sentence);
+    }
+}
+
 TEST_F(ImportTest, ChoosingTheFileChecksItsNameWhateverTheCapitals) {
     frmImport& w = chooseOld(oldPath);
     EXPECT_EQ(w.LocationOfOld->text(), oldPath);
