@@ -477,6 +477,9 @@ void Generator::Run_Click() {
 // --- Graph --------------------------------------------------------------------------------------------
 
 void Generator::Graph_Click() {
+    // A case gone or taken over by another case is said before any request to run first.
+    if (refuseForAnotherCase() || saidCaseDeleted())
+        return;
     if (AnalysisRun == 0) {
         Dialogs::MsgBox(
             QStringLiteral("You must run the differential generator before you can graph results! ") +
@@ -484,8 +487,6 @@ void Generator::Graph_Click() {
             Dialogs::vbCritical, MsgTitle);
         return;
     }
-    if (refuseForAnotherCase())
-        return;
     try {
         ReadStoredCaseOfKind(diagnosisDb(), caseNo_, kind_);
         Forms::get<frmFilters>().Show(1);
@@ -699,8 +700,9 @@ void Generator::StoreDiffDx() {
 // --- Done and review ----------------------------------------------------------------------------------
 
 void Generator::Done_Click() {
-    // A case deleted on another computer has nothing left to store: Done still closes the window.
-    if (leftDeletedCase())
+    // A case deleted, or changed to another species or size, on another computer takes nothing more of this
+    // differential: Done still closes the window, since Run and Graph Results refuse such a case.
+    if (leftDeletedCase() || leftChangedCase())
         return;
     if (AnalysisRun == 0) {
         Dialogs::MsgBox(
@@ -747,6 +749,29 @@ bool Generator::leftDeletedCase() {
     if (!caseDeleted())
         return false;
     Dialogs::MsgBox(deletedCaseText(), Dialogs::vbInformation, MsgTitle);
+    leaveToMainWindow();
+    return true;
+}
+
+bool Generator::caseKindChanged() const {
+    try {
+        const std::shared_ptr<Database> d = Database::open(database_, DatabaseConnect());
+        ReadStoredCaseOfKind(*d, caseNo_, kind_);
+        return false;
+    } catch (const AppError& e) {
+        return e.number == ErrNo::RecordChanged;
+    }
+}
+
+// When the case is no longer of this window's species and size, says so and closes the window; true then.
+bool Generator::leftChangedCase() {
+    if (!caseKindChanged())
+        return false;
+    Dialogs::MsgBox(QStringLiteral("The species or size of ") + caseInWords_ +
+                        QStringLiteral(" was changed on another computer sharing this database, so nothing "
+                                       "more of this differential is stored. Open the case again to "
+                                       "generate its differential anew."),
+                    Dialogs::vbInformation, MsgTitle);
     leaveToMainWindow();
     return true;
 }
@@ -896,14 +921,15 @@ void Generator::graph_MouseDown(Qt::MouseButton Button, const QPoint& globalPos)
 // --- Other commands ----------------------------------------------------------------------------------------
 
 void Generator::Preview_Click() {
+    // A case gone or taken over by another case is said before any request to graph first.
+    if (refuseForAnotherCase() || saidCaseDeleted())
+        return;
     if (GraphsMade == 0) {
         Dialogs::MsgBox(QStringLiteral("You must first graph results before you can preview them. ") +
                             clickUpon(graphButton()) + QLatin1Char('.'),
                         Dialogs::vbCritical, MsgTitle);
         return;
     }
-    if (refuseForAnotherCase() || saidCaseDeleted())
-        return;
     // A measurement changed in the main window but not yet left is settled first, so the report shows
     // what the case now records.
     if (MainWindowCalls* main = mainWindow(); main && !main->settleMeasurementBox())

@@ -178,6 +178,9 @@ private:
     QString deletedCaseText() const;
     bool saidCaseDeleted();
     bool leftDeletedCase();
+    // The stored case is no longer of the species and size this window was opened for.
+    bool caseKindChanged() const;
+    bool leftChangedCase();
     void leaveToMainWindow();
     Database& diagnosisDb();
 

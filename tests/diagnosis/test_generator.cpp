@@ -528,7 +528,11 @@ TEST_F(GeneratorTest, TheRunScoresTheOpenCaseWhateverAnotherComputerLeftInTheWor
 // Another computer turns the open dog into a cat, or gives it another size, while this computer's generator
 // is open on it: neither a new graph nor a new run scores or stores it as the animal the window was opened
 // for, and the case stays marked as changed.
-TEST_F(GeneratorTest, ASpeciesOrSizeChangedOnAnotherComputerIsRefusedAndNothingIsStored) {
+TEST_F(GeneratorTest, ASpeciesOrSizeChangedOnAnotherComputerIsRefusedAndDoneCloses) {
+    const QString kindChanged =
+        "The species or size of case 1 (Rex Example) was changed on another computer sharing this database, "
+        "so nothing more of this differential is stored. Open the case again to generate its differential "
+        "anew.";
     flagDog();
     struct Change {
         const char* name;
@@ -562,10 +566,30 @@ TEST_F(GeneratorTest, ASpeciesOrSizeChangedOnAnotherComputerIsRefusedAndNothingI
             EXPECT_EQ(clientField("FilterName").toString(), "No Filtering Applied") << c.name;
             EXPECT_EQ(tallies(), scored) << c.name;
         }
+        // Done says what happened and closes, storing nothing.
+        dialogs->clear();
+        g.Done->click();
+        EXPECT_EQ(msgTexts(), QStringList{kindChanged}) << c.name;
+        EXPECT_FALSE(Forms::loaded<Generator>()) << c.name;
+        EXPECT_EQ(clientField("Full Diff Dx").toString(), stored) << c.name;
+        EXPECT_EQ(clientField("Modified").toInt(), 1) << c.name;
+
+        // Before any run: Run refuses, and Done closes all the same.
+        Generator& unrun = openGenerator();
+        dialogs->clear();
+        unrun.Run->click();
+        ASSERT_EQ(msgTexts().size(), 1) << c.name;
+        EXPECT_TRUE(msgTexts().first().contains("changed on another computer")) << c.name;
+        dialogs->clear();
+        unrun.Done->click();
+        EXPECT_EQ(msgTexts(), QStringList{kindChanged}) << c.name;
+        EXPECT_FALSE(Forms::loaded<Generator>()) << c.name;
+
         // Opened again in this program, the case is no longer the one the window holds.
+        Generator& again = openGenerator();
         currentCase().species = clientField("Species").toString();
         currentCase().sizeCode = clientField("Size").toString();
-        EXPECT_FALSE(g.belongsToOpenCase()) << c.name;
+        EXPECT_FALSE(again.belongsToOpenCase()) << c.name;
         Forms::unload<Generator>();
         database->Execute("UPDATE CLIENT SET Species = 'D', Size = 'M', Breed = ? WHERE CaseNo = 1", {breed});
         currentCase().species = "D";
@@ -670,21 +694,31 @@ TEST_F(GeneratorTest, ACaseDeletedOnAnotherComputerIsSaidByEveryCommandAndDoneCl
         bool deletedAtThePrompt; // else deleted before the command
         QString message;
         bool closes;
+        bool runFirst = true; // else nothing was run or graphed before the deletion
     };
     const Case cases[] = {
-        {"Graph", true, refusal, false},    {"Graph", false, refusal, false},
-        {"Run", false, refusal, false},     {"DrawGraphs", false, refusal, false},
-        {"Preview", false, refusal, false}, {"Done", false, deleted, true},
+        {"Graph", true, refusal, false},
+        {"Graph", false, refusal, false},
+        {"Run", false, refusal, false},
+        {"DrawGraphs", false, refusal, false},
+        {"Preview", false, refusal, false},
+        {"Done", false, deleted, true},
         {"RReturn", false, {}, true},
+        {"Preview", false, refusal, false, false},
+        {"Graph", false, refusal, false, false},
+        {"Done", false, deleted, true, false},
     };
     flagDog();
     database->Execute("CREATE TABLE KeptCase AS SELECT * FROM CLIENT WHERE CaseNo = 1");
     for (const Case& c : cases) {
-        const std::string where = std::string(c.command) + (c.deletedAtThePrompt ? " at the prompt" : "");
+        const std::string where = std::string(c.command) + (c.deletedAtThePrompt ? " at the prompt" : "") +
+                                  (c.runFirst ? "" : " before any run");
         database->Execute("INSERT OR REPLACE INTO CLIENT SELECT * FROM KeptCase"); // the case as it was
         Generator& g = openGenerator();
-        runWith(g, 0, "5");
-        ASSERT_EQ(g.GraphsMade, 1) << where;
+        if (c.runFirst) {
+            runWith(g, 0, "5");
+            ASSERT_EQ(g.GraphsMade, 1) << where;
+        }
         dialogs.reset(); // the one installed last answers
         auto hooked = std::make_unique<DialogsWithPromptHook>();
         DialogsWithPromptHook* prompt = hooked.get();
