@@ -1,7 +1,9 @@
 #include "platform/PlainTextLabel.h"
 
 #include <QListWidget>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -73,4 +75,27 @@ void PlainTextLabel::setText(const QString& text) {
         from = end.capturedEnd();
     }
     QLabel::setText(shown + PlainTextLine(text.mid(from), PlainTextLabelLineLength));
+}
+
+void PlainTextLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect room = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const Qt::Alignment align = QStyle::visualAlignment(Qt::LeftToRight, alignment());
+    // The indent of a framed label without one of its own, as a plain label has it.
+    int indent = this->indent();
+    if (indent < 0 && frameWidth())
+        indent = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    if (indent > 0) {
+        if (align & Qt::AlignLeft)
+            room.setLeft(room.left() + indent);
+        if (align & Qt::AlignRight)
+            room.setRight(room.right() - indent);
+        if (align & Qt::AlignTop)
+            room.setTop(room.top() + indent);
+        if (align & Qt::AlignBottom)
+            room.setBottom(room.bottom() - indent);
+    }
+    const int flags = int(align) | Qt::TextForceLeftToRight | (wordWrap() ? Qt::TextWordWrap : 0);
+    style()->drawItemText(&painter, room, flags, palette(), isEnabled(), text(), foregroundRole());
 }

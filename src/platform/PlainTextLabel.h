@@ -33,4 +33,10 @@ public:
     // label unfiltered: each of its lines as PlainTextLine gives it. The label keeps the lines the caller
     // made; a stored text that goes into one of them is made one line by its caller.
     void setText(const QString& text);
+
+protected:
+    // Its lines read left to right, each starting at the left, whatever script a stored name is in; a name
+    // keeps its own direction inside its line. (A plain label lays the whole text out right to left, and
+    // right-aligns it, when its first letter is a right-to-left one.)
+    void paintEvent(QPaintEvent* event) override;
 };

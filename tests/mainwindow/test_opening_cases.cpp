@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -560,4 +561,72 @@ TEST_F(OpeningCases, ClientDetailsShowHostileTextsAsTyped) {
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(w->CliDetails);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->text(QAccessible::Name).toStdString(), expected.toStdString());
+}
+
+namespace {
+
+// Where the ink of each drawn line of the client details begins, from the label's left edge (-1 for a line
+// with none), and the label's picture.
+struct DrawnLines {
+    QImage picture;
+    QList<int> starts;
+    int lineHeight = 0;
+};
+DrawnLines drawnLines(QLabel* label) {
+    DrawnLines d;
+    d.picture = label->grab().toImage();
+    d.lineHeight = label->fontMetrics().lineSpacing();
+    const QRect inside = label->contentsRect();
+    for (int top = inside.top() + label->margin(); top + d.lineHeight <= inside.bottom();
+         top += d.lineHeight) {
+        int start = -1;
+        for (int x = inside.left(); x <= inside.right() && start < 0; ++x)
+            for (int y = top; y < top + d.lineHeight && start < 0; ++y)
+                if (qGray(d.picture.pixel(x, y)) < 128)
+                    start = x;
+        d.starts << start;
+    }
+    return d;
+}
+
+} // namespace
+
+// A name in a right-to-left script turns nothing around: every line of the client details begins at the left
+// as it does for a Latin name, and the name keeps its own direction inside its line (a Hebrew animal name
+// stands first, before the surname).
+TEST_F(OpeningCases, ClientDetailsReadLeftToRightWhateverScriptANameIsIn) {
+    const auto show = [this](const QString& animal, const QString& surname) {
+        database()->Execute("UPDATE CLIENT SET AnimalName = ?, Surname = ? WHERE CaseNo = 12",
+                            {animal, surname});
+        chooseRecent("Case# 12, " + animal + " " + surname);
+        EXPECT_TRUE(w->CliDetails->text().startsWith(animal + " " + surname + "\r\n"));
+        return drawnLines(w->CliDetails);
+    };
+    const DrawnLines latin = show("Bess", "Jones");
+    ASSERT_GE(latin.starts.size(), 5);
+    const int tolerance = 3; // the first letters' own side bearings
+    const struct {
+        const char* what;
+        QString animal, surname, otherSurname;
+        bool nameFirstOnTheLeft;
+    } cases[] = {
+        {"Hebrew animal name", QString::fromUtf8("רקס"), "Jones", "Smithson", true},
+        {"Arabic names", QString::fromUtf8("ريكس"), QString::fromUtf8("سميث"), QString::fromUtf8("حداد"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DrawnLines shown = show(c.animal, c.surname);
+        ASSERT_EQ(shown.starts.size(), latin.starts.size());
+        EXPECT_LE(std::abs(shown.starts[0] - latin.starts[0]), tolerance) << shown.starts[0];
+        for (int line = 1; line < 5; ++line)
+            EXPECT_EQ(shown.starts[line], latin.starts[line]) << "line " << line + 1;
+        if (!c.nameFirstOnTheLeft)
+            continue;
+        // The animal name is drawn at the start of its line whatever surname follows it.
+        const DrawnLines other = show(c.animal, c.otherSurname);
+        const int nameWidth = w->CliDetails->fontMetrics().horizontalAdvance(c.animal);
+        const QRect name(0, 0, w->CliDetails->contentsRect().left() + nameWidth, latin.lineHeight);
+        EXPECT_EQ(shown.picture.copy(name), other.picture.copy(name));
+    }
 }
