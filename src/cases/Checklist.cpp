@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Help.h"
+#include "platform/PlainTextLabel.h"
 #include "platform/Recordset.h"
 #include "platform/RowEdit.h"
 
@@ -21,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -63,25 +65,45 @@ QGridLayout* boxColumns(const std::vector<QCheckBox*>& boxes, int first, int las
 
 // --- Finding texts and flags ------------------------------------------------------------------------
 
-QString FindingListText(const QStringList& tickedCaptions) {
-    if (tickedCaptions.isEmpty())
+QString FindingListText(const QStringList& tickedCaptions, const QStringList& keptLines) {
+    if (tickedCaptions.isEmpty() && keptLines.isEmpty())
         return NoData;
     QString text;
-    for (const QString& caption : tickedCaptions)
-        text += caption + CrLf;
+    for (const QString& line : tickedCaptions + keptLines)
+        text += line + CrLf;
     return text;
 }
 
+QStringList FindingLines(const QString& findingText) {
+    // Another program, or an old file, may end its lines with LF alone, or leave the last one open.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines;
+    for (const QString& line : findingText.split(lineEnd, Qt::SkipEmptyParts))
+        if (line != NoData)
+            lines << line;
+    return lines;
+}
+
 bool FindingTextHolds(const QString& findingText, const QString& caption) {
-    return findingText.contains(caption + CrLf, Qt::CaseSensitive);
+    return FindingLines(findingText).contains(caption, Qt::CaseSensitive);
 }
 
 QList<int> TickedByFindingText(const ChecklistDesign& design, const QString& findingText) {
+    const QStringList lines = FindingLines(findingText);
     QList<int> ticked;
     for (int i = design.firstIndex; i <= design.lastIndex(); ++i)
-        if (FindingTextHolds(findingText, design.captions[i]))
+        if (lines.contains(design.captions[i], Qt::CaseSensitive))
             ticked << i;
     return ticked;
+}
+
+QStringList UnknownFindingLines(const ChecklistDesign& design, const QString& findingText) {
+    const QStringList shown = design.captions.mid(design.firstIndex);
+    QStringList unknown;
+    for (const QString& line : FindingLines(findingText))
+        if (!shown.contains(line, Qt::CaseSensitive))
+            unknown << line;
+    return unknown;
 }
 
 void RequireChecklistRow(const Recordset& rs, int lastIndex) {
@@ -207,8 +229,19 @@ void Checklist::storeCaseFindingText(const QString& text) {
 }
 
 void Checklist::Form_Load() {
-    for (int i : TickedByFindingText(design_, caseFindingText()))
+    const QString stored = caseFindingText();
+    for (int i : TickedByFindingText(design_, stored))
         boxes_[size_t(i)]->setChecked(true);
+    // Lines another program or an old file wrote are no box here: Done keeps them, and the vet is told.
+    keptLines_ = UnknownFindingLines(design_, stored);
+    if (keptLines_.isEmpty())
+        return;
+    QString text =
+        QStringLiteral("This case's findings hold lines that no box of this window shows. They are "
+                       "kept as stored when Done stores the ticks:");
+    for (const QString& line : keptLines_)
+        text += CrLf + PlainTextLine(line, PlainTextLabelLineLength);
+    Dialogs::MsgBox(text, Dialogs::vbInformation, MsgTitle);
 }
 
 void Checklist::Form_Unload(int& cancel) {
@@ -232,7 +265,7 @@ void Checklist::storeFindings() {
         captions << design_.captions[i];
     Database::Transaction transaction(Data1->database());
     WriteChecklistFlags(*rs, design_.firstIndex, design_.lastIndex(), ticked);
-    storeCaseFindingText(FindingListText(captions));
+    storeCaseFindingText(FindingListText(captions, keptLines_));
     transaction.commit();
 }
 

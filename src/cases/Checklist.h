@@ -42,12 +42,18 @@ struct ChecklistDesign {
     int lastIndex() const { return int(captions.size()) - 1; }
 };
 
-// The finding text of the ticked captions, in box order: each caption followed by CR LF, or "No Data".
-QString FindingListText(const QStringList& tickedCaptions);
-// Whether a finding text holds the caption followed by CR LF, capitals as given.
+// The finding text of the ticked captions, in box order, then the lines kept from the stored text that no box
+// shows: each followed by CR LF; "No Data" when there is neither.
+QString FindingListText(const QStringList& tickedCaptions, const QStringList& keptLines = {});
+// The lines of a finding text, whatever its line ends (CR LF, LF, CR, or none after the last line); blank
+// lines and the "No Data" of a text without findings are none.
+QStringList FindingLines(const QString& findingText);
+// Whether a line of a finding text is the caption, capitals as given.
 bool FindingTextHolds(const QString& findingText, const QString& caption);
 // The boxes of a design that a finding text ticks, in ascending order.
 QList<int> TickedByFindingText(const ChecklistDesign& design, const QString& findingText);
+// The lines of a finding text that no box of the design shows, in their order.
+QStringList UnknownFindingLines(const ChecklistDesign& design, const QString& findingText);
 
 // Refuses a flag table whose current row is not the working row, or that has too few columns for the boxes:
 // AppError with a message that names the table and says that nothing was written.
@@ -106,6 +112,7 @@ private:
     void restoreWorkingRow();
     void storeCaseFindingText(const QString& text);
     const ChecklistDesign& design_;
+    QStringList keptLines_; // lines of the stored text that no box shows
     bool stored_ = false;
 };
 

@@ -144,32 +144,94 @@ TEST_F(Checklists, CaptionsAreTheColumnsOfTheFlagTablesByOrdinal) {
     EXPECT_EQ(RhythmFelForm::Design().captions[7], "Sinus Arhythmia / Wandering Pace");
 }
 
-TEST_F(Checklists, FindingTextsTickOnlyExactCaptionsFollowedByCrLf) {
+// A finding text is read line by line, whatever its line ends (CR LF, LF or CR, or none after the last line):
+// a box is ticked by a line that is exactly its caption. Other lines are the ones no box shows.
+TEST_F(Checklists, FindingTextsTickExactCaptionsWhateverTheirLineEnds) {
     const ChecklistDesign& k9 = MorphK9Form::Design();
     const ChecklistDesign& fel = MorphFelForm::Design();
     struct Case {
         const char* text;
         QList<int> k9, fel;
+        QStringList unknownToK9;
     } cases[] = {
-        {"No Data", {}, {}},
-        {"", {}, {}},
-        {"P wave notched\r\nQ waves deep\r\n", {1, 3}, {}},
-        {"p wave notched\r\nQ WAVES DEEP\r\n", {}, {}}, // other capitals
-        {"P wave notched\nQ waves deep", {}, {}},       // no CR LF
-        {"Q waves deep\r\nP wave notched", {3}, {}},    // the last line lacks its CR LF
+        {"No Data", {}, {}, {}},
+        {"", {}, {}, {}},
+        {"P wave notched\r\nQ waves deep\r\n", {1, 3}, {}, {}},
+        {"p wave notched\r\nQ WAVES DEEP\r\n", {}, {}, {"p wave notched", "Q WAVES DEEP"}}, // other capitals
+        {"P wave notched\nQ waves deep\n", {1, 3}, {}, {}},                                 // LF only
+        {"P wave notched\rQ waves deep", {1, 3}, {}, {}},                                   // CR only
+        {"Q waves deep\r\nP wave notched", {1, 3}, {}, {}}, // the last line without its line end
+        {"P wave notched", {1}, {}, {}},                    // no line end at all
+        {"Notes: P wave notched\r\n\r\nQ waves deep\n", {3}, {}, {"Notes: P wave notched"}},
         // A dog's text read by the cat's window: only the captions both spell alike.
         {"P wave notched\r\nQRS low voltage\r\nQ waves deep\r\nS waves Large\r\nS waves Wide\r\nTa waves\r\n"
          "T wave Tall/Peaked\r\nT wave Alternans\r\nT wave Small/Biphasic\r\nT wave Polarity changes\r\n",
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-         {3, 5, 6, 7}},
+         {3, 5, 6, 7},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(TickedByFindingText(k9, c.text), c.k9);
         EXPECT_EQ(TickedByFindingText(fel, c.text), c.fel);
+        EXPECT_EQ(UnknownFindingLines(k9, c.text), c.unknownToK9);
     }
     EXPECT_EQ(FindingListText({}), "No Data");
     EXPECT_EQ(FindingListText({"P wave notched", "Q waves deep"}), "P wave notched\r\nQ waves deep\r\n");
+    EXPECT_EQ(FindingListText({}, {"Notes"}), "Notes\r\n");
+    EXPECT_EQ(FindingListText({"Q waves deep"}, {"Notes"}), "Q waves deep\r\nNotes\r\n");
+}
+
+// A text another program stored (LF line ends, no line end, lines no box knows) ticks its boxes when the
+// checklist opens; the window names the lines it cannot show, and Done keeps them, in CR LF.
+TEST_F(Checklists, StoredLinesAreTickedWhateverTheirLineEndsAndUnknownLinesAreKept) {
+    const QString unknownSaid = "This case's findings hold lines that no box of this window shows. They are "
+                                "kept as stored when Done stores the ticks:";
+    struct Case {
+        const char* stored;
+        QList<int> ticked;
+        QStringList unknown;
+        std::function<void(RhythmK9Form&)> change;
+        const char* storedByDone;
+    } cases[] = {
+        {"Sinus Tachycardia\nSinus Bradycardia\n",
+         {1, 2},
+         {},
+         nullptr,
+         "Sinus Tachycardia\r\nSinus Bradycardia\r\n"},
+        {"Sinus Bradycardia", {2}, {}, nullptr, "Sinus Bradycardia\r\n"},
+        {"Sinus Tachycardia\nPaced rhythm (see notes)\n",
+         {1},
+         {"Paced rhythm (see notes)"},
+         [](RhythmK9Form& f) { f.K9Rhythm[1]->setChecked(false); },
+         "Paced rhythm (see notes)\r\n"},
+        {"Pacemaker\r\nSinus Tachycardia\r\nEscape?",
+         {1},
+         {"Pacemaker", "Escape?"},
+         [](RhythmK9Form& f) { f.K9Rhythm[2]->setChecked(true); },
+         "Sinus Tachycardia\r\nSinus Bradycardia\r\nPacemaker\r\nEscape?\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        setFinding(1, "Rhythm", c.stored);
+        main->Data1->Refresh();
+        dialogs.clear();
+        ASSERT_TRUE(withChecklist<RhythmK9Form>(main->MenuRhythm, [&](RhythmK9Form& f) {
+            EXPECT_EQ(f.tickedBoxes(), c.ticked);
+            if (c.change)
+                c.change(f);
+            f.Done->click();
+        }));
+        if (c.unknown.isEmpty()) {
+            EXPECT_TRUE(dialogs.texts().isEmpty()) << dialogs.texts().join('|').toStdString();
+        } else {
+            ASSERT_EQ(dialogs.texts().size(), 1);
+            EXPECT_EQ(dialogs.texts()[0], unknownSaid + "\r\n" + c.unknown.join("\r\n"));
+        }
+        EXPECT_EQ(field(1, "Rhythm").toString(), c.storedByDone);
+        EXPECT_EQ(workingFlags("Rhythm K9", 1, RhythmK9Form::Design().lastIndex()),
+                  TickedByFindingText(RhythmK9Form::Design(), c.storedByDone));
+    }
 }
 
 TEST_F(Checklists, DoneStoresTicksInBoxOrderAndTheyComeBackOnTheNextOpening) {
