@@ -360,7 +360,8 @@ QList<UpgradeStep> upgradeSteps() {
     return {{1, [](QSqlDatabase& db) { exec(db, createSurnameKeyIndexSql()); }},
             {2, [](QSqlDatabase& db) { exec(db, createTableSql(importedDatabasesTable())); }},
             {3, replaceWizardRows},
-            {4, [](QSqlDatabase& db) { exec(db, createTableSql(importedCasesTable())); }}};
+            {4, [](QSqlDatabase& db) { exec(db, createTableSql(importedCasesTable())); }},
+            {5, replaceWizardRows}};
 }
 
 QString createSurnameKeyIndexSql() {

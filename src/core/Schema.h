@@ -16,7 +16,7 @@ class Database;
 
 namespace Schema {
 
-inline constexpr int CurrentVersion = 5;
+inline constexpr int CurrentVersion = 6;
 inline const QString MetaTable = QStringLiteral("meta");
 inline const QString VersionKey = QStringLiteral("schema_version");
 // One row for each older database whose cases were imported: the digest of its case rows, how many there
@@ -49,7 +49,7 @@ struct UpgradeStep {
 };
 // The steps of this program: 1 -> 2 adds the surname search index, 2 -> 3 the table of imported databases,
 // 3 -> 4 replaces the rhythm wizard's rows with the ones this program ships, 4 -> 5 adds the table of
-// imported cases.
+// imported cases, 5 -> 6 replaces the wizard's rows again with the corrected ones.
 QList<UpgradeStep> upgradeSteps();
 
 // The key by which the case locator's index finds a typed surname prefix: the surname in lower case when it

@@ -7,9 +7,24 @@
 #include <QString>
 #include <QStringList>
 
-// A database of schema version 4: today's tables without the table of imported cases.
-inline void makeFourthVersionDatabase(const QString& path) {
+// A database of schema version 5: today's tables, with the rhythm wizard rows that version shipped: the
+// atrial premature complexes with "QRS: Bizarre shape", without "P-R: Constant" and without the missing QRS
+// and T wave of a blocked beat, and sinus arrest named without the box that records it.
+inline void makeFifthVersionDatabase(const QString& path) {
     createDatabase(path);
+    auto db = Database::open(path);
+    db->Execute("UPDATE [Rhythm Wizard] SET [QRS: Bizarre shape] = 1, [P-R: Constant] = 0, "
+                "[QRS: Some missing or none present] = 0, [T: Some missing or none present] = 0 "
+                "WHERE [Rhythm] = ?",
+                {"Atrial Premature Complexes"});
+    db->Execute("UPDATE [Rhythm Wizard] SET [Rhythm] = ? WHERE [Rhythm] = ?",
+                {"Sinus Arrest", "Sinus Arrest (tick Sinoatrial Block)"});
+    db->Execute("UPDATE [meta] SET [value] = '5' WHERE [key] = ?", {Schema::VersionKey});
+}
+
+// A database of schema version 4: that of version 5 without the table of imported cases.
+inline void makeFourthVersionDatabase(const QString& path) {
+    makeFifthVersionDatabase(path);
     auto db = Database::open(path);
     db->Execute("DROP TABLE [" + Schema::ImportedCasesTable + "]");
     db->Execute("UPDATE [meta] SET [value] = '4' WHERE [key] = ?", {Schema::VersionKey});

@@ -616,8 +616,11 @@ TEST_F(SchemaTest, AnOlderDatabaseTakesTheShippedRhythmWizardRows) {
     }
     const std::string shipped = text(shippedRows);
 
-    const std::pair<int, void (*)(const QString&)> olderVersions[] = {
-        {1, makeFirstVersionDatabase}, {2, makeSecondVersionDatabase}, {3, makeThirdVersionDatabase}};
+    const std::pair<int, void (*)(const QString&)> olderVersions[] = {{1, makeFirstVersionDatabase},
+                                                                      {2, makeSecondVersionDatabase},
+                                                                      {3, makeThirdVersionDatabase},
+                                                                      {4, makeFourthVersionDatabase},
+                                                                      {5, makeFifthVersionDatabase}};
     for (const auto& [version, make] : olderVersions) {
         SCOPED_TRACE(version);
         const QString older = dir.filePath(QString("older%1/Tavrin.db").arg(version));
