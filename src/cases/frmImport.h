@@ -58,7 +58,7 @@ struct SecondCopyCase {
 // A case whose stored measurements the boxes would refuse: they are kept as the old file held them.
 struct RefusedValuesCase {
     RenumberedCase added;
-    QStringList values; // "P height 1000000", "R height abc"
+    QStringList values; // as the list names them: "P height 1000000", "R height \"abc\""
 };
 
 struct ImportResult {
