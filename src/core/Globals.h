@@ -12,6 +12,9 @@ inline const QString MsgTitle = QStringLiteral("Message from the Vantrel");
 inline constexpr int VersionMajor = 2;
 inline constexpr int VersionMinor = 0;
 inline constexpr int VersionRevision = 35;
+// The most diseases a differential shows: the generator's number prompt takes no more, and a stored list
+// (the review's graphs and lists, the case report's keys) is read up to this many.
+inline constexpr int MostDiseasesShown = 100;
 // The application name the settings of this program are stored under.
 inline const QString SettingsApp = QStringLiteral("Vantrel");
 inline const QString DatabaseFileName = QStringLiteral("Tavrin.db");

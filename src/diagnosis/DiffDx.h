@@ -2,6 +2,8 @@
 // The differential's ranking and the texts stored with a case, without widgets: the ranking queries of the
 // four views, the percentages, the numbered lists (DiffDxText) and the graph values (GraphDataText), and
 // reading both back for a review.
+#include "core/Globals.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -61,10 +63,6 @@ QString freshSubtitle(const QString& word,
                       const QString& filter); // "History Data Differential. Filter = ..."
 QString reviewTitle(qsizetype count);         // "Differential diagnosis for  25 diseases"
 QString reviewSubtitle(const QString& word, const QString& filter); // "Hx Data Differential: Filter = ..."
-
-// The most diseases a differential shows: the number prompt takes no more, and a stored list is read up to
-// this many.
-inline constexpr int MostDiseasesShown = 100;
 
 // Above this many points a graph is drawn with its many-points setting.
 inline constexpr int ManyPointsAbove = 35;

@@ -61,20 +61,23 @@ QString CaseReportTitle(const QVariant& surgery) {
            QStringLiteral("by ") + practiceLine(surgery);
 }
 
-QString ReportLines(const QVariant& text) {
+QString ReportLines(const QVariant& text, qsizetype mostLines) {
     if (text.isNull())
         return {};
     // Each line on its own, so that no stored text can reorder or split the lines of a list.
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
     const QString stored = text.toString();
     QString lines;
-    qsizetype from = 0;
-    for (QRegularExpressionMatchIterator it = lineEnd.globalMatch(stored); it.hasNext();) {
+    qsizetype from = 0, count = 0;
+    for (QRegularExpressionMatchIterator it = lineEnd.globalMatch(stored); it.hasNext() && count < mostLines;
+         ++count) {
         const QRegularExpressionMatch end = it.next();
         lines += PlainTextLine(stored.mid(from, end.capturedStart() - from), PlainTextLabelLineLength) + CR;
         from = end.capturedEnd();
     }
-    return from < stored.size() ? lines + PlainTextLine(stored.mid(from), PlainTextLabelLineLength) : lines;
+    if (from < stored.size() && count < mostLines)
+        lines += PlainTextLine(stored.mid(from), PlainTextLabelLineLength);
+    return lines;
 }
 
 void FillCaseReport(Report& report, const QString& species, const Recordset& identity,
@@ -113,7 +116,7 @@ void FillCaseReport(Report& report, const QString& species, const Recordset& ide
                                                         {"HxKey", "Hx Diff Dx"},
                                                         {"ClinKey", "Clin Diff Dx"}};
     for (const auto& [object, field] : keys)
-        report.SetText(QLatin1String(object), ReportLines(c.Field(QLatin1String(field))));
+        report.SetText(QLatin1String(object), ReportLines(c.Field(QLatin1String(field)), MostDiseasesShown));
 
     const auto detail = [&practice](const char* name) {
         return practiceLine(practice.Field(QLatin1String(name)));

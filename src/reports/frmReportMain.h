@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <limits>
+
 class Recordset;
 class Report;
 
@@ -14,8 +16,9 @@ class Report;
 QString SizeOfText(const QString& species, const QVariant& size);
 // "Vantrel  2.0.35 Report", CR, "by " and the practice's name.
 QString CaseReportTitle(const QVariant& surgery);
-// A stored text with each CR LF made a single CR; an empty field gives an empty text.
-QString ReportLines(const QVariant& text);
+// A stored text line by line, each line as PlainTextLine gives it and ended by a single CR, at most
+// mostLines of them; an empty field gives an empty text.
+QString ReportLines(const QVariant& text, qsizetype mostLines = std::numeric_limits<qsizetype>::max());
 // Sets every text object of the case report from the case's identity row, its whole CLIENT row and the
 // PERSONAL row. A field without a value prints as blank.
 void FillCaseReport(Report& report, const QString& species, const Recordset& identity,

@@ -329,6 +329,23 @@ TEST_F(CaseReport, StoredTextsPrintAsOnePlainLineInThePdf) {
     EXPECT_EQ(report().paginate(QPageSize(QPageSize::A4)).size(), usualPages);
 }
 
+// A stored differential longer than any the program draws (another program on the shared file) prints up to
+// the hundred diseases its graph shows, not hundreds of pages.
+TEST_F(CaseReport, AStoredDifferentialLongerThanAnyDrawnPrintsUpToWhatItsGraphShows) {
+    QString list;
+    for (int i = 1; i <= 40000; ++i)
+        list += QStringLiteral(" %1) Disease %1\r\n").arg(i);
+    for (const char* field : {"Full Diff Dx", "ECG Diff Dx", "Hx Diff Dx", "Clin Diff Dx"})
+        setClient(field, list);
+    Forms::get<frmReportMain>();
+    for (const char* key : {"AllKey", "ECGKey", "HxKey", "ClinKey"}) {
+        const QStringList lines = report().text(key).split(CR, Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 100) << key;
+        EXPECT_EQ(lines.last(), " 100) Disease 100") << key;
+    }
+    EXPECT_LT(report().paginate(QPageSize(QPageSize::A4)).size(), 20);
+}
+
 TEST_F(CaseReport, AMissingRowStopsTheLoadingAndLeavesNoWindow) {
     const std::function<void()> breakIt[] = {[] { currentCase().caseNo = 77; },
                                              [this] { db()->Execute("DELETE FROM PERSONAL"); }};
