@@ -467,6 +467,7 @@ void Generator::Run_Click() {
             if (!saidCaseDeleted())
                 Dialogs::MsgBox(RunStoppedText + QLatin1Char(' ') + e.description, Dialogs::vbCritical,
                                 MsgTitle);
+            pointToDoneIfKindChanged();
             return;
         }
     }
@@ -540,7 +541,15 @@ void Generator::Graph_Click() {
             return;
         nothingDrawn();
         Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
+        pointToDoneIfKindChanged();
     }
+}
+
+// Run and Graph Results refuse such a case for good: the state line points to the way out.
+void Generator::pointToDoneIfKindChanged() {
+    if (caseKindChanged())
+        Info->setText(QStringLiteral("The species or size of the case was changed on another computer. ") +
+                      clickUpon(Done) + QStringLiteral(" to close this window."));
 }
 
 // The graphs and lists are empty, and the state line and Done and Preview say so.

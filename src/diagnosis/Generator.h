@@ -181,6 +181,7 @@ private:
     // The stored case is no longer of the species and size this window was opened for.
     bool caseKindChanged() const;
     bool leftChangedCase();
+    void pointToDoneIfKindChanged();
     void leaveToMainWindow();
     Database& diagnosisDb();
 

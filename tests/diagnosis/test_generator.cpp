@@ -565,6 +565,9 @@ TEST_F(GeneratorTest, ASpeciesOrSizeChangedOnAnotherComputerIsRefusedAndDoneClos
             EXPECT_EQ(clientField("Full Diff Dx").toString(), stored) << c.name;
             EXPECT_EQ(clientField("FilterName").toString(), "No Filtering Applied") << c.name;
             EXPECT_EQ(tallies(), scored) << c.name;
+            EXPECT_EQ(g.Info->text(), "The species or size of the case was changed on another computer. "
+                                      "Click upon 'Done' to close this window.")
+                << c.name;
         }
         // Done says what happened and closes, storing nothing.
         dialogs->clear();
