@@ -826,7 +826,7 @@ void ECGTrace::AboutECG_Click() {
 // --- Hidden call buttons ----------------------------------------------------------------------------
 
 void ECGTrace::Hidden_Click() {
-    AnalyseMeas();
+    AnalyseMeas(AnalysisCause::CaseShown);
 }
 
 void ECGTrace::PhotoIn_Click() {
@@ -938,18 +938,13 @@ void ECGTrace::ClearFeatureFlags(DataControl& data) {
     std::shared_ptr<Database> database = data.database();
     if (!database)
         throw AppError(ErrNo::NoCurrentRecord);
-    database->BeginTrans();
-    try {
-        // All fifteen in one write of the row: the analysis runs each time a box is left.
-        writeRow(currentRow(data), [](Recordset& rs) {
-            for (int i = 1; i <= MeasureFlagCount; ++i)
-                rs.SetField(i, false);
-        });
-    } catch (...) {
-        database->Rollback();
-        throw;
-    }
-    database->CommitTrans();
+    Database::Transaction transaction(*database);
+    // All fifteen in one write of the row: the analysis runs each time a box is left.
+    writeRow(currentRow(data), [](Recordset& rs) {
+        for (int i = 1; i <= MeasureFlagCount; ++i)
+            rs.SetField(i, false);
+    });
+    transaction.commit();
 }
 
 void ECGTrace::storeAnalysisText() {
@@ -957,7 +952,8 @@ void ECGTrace::storeAnalysisText() {
     writeOpenRow([this](Recordset& rs) { rs.SetField(QStringLiteral("Analysis"), AnalysisText); });
 }
 
-void ECGTrace::AnalyseMeas() {
+void ECGTrace::AnalyseMeas(AnalysisCause cause) {
+    const MeasureTexts before = settledTexts_;
     settledTexts_ = measureTexts();
     resetMeasureColours();
     setCursor(Qt::WaitCursor);
@@ -970,14 +966,32 @@ void ECGTrace::AnalyseMeas() {
             analyseAndStore();
     } catch (const AppError& e) {
         unsetCursor();
-        if (e.number == DbErrNo::RecordDeleted)
+        if (e.number == DbErrNo::RecordDeleted) {
             Dialogs::MsgBox(CaseDeletedElsewhereText(openCaseInWords()), Dialogs::vbExclamation, MsgTitle);
-        else
-            Dialogs::MsgBox(e.description, Dialogs::vbInformation, MsgTitle);
+        } else {
+            analysisNotStored(e, cause);
+            settledTexts_ = before;
+            return;
+        }
     }
     unsetCursor();
     // The stored row shows its numbers again in their stored form (".5" for "0.5"): that is what was settled.
     settledTexts_ = measureTexts();
+}
+
+// An analysis the database did not take must not pass for the case's analysis: the marker asks for a fresh
+// one (the differential's gate refuses until then), and a value typed stays unsettled, so the next command
+// checks and analyses it again. The case's stored text and flags stay those of its last analysis.
+void ECGTrace::analysisNotStored(const AppError& e, AnalysisCause cause) {
+    MarkAnalysisStale(SumMeasure);
+    // Showing a case changes nothing the vet asked for: only its analysis waits.
+    const QString text =
+        cause == AnalysisCause::CaseShown && e.number == DbErrNo::Locked
+            ? QStringLiteral("The database is in use by another computer, so the analysis of "
+                             "this case could not be stored just now. Wait a moment, then "
+                             "press the Tab key in a measurement box to analyse it again.")
+            : e.description;
+    Dialogs::MsgBox(text, Dialogs::vbInformation, MsgTitle);
 }
 
 void ECGTrace::analyseAndStore() {
@@ -987,30 +1001,22 @@ void ECGTrace::analyseAndStore() {
     Data2->RecordSource = measureTableFor(currentCase().species);
     Data2->Refresh();
     requireCaseFeatureRow(currentRow(*Data2), Data2->RecordSource);
-    ClearFeatureFlags(*Data2);
 
-    const std::shared_ptr<Database> database = Data2->database();
-    database->BeginTrans();
-    try {
+    // The resets and the findings are committed together: a commit the database refuses leaves the flags of
+    // the last analysis, which match the text stored with the case.
+    {
+        Database::Transaction findings(Data2->database());
+        ClearFeatureFlags(*Data2);
         AnalysisText = result.text;
         for (const Finding& f : result.findings)
             setBoxColour(f.box, MarkerYellow);
         SetFeatureFlags(*Data2, result.flagColumns);
-        unsetCursor();
-    } catch (...) {
-        // Flags of an unfinished run are not left half-written inside an open transaction.
-        database->Rollback();
-        throw;
+        findings.commit();
     }
-    // The text is saved before the findings are committed, so that one commit serves both (this runs every
-    // time a box is left). Should the save fail, the findings are committed all the same.
-    try {
-        storeAnalysisText();
-    } catch (...) {
-        database->CommitTrans();
-        throw;
-    }
-    database->CommitTrans();
+    unsetCursor();
+    // Written after that commit, never inside a transaction that may yet be rolled back: the case row's
+    // recordset and boxes would then show as stored what the file does not hold.
+    storeAnalysisText();
 }
 
 void ECGTrace::resetMeasureColours() {

@@ -30,6 +30,7 @@
 #include <optional>
 #include <vector>
 
+struct AppError;
 class Checklist;
 class TracePicture;
 
@@ -76,8 +77,10 @@ public:
     const std::array<QLineEdit*, MeasureBoxCount>& measureBoxes() const { return boxes_; }
     MeasureTexts measureTexts() const;
 
-    // Public procedures, run by the hidden buttons.
-    void AnalyseMeas();
+    // Public procedures, run by the hidden buttons. The analysis runs for a value the vet entered, or for a
+    // case just shown (the hidden button), where the vet has changed nothing.
+    enum class AnalysisCause { Entry, CaseShown };
+    void AnalyseMeas(AnalysisCause cause = AnalysisCause::Entry);
     void Photograph();
     void PhotoCompare();
     const MeasureSnapshot& snapshot() const { return snapshot_; }
@@ -301,6 +304,7 @@ private:
     void SetFeatureFlags(DataControl& data, const QStringList& fieldNames);
     void ClearFeatureFlags(DataControl& data);
     void analyseAndStore();
+    void analysisNotStored(const AppError& e, AnalysisCause cause);
     void storeAnalysisText();
 
     // Shows the checklist of the open case's species on its flag table and ticks the command's menu item.

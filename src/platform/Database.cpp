@@ -382,8 +382,25 @@ int Database::innermostTransaction() const {
 
 void Database::CommitTrans() {
     const int depth = innermostTransaction();
-    Execute(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE vt_%1").arg(depth));
+    try {
+        Execute(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE vt_%1").arg(depth));
+    } catch (const AppError&) {
+        // The engine keeps a transaction whose commit it refused (another computer still reading after the
+        // busy time-out) open. Nothing would end it: every later write would nest inside it and be lost, and
+        // its lock would keep the other computers out. It is rolled back, and the caller hears that the work
+        // was not stored.
+        abandonInnermost();
+        throw;
+    }
     conn_->depth = depth;
+}
+
+void Database::abandonInnermost() {
+    try {
+        Rollback();
+    } catch (const AppError&) {
+        // The commit's error is the one to report; the depth has dropped all the same.
+    }
 }
 
 void Database::Rollback() {
@@ -424,8 +441,8 @@ Database::Transaction::~Transaction() {
 }
 
 void Database::Transaction::commit() {
+    open_ = false; // a refused commit rolls its own work back
     db_.CommitTrans();
-    open_ = false;
 }
 
 int Database::transactionDepth() const {

@@ -69,7 +69,8 @@ public:
 
     // Nested transactions are savepoints inside the outer one. A rollback of a transaction the engine
     // already ended on its own (a full disk, an I/O error) is not an error: the depth still drops by one,
-    // so the caller's first error is the one reported.
+    // so the caller's first error is the one reported. A commit that fails rolls its transaction back, so
+    // the depth drops by one whether it succeeds or not.
     void BeginTrans();
     void CommitTrans();
     void Rollback();
@@ -139,6 +140,7 @@ public:
 private:
     Database(const QString& path, const QString& connect, std::shared_ptr<Connection> conn);
     void begin(bool holdWrites);
+    void abandonInnermost();
     int innermostTransaction() const;
     bool inEngineTransaction() const;
     QString path_;

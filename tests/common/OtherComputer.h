@@ -31,6 +31,24 @@ public:
         ASSERT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
     }
 
+    // The first column of the first row of a query, as this computer reads it from the file.
+    QVariant value(const QString& sql, const QVariantList& params = {}) {
+        QSqlQuery q(QSqlDatabase::database(name_, false));
+        q.prepare(sql);
+        for (const QVariant& p : params)
+            q.addBindValue(p);
+        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString() << " in " << sql.toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    // A read that lasts until endRead(), as a computer listing the cases holds the file: no other
+    // connection can commit a write meanwhile.
+    void beginRead() {
+        exec(QStringLiteral("BEGIN"));
+        value(QStringLiteral("SELECT count(*) FROM CLIENT"));
+    }
+    void endRead() { exec(QStringLiteral("COMMIT")); }
+
 private:
     QString name_;
 };

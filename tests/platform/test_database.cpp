@@ -1,5 +1,7 @@
 #include "database_fixture.h"
 
+#include "common/OtherComputer.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -368,6 +370,68 @@ TEST_F(DatabaseTest, TransactionGuardCommitsOnlyWhenTold) {
     }
     EXPECT_EQ(stored("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "Kept");
     EXPECT_EQ(db->transactionDepth(), 0);
+}
+
+// A commit refused because another computer is still reading (busy after the time-out) stores nothing and
+// leaves no transaction open, however the work was begun: what is written afterwards is committed, and the
+// other computer can read and write.
+TEST_F(DatabaseTest, ACommitRefusedWhileAnotherComputerReadsLeavesNoTransactionOpen) {
+    const struct {
+        const char* how;
+        std::function<void()> work; // writes Surname 'Lost' on case 1 and commits
+    } ways[] = {
+        {"paired calls",
+         [&] {
+             db->BeginTrans();
+             db->Execute("UPDATE CLIENT SET Surname = 'Lost' WHERE CaseNo = 1");
+             db->CommitTrans();
+         }},
+        {"guard",
+         [&] {
+             Database::Transaction work(*db);
+             db->Execute("UPDATE CLIENT SET Surname = 'Lost' WHERE CaseNo = 1");
+             work.commit();
+         }},
+        {"guard holding writes",
+         [&] {
+             Database::Transaction work(*db, Database::Transaction::HoldWrites);
+             db->Execute("UPDATE CLIENT SET Surname = 'Lost' WHERE CaseNo = 1");
+             work.commit();
+         }},
+        {"guard inside a guard",
+         [&] {
+             Database::Transaction outer(*db);
+             {
+                 Database::Transaction inner(*db);
+                 db->Execute("UPDATE CLIENT SET Surname = 'Lost' WHERE CaseNo = 1");
+                 inner.commit();
+             }
+             outer.commit();
+         }},
+    };
+    db->Execute("PRAGMA busy_timeout = 50");
+    OtherComputer other(path);
+    int later = 100;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.how);
+        other.beginRead();
+        EXPECT_EQ(errorOf(w.work), DbErrNo::Locked);
+        EXPECT_EQ(db->transactionDepth(), 0);
+        other.endRead();
+        EXPECT_EQ(other.value("SELECT Surname FROM CLIENT WHERE CaseNo = 1").toString(), "Smith");
+
+        ++later;
+        db->Execute("UPDATE CLIENT SET Rate = ? WHERE CaseNo = 1", {later});
+        {
+            Database::Transaction work(*db);
+            db->Execute("UPDATE CLIENT SET AnimalName = ? WHERE CaseNo = 1", {QString::number(later)});
+            work.commit();
+        }
+        EXPECT_EQ(other.value("SELECT Rate FROM CLIENT WHERE CaseNo = 1").toInt(), later);
+        EXPECT_EQ(other.value("SELECT AnimalName FROM CLIENT WHERE CaseNo = 1").toString(),
+                  QString::number(later));
+        other.exec("UPDATE CLIENT SET Surname = 'Smith' WHERE CaseNo = 12");
+    }
 }
 
 TEST_F(DatabaseTest, OneConnectionPerFileSoTransactionsCoverEveryOpener) {
