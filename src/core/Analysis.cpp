@@ -1,6 +1,7 @@
 #include "core/Analysis.h"
 
 #include "core/Conversions.h"
+#include "core/MeasureEntry.h"
 
 #include <cmath>
 
@@ -161,10 +162,28 @@ AnalysisResult analyseMeasurements(const QString& species, const MeasureTexts& b
     }
     result.ran = true;
     result.text = result.header;
+    // A box never filled in is said apart from a value to correct: a new case has all ten empty.
+    QStringList notEntered, refused;
+    for (int b = 0; b < MeasureBoxCount; ++b) {
+        const auto box = static_cast<MeasureBox>(b);
+        const QString& text = boxes[static_cast<size_t>(b)];
+        if (MeasureEntryRefusal(box, text).isEmpty())
+            continue;
+        result.leftOut[static_cast<size_t>(b)] = true;
+        if (text.trimmed().isEmpty())
+            notEntered << measureClientFields()[static_cast<size_t>(b)];
+        else
+            refused << refusedMeasureInWords(box, text);
+    }
+    const auto rHt = static_cast<size_t>(MeasureBox::RHt);
+    const auto tHt = static_cast<size_t>(MeasureBox::THt);
+    const bool tJudgedByR = species == QLatin1String("D") && result.leftOut[rHt] && !result.leftOut[tHt];
+    if (tJudgedByR)
+        result.leftOut[tHt] = true;
     // Boxes are in test-table order, so the findings come out in that order.
     for (int b = 0; b < MeasureBoxCount; ++b) {
         const int flag = verdicts.flag[static_cast<size_t>(b)];
-        if (flag == 0)
+        if (flag == 0 || result.leftOut[static_cast<size_t>(b)])
             continue;
         const Finding f{static_cast<MeasureBox>(b), measureFlagColumns()[static_cast<size_t>(flag - 1)],
                         measureFindingTexts()[static_cast<size_t>(flag - 1)]};
@@ -173,5 +192,13 @@ AnalysisResult analyseMeasurements(const QString& species, const MeasureTexts& b
         result.text += f.text + CrLf;
         result.flagColumns << f.column;
     }
+    if (!notEntered.isEmpty())
+        result.text += QStringLiteral("Not entered, so not analysed: ") +
+                       notEntered.join(QStringLiteral(", ")) + QLatin1Char('.') + CrLf;
+    if (!refused.isEmpty())
+        result.text += QStringLiteral("Left out of this analysis until corrected: ") +
+                       refused.join(QStringLiteral("; ")) + QLatin1Char('.') + CrLf;
+    if (tJudgedByR)
+        result.text += QStringLiteral("T Ht is judged against R Ht, so it is left out too.") + CrLf;
     return result;
 }

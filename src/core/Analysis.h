@@ -40,9 +40,13 @@ struct AnalysisResult {
     QString text;                                 // header and finding lines, each ending in CR LF
     QStringList flagColumns;                      // the findings' columns
     std::array<bool, MeasureBoxCount> abnormal{}; // boxes to paint yellow
+    std::array<bool, MeasureBoxCount> leftOut{};  // boxes not judged, as the text says
 };
 
-// Runs the decision table for species "D" or "C" (exact case). Box texts are read with Val.
+// Runs the decision table for species "D" or "C" (exact case). A box whose text fails the rule of its box
+// (MeasureEntryRefusal: empty, not a number, or outside its range) is left out and named at the end of the
+// text, the empty ones as not entered and the others with their value, until it is corrected; so is a dog's
+// T height while the R height it is judged against is left out. The other boxes are read with Val.
 AnalysisResult analyseMeasurements(const QString& species, const MeasureTexts& boxes,
                                    const DogLimits& limits);
 

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/MainWindowCalls.h"
+#include "core/MeasureEntry.h"
 #include "core/OpenCase.h"
 #include "diagnosis/frmFilters.h"
 #include "platform/Database.h"
@@ -446,7 +447,11 @@ void Generator::Run_Click() {
             // The case is scored only as the species and size the window was opened for, and the
             // write lock held from that check on keeps it so until the run ends.
             Database::Transaction hold(diagnosisDb(), Database::Transaction::HoldWrites);
-            ReadStoredCaseOfKind(diagnosisDb(), caseNo_, kind_);
+            const StoredCase stored = ReadStoredCaseOfKind(diagnosisDb(), caseNo_, kind_);
+            // A measurement its box would refuse (stored by another program or another computer) is asked
+            // for first, as Generate Diff Dx asks for it: it would count as nothing.
+            if (const QStringList refused = refusedMeasuresInWords(stored.measurements); !refused.isEmpty())
+                throw AppError(ErrNo::InvalidArgument, correctMeasuresFirstText(refused));
             const Points points = RunTallies(diagnosisDb(), kind_.species, caseNo_,
                                              DogLimits{RateLimit, QrsLimit, RHeightLimit}, observer);
             hold.commit();

@@ -1109,7 +1109,9 @@ void ECGTrace::measureBox_LostFocus(MeasureBox b) {
         if (const auto def = speciesDefault(b, currentCase().species, RHtTx->text()))
             e->setText(*def);
     }
-    const QString refusal = MeasureEntryRefusal(b, e->text());
+    // A value stored before the rule (an old case) is kept when the box is left unchanged, so that it never
+    // holds the vet in the box; the analysis names it until it is corrected.
+    const QString refusal = Data1->boundChanged(e) ? MeasureEntryRefusal(b, e->text()) : QString();
     if (refusal.isEmpty()) {
         showTextStart(e);
         // The box's line goes back to rest; the timer keeps running for the current marker.

@@ -3,6 +3,7 @@
 #include "cases/CaseText.h"
 #include "core/DatabaseCheck.h"
 #include "core/Globals.h"
+#include "core/MeasureEntry.h"
 #include "core/OpenCase.h"
 #include "diagnosis/Generator.h"
 #include "mainwindow/ECGTrace.h"
@@ -42,6 +43,11 @@ void ECGTrace::MenuDiffDx_Click() {
                    QStringLiteral("for R wave Height, QRS Width, T wave Height, QT Interval or Rate.)"));
             return;
         }
+    }
+    // The analysis leaves out a value its box would refuse; the differential would score it as nothing.
+    if (const QStringList refused = refusedMeasuresInWords(measureTexts()); !refused.isEmpty()) {
+        refuse(correctMeasuresFirstText(refused));
+        return;
     }
     const std::pair<QAction*, const char*> screens[] = {{MenuRhythm, "Rhythm"},
                                                         {Morphology, "Morphology"},

@@ -1,8 +1,8 @@
 // What the open case keeps when the program ends.
 #include "cases/CaseText.h"
 #include "core/Analysis.h"
-#include "core/Conversions.h"
 #include "core/Globals.h"
+#include "core/MeasureEntry.h"
 #include "core/OpenCase.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
@@ -59,26 +59,27 @@ void ECGTrace::storeOpenCaseAtExit() {
     if (!currentCase().id().caseNo)
         return;
     const bool markDue = !snapshot_.changedBoxes(measureTexts()).isEmpty();
-    QStringList typed, notNumbers, notNumberFields;
+    // A changed box meets the rule it meets when it is left; what it would refuse is named, not stored.
+    QStringList typed, refused, refusedFields;
     for (size_t i = 0; i < boxes_.size(); ++i) {
         if (!Data1->boundChanged(boxes_[i]))
             continue;
-        const QString entry = measureClientFields()[i] + QLatin1Char(' ') + boxes_[i]->text().trimmed();
-        if (NumericValue(boxes_[i]->text())) {
-            typed << entry;
+        const QString text = boxes_[i]->text();
+        if (const QString words = refusedMeasureInWords(static_cast<MeasureBox>(i), text); words.isEmpty()) {
+            typed << measureClientFields()[i] + QLatin1Char(' ') + text.trimmed();
         } else {
-            notNumbers << entry + QStringLiteral(" (not a number)");
-            notNumberFields << measureClientFields()[i];
+            refused << words;
+            refusedFields << measureClientFields()[i];
         }
     }
-    if (!markDue && typed.isEmpty() && notNumbers.isEmpty())
+    if (!markDue && typed.isEmpty() && refused.isEmpty())
         return;
     const QString caseInWords = openCaseInWords();
     try {
         writeWhileLeaving([&] {
             writeOpenRow([&](Recordset& rs) {
-                // A box that holds no number keeps the stored value, so that the others are stored.
-                for (const QString& field : notNumberFields)
+                // A refused box keeps the stored value, so that the others are stored.
+                for (const QString& field : refusedFields)
                     rs.SetField(field, rs.Field(field));
                 if (markDue)
                     rs.SetField(QStringLiteral("Modified"), true);
@@ -86,12 +87,13 @@ void ECGTrace::storeOpenCaseAtExit() {
         });
     } catch (const AppError& e) {
         Dialogs::MsgBox(
-            notStoredText(caseInWords, Data1->DatabaseName, whyNotStored(e), typed + notNumbers, markDue),
+            notStoredText(caseInWords, Data1->DatabaseName, whyNotStored(e), typed + refused, markDue),
             Dialogs::vbCritical, MsgTitle);
         return;
     }
-    if (!notNumbers.isEmpty())
+    if (!refused.isEmpty())
         Dialogs::MsgBox(notStoredText(caseInWords, Data1->DatabaseName,
-                                      QStringLiteral("a box holds no number"), notNumbers, false),
+                                      QStringLiteral("a measurement box holds what it would refuse"), refused,
+                                      false),
                         Dialogs::vbExclamation, MsgTitle);
 }

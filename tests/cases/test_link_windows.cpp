@@ -174,9 +174,9 @@ TEST_F(LinkWindowTest, PokedMeasurementsMeetTheRuleOfTheirBoxes) {
         const char* kept;
         const char* refused;
     } cases[MeasureBoxCount] = {
-        {"PHt", &CaseDetails::PHt, ".4", "-1"},       {"PW", &CaseDetails::PW, "40", "-30"},
+        {"PHt", &CaseDetails::PHt, "-.4", "10.5"},    {"PW", &CaseDetails::PW, "40", "-30"},
         {"PR", &CaseDetails::PR, "100", "5000"},      {"RH", &CaseDetails::RH, "2.5", "-2"},
-        {"QRSW", &CaseDetails::QRSW, "55", "1E+308"}, {"TH", &CaseDetails::TH, ".3", "-.3"},
+        {"QRSW", &CaseDetails::QRSW, "55", "1E+308"}, {"TH", &CaseDetails::TH, "-.3", "-11"},
         {"ST", &CaseDetails::ST, "-.1", "-11"},       {"QT", &CaseDetails::QT, "190", "1E+4"},
         {"Rate", &CaseDetails::Rate, "150", "1E+23"}, {"EAxis", &CaseDetails::EAxis, "80", "270"},
     };

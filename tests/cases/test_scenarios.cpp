@@ -46,6 +46,11 @@ namespace {
 
 using B = MeasureBox;
 
+// The analysis of a new case, before any measurement is typed.
+const QString NothingEntered = QStringLiteral(
+    "Not entered, so not analysed: P Ht, P Width, P-R Intv, R Ht, QRS Width, T Ht, S-T Dep, Q-T Intv, Rate, "
+    "E Axis.\r\n");
+
 // What a vet types into the case window for a new case (normal start).
 struct NewCaseEntry {
     QString surname, telephone, animal, dateOfBirth, species, breed, sex, size;
@@ -302,7 +307,7 @@ TEST_F(Scenario, MeasurementsOfANewDogAndCatAreAnalysed) {
     createCase(Dog);
     ASSERT_EQ(currentCase().caseNo, 2);
     EXPECT_EQ(currentCase().sizeCode, "L");
-    expectOpenCase(2, "D", "ANALYSIS (Canine)\r\n", {});
+    expectOpenCase(2, "D", "ANALYSIS (Canine)\r\n" + NothingEntered, {});
     EXPECT_EQ(boxTexts(), "         ");
     enterMeasurements(DogValues);
     EXPECT_TRUE(dialogs.recordsOf("MsgBox").isEmpty()) << dialogs.texts().join("|").toStdString();
@@ -315,7 +320,8 @@ TEST_F(Scenario, MeasurementsOfANewDogAndCatAreAnalysed) {
     createCase(Cat);
     ASSERT_EQ(currentCase().caseNo, 3);
     EXPECT_TRUE(field(3, "Size").isNull());
-    expectOpenCase(3, "C", "ANALYSIS (Feline)\r\n", {}); // the dog's colours went with the dog
+    expectOpenCase(3, "C", "ANALYSIS (Feline)\r\n" + NothingEntered,
+                   {}); // the dog's colours went with the dog
     enterMeasurements(CatValues);
     EXPECT_TRUE(dialogs.recordsOf("MsgBox").isEmpty()) << dialogs.texts().join("|").toStdString();
     expectOpenCase(3, "C", CatAnalysis, CatYellow);
@@ -654,7 +660,7 @@ TEST_F(Scenario, CaseOpenedWhileANewCaseIsHalfEntered) {
         settle();
         ASSERT_FALSE(Forms::loaded<CaseDetails>()) << dialogs.texts().join("|").toStdString();
         if (save) {
-            expectOpenCase(newCaseNo, "C", "ANALYSIS (Feline)\r\n", {});
+            expectOpenCase(newCaseNo, "C", "ANALYSIS (Feline)\r\n" + NothingEntered, {});
             EXPECT_EQ(main().RecentCli[1]->text(), "Case# 4, Tibbles Jones");
             EXPECT_TRUE(main().CliDetails->text().startsWith("Tibbles Jones\r\nCat, F/N\r\n"));
         } else {

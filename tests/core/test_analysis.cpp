@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,7 @@ const std::vector<Case> cases = {
     {"D", "", {{B::PRIntv, "60"}}, {}},
     {"D", "", {{B::PRIntv, "59"}}, {"P-R Int <"}},
     {"D", "", {{B::PRIntv, "0"}}, {}},
-    {"D", "", {{B::PRIntv, "-5"}}, {"P-R Int <"}},
+    {"D", "", {{B::PRIntv, "-5"}}, {}}, // below its range: not judged
     {"C", "", {{B::PRIntv, "90"}}, {}},
     {"C", "", {{B::PRIntv, "91"}}, {"P-R Int >"}},
     {"C", "", {{B::PRIntv, "50"}}, {}},
@@ -65,7 +66,7 @@ const std::vector<Case> cases = {
     {"D", "M", {{B::RHt, "2.75"}}, {}},
     {"D", "M", {{B::RHt, "2.7500001"}}, {}}, // equal in single precision
     {"D", "M", {{B::RHt, "2.76"}}, {"R Ht >"}},
-    {"D", "M", {{B::RHt, "-2.8"}}, {"R Ht >"}},
+    {"D", "M", {{B::RHt, "-2.8"}}, {}}, // below its range: not judged
     {"D", "S", {{B::RHt, "2.5"}}, {}},
     {"D", "S", {{B::RHt, "2.51"}}, {"R Ht >"}},
     {"D", "P", {{B::RHt, "2.51"}}, {"R Ht >"}},
@@ -74,7 +75,7 @@ const std::vector<Case> cases = {
     {"D", "L", {{B::RHt, "3.01"}}, {"R Ht >"}},
     {"D", "", {{B::RHt, "2.76"}}, {"R Ht >"}},
     {"C", "", {{B::RHt, "0.9"}}, {}},
-    {"C", "", {{B::RHt, "-0.91"}}, {"R Ht >"}},
+    {"C", "", {{B::RHt, "-0.91"}}, {}},
     // 6 QRS width
     {"D", "M", {{B::QRSWidth, "55"}}, {}},
     {"D", "M", {{B::QRSWidth, "55.000001"}}, {}},
@@ -93,8 +94,9 @@ const std::vector<Case> cases = {
     {"D", "", {{B::RHt, "2"}, {B::THt, "0.51"}}, {"T Ht >"}},
     {"D", "", {{B::RHt, "2"}, {B::THt, "-0.6"}}, {"T Ht >"}},
     {"D", "", {{B::RHt, "-2"}, {B::THt, "0.5"}}, {}},
-    {"D", "", {{B::RHt, "2.2"}, {B::THt, "0.55"}}, {}}, // a quarter of 2.2 in double precision
-    {"D", "", {{B::THt, "0.01"}}, {"T Ht >"}},          // no R height: any T wave is too tall
+    {"D", "", {{B::RHt, "2.2"}, {B::THt, "0.55"}}, {}},       // a quarter of 2.2 in double precision
+    {"D", "", {{B::RHt, "0"}, {B::THt, "0.01"}}, {"T Ht >"}}, // an R height of 0: any T wave is too tall
+    {"D", "", {{B::THt, "0.01"}}, {}},                        // no R height: T is not judged
     {"C", "", {{B::THt, "0.3"}}, {}},
     {"C", "", {{B::THt, "-0.31"}}, {"T Ht >"}},
     // 8/9 S-T
@@ -132,14 +134,14 @@ const std::vector<Case> cases = {
     {"D", "", {{B::Rate, "69.9999999"}}, {"Rate <"}}, // the low limit is compared in double precision
     {"D", "P", {{B::Rate, "69"}}, {"Rate <"}},
     {"D", "L", {{B::Rate, "160"}}, {}},
-    {"D", "", {{B::Rate, "-5"}}, {"Rate <"}},
+    {"D", "", {{B::Rate, "-5"}}, {}},
     {"D", "", {{B::Rate, "0"}}, {}},
     {"C", "", {{B::Rate, "160"}}, {}},
     {"C", "", {{B::Rate, "159"}}, {"Rate <"}},
     {"C", "", {{B::Rate, "240"}}, {}},
     {"C", "", {{B::Rate, "241"}}, {"Rate >"}},
     {"C", "", {{B::Rate, "240.00001"}}, {"Rate >"}},
-    {"C", "", {{B::Rate, "-5"}}, {"Rate <"}},
+    {"C", "", {{B::Rate, "-5"}}, {}},
     // 14/15 axis
     {"D", "", {{B::EAxis, "0"}}, {}},
     {"D", "", {{B::EAxis, "39"}}, {"E axis dev left"}},
@@ -161,10 +163,19 @@ const std::vector<Case> cases = {
     {"C", "", {{B::EAxis, "-1"}}, {"E axis dev left"}},
     {"C", "", {{B::EAxis, "-99.99"}}, {"E axis dev left"}},
     {"C", "", {{B::EAxis, "-100.01"}}, {"E axis dev right"}},
-    // leading number of a text; no number reads as 0 (not entered)
-    {"D", "", {{B::PWidth, "41abc"}}, {"P width >"}},
+    // a text its box would refuse is not judged at all, not even by a leading number
+    {"D", "", {{B::PWidth, "41abc"}}, {}},
     {"D", "", {{B::Rate, "abc"}}, {}},
     {"D", "", {{B::PRIntv, "?"}}, {}},
+    // signed P and T heights are judged by their size
+    {"D", "", {{B::RHt, "2"}, {B::PHeight, "-0.41"}}, {"P Ht >"}},
+    {"D", "", {{B::RHt, "2"}, {B::THt, "-10"}}, {"T Ht >"}},
+    {"C", "", {{B::THt, "-0.3"}}, {}},
+    // outside the box's range: not judged
+    {"D", "", {{B::PHeight, "1000000"}}, {}},
+    {"D", "", {{B::RHt, "10.5"}, {B::THt, "0.6"}}, {}},
+    {"D", "", {{B::QRSWidth, "1E+308"}}, {}},
+    {"C", "", {{B::Rate, "1001"}}, {}},
 };
 
 class AnalysisTable : public ::testing::TestWithParam<Case> {
@@ -195,15 +206,96 @@ TEST_P(AnalysisTable, FlagsAndYellowBoxesFollowTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, AnalysisTable, ::testing::ValuesIn(cases));
 
-TEST(Analysis, EmptyBoxesGiveTheHeaderAlone) {
-    const MeasureTexts empty;
-    EXPECT_EQ(analyseMeasurements("D", empty, {}).text, "ANALYSIS (Canine)\r\n");
-    EXPECT_EQ(analyseMeasurements("C", empty, {}).text, "ANALYSIS (Feline)\r\n");
-    EXPECT_TRUE(analyseMeasurements("D", empty, {}).flagColumns.isEmpty());
+// A normal dog and a normal cat: every box within its limits.
+MeasureTexts normalDog() {
+    return {"0.3", "30", "100", "1.8", "50", "0.3", "0.1", "200", "120", "70"};
+}
+
+MeasureTexts normalCat() {
+    return {"0.1", "30", "70", "0.7", "30", "0.25", "0", "150", "194", "100"};
+}
+
+TEST(Analysis, NormalBoxesGiveTheHeaderAlone) {
+    EXPECT_EQ(analyseMeasurements("D", normalDog(), {}).text, "ANALYSIS (Canine)\r\n");
+    EXPECT_EQ(analyseMeasurements("C", normalCat(), {}).text, "ANALYSIS (Feline)\r\n");
+    EXPECT_TRUE(analyseMeasurements("D", normalDog(), {}).flagColumns.isEmpty());
+}
+
+// A value its box would refuse (an old import, another program) is not judged, not even as 0 or by a leading
+// number: the text names it, with why, until it is corrected. A box never filled in is said apart.
+TEST(Analysis, AValueItsBoxWouldRefuseIsLeftOutAndNamed) {
+    const QString notEntered = "Not entered, so not analysed: ";
+    const QString toCorrect = "Left out of this analysis until corrected: ";
+    const QString tWithR = "T Ht is judged against R Ht, so it is left out too.\r\n";
+    const struct {
+        const char* species;
+        std::vector<std::pair<MeasureBox, const char*>> changes; // over a normal animal
+        std::vector<const char*> flags;
+        QString leftOutLines; // after the findings
+        std::vector<MeasureBox> leftOut;
+    } cases[] = {
+        {"D",
+         {{B::PHeight, "1000000"}},
+         {},
+         toCorrect + "P Ht 1000000 (outside -10 to 10 mV).\r\n",
+         {B::PHeight}},
+        {"D",
+         {{B::PHeight, "1000000"}, {B::Rate, "50"}},
+         {"Rate <"},
+         toCorrect + "P Ht 1000000 (outside -10 to 10 mV).\r\n",
+         {B::PHeight}},
+        {"D", {{B::RHt, ""}}, {}, notEntered + "R Ht.\r\n" + tWithR, {B::RHt, B::THt}},
+        {"D",
+         {{B::RHt, "abc"}, {B::THt, "2"}},
+         {},
+         toCorrect + "R Ht abc (not a number).\r\n" + tWithR,
+         {B::RHt, B::THt}},
+        {"D", {{B::RHt, "  "}, {B::THt, ""}}, {}, notEntered + "R Ht, T Ht.\r\n", {B::RHt, B::THt}},
+        {"C", {{B::RHt, ""}, {B::THt, "0.31"}}, {"T Ht >"}, notEntered + "R Ht.\r\n", {B::RHt}},
+        {"D",
+         {{B::QRSWidth, "1E+308"}, {B::Rate, "-5"}, {B::EAxis, "?"}, {B::PHeight, ""}},
+         {},
+         notEntered + "P Ht.\r\n" + toCorrect +
+             "QRS Width 1E+308 (outside 0 to 2000 ms); Rate -5 (outside 0 to 1000 beats per minute); "
+             "E Axis ? (not a number).\r\n",
+         {B::PHeight, B::QRSWidth, B::Rate, B::EAxis}},
+        {"D", {{B::PWidth, "41abc"}}, {}, toCorrect + "P Width 41abc (not a number).\r\n", {B::PWidth}},
+        {"C",
+         {},
+         {},
+         notEntered + "P Ht, P Width, P-R Intv, R Ht, QRS Width, T Ht, S-T Dep, Q-T Intv, Rate, E Axis.\r\n",
+         {B::PHeight, B::PWidth, B::PRIntv, B::RHt, B::QRSWidth, B::THt, B::STDep, B::QTIntv, B::Rate,
+          B::EAxis}},
+    };
+    for (const auto& c : cases) {
+        MeasureTexts boxes = c.species == std::string("C") ? normalCat() : normalDog();
+        if (c.changes.empty())
+            boxes = {}; // a case whose boxes were never filled in
+        for (const auto& [box, text] : c.changes)
+            boxes[static_cast<size_t>(box)] = QString::fromLatin1(text);
+        SCOPED_TRACE(QStringList(boxes.begin(), boxes.end()).join("|").toStdString());
+        const AnalysisResult r = analyseMeasurements(QString::fromLatin1(c.species), boxes, {});
+        QStringList flags;
+        QString findings;
+        for (const char* f : c.flags)
+            flags << QString::fromLatin1(f);
+        for (const Finding& f : r.findings)
+            findings += f.text + "\r\n";
+        EXPECT_EQ(r.flagColumns, flags);
+        EXPECT_EQ(r.text, r.header + findings + c.leftOutLines);
+        for (int b = 0; b < MeasureBoxCount; ++b) {
+            const bool expected =
+                std::find(c.leftOut.begin(), c.leftOut.end(), MeasureBox(b)) != c.leftOut.end();
+            EXPECT_EQ(r.leftOut[size_t(b)], expected) << b;
+            if (expected) {
+                EXPECT_FALSE(r.abnormal[size_t(b)]) << b;
+            }
+        }
+    }
 }
 
 TEST(Analysis, FindingsFollowTheTableOrderWithTheirTexts) {
-    MeasureTexts boxes;
+    MeasureTexts boxes = normalDog();
     boxes[static_cast<size_t>(B::EAxis)] = "120";
     boxes[static_cast<size_t>(B::PHeight)] = "0.5";
     boxes[static_cast<size_t>(B::Rate)] = "50";

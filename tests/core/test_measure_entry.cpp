@@ -16,12 +16,12 @@ TEST(MeasureEntry, EachBoxKeepsNumbersWithinWhatATraceCanShow) {
         const char* above;
         const char* refusal;
     } cases[] = {
-        {B::PHeight, "0", "10", "-1", "10.01", "The P height must be a number from 0 to 10 mV"},
+        {B::PHeight, "-10", "10", "-10.01", "10.01", "The P height must be a number from -10 to 10 mV"},
         {B::PWidth, "0", "2000", "-20", "2000.5", "The P width must be a number from 0 to 2000 ms"},
         {B::PRIntv, "0", "2000", "-.1", "1E+4", "The P-R interval must be a number from 0 to 2000 ms"},
         {B::RHt, "0", "10", "-2.5", "25", "The R height must be a number from 0 to 10 mV"},
         {B::QRSWidth, "0", "2000", "-40", "1E+308", "The QRS width must be a number from 0 to 2000 ms"},
-        {B::THt, "0", "10", "-.2", "11", "The T height must be a number from 0 to 10 mV"},
+        {B::THt, "-10", "10", "-11", "1E+308", "The T height must be a number from -10 to 10 mV"},
         {B::STDep, "-10", "10", "-10.5", "10.5", "The S-T depression must be a number from -10 to 10 mV"},
         {B::QTIntv, "0", "2000", "-1", "3000", "The Q-T interval must be a number from 0 to 2000 ms"},
         {B::Rate, "0", "1000", "-60", "1E+23",

@@ -62,9 +62,8 @@ protected:
         RHeightLimit = 2.75f;
         database.reset();
         database = Database::open(path);
-        // The case records nothing but what a test flags.
-        for (const QString& field : measureClientFields())
-            setClientField(field, QVariant());
+        // The case records a normal dog's measurements and nothing else but what a test flags.
+        setNormalMeasurements("D");
         dialogs.reset();
         dialogs = std::make_unique<FakeDialogs>();
         Generator::GraphZoomed = {};
@@ -102,13 +101,15 @@ protected:
     }
 
     // Records findings with the case as the program keeps them, by the name of their flag column: a
-    // checklist's caption (its column's name) joins the case's finding text; a measurement flag gets a
-    // measurement that the analysis finds abnormal in a dog and in a cat.
+    // checklist's caption (its column's name) joins the case's finding text; the measurement flags of one
+    // call get, over the species' normal measurements, a measurement that the analysis finds abnormal in a
+    // dog and in a cat.
     void flagCase(ReferenceData::Category c, const QStringList& names, const QString& species = "D") {
         const QStringList columns = database->fieldNames(speciesTable(c, species));
         for (const QString& name : names)
             ASSERT_TRUE(columns.contains(name)) << name.toStdString();
         if (c == ReferenceData::Category::Measure) {
+            setNormalMeasurements(species);
             for (const QString& name : names) {
                 const auto m = AbnormalMeasurements.find(name);
                 ASSERT_NE(m, AbnormalMeasurements.end()) << name.toStdString();
@@ -144,6 +145,15 @@ protected:
         {"E axis dev right", {"E Axis", 170}},
         {"E axis dev left", {"E Axis", -50}},
     };
+
+    // Every box within its limits, so that only the flagged measurements are findings (a case with a box left
+    // empty is not scored).
+    void setNormalMeasurements(const QString& species) {
+        const double dog[MeasureBoxCount] = {0.3, 30, 100, 1.8, 50, 0.3, 0.1, 200, 120, 70};
+        const double cat[MeasureBoxCount] = {0.1, 30, 70, 0.7, 30, 0.25, 0, 150, 194, 100};
+        for (int i = 0; i < MeasureBoxCount; ++i)
+            setClientField(measureClientFields()[size_t(i)], species == "C" ? cat[i] : dog[i]);
+    }
 
     void setClientField(const QString& field, const QVariant& value, int caseNo = 1) {
         database->Execute(QStringLiteral("UPDATE CLIENT SET %1 = ? WHERE CaseNo = ?").arg(quoteName(field)),

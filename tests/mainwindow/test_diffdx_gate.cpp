@@ -3,6 +3,8 @@
 #include "MainWindowFixture.h"
 #include "cases/Checklist.h"
 #include "common/FilterDialogAnswer.h"
+#include "common/OtherComputer.h"
+#include "core/MeasureEntry.h"
 #include "core/OpenCase.h"
 #include "diagnosis/Generator.h"
 #include "diagnosis/frmFilters.h"
@@ -43,9 +45,13 @@ TEST_F(DiffDxGateTest, TheChecksRefuseInTheirOrderAndLeaveTheBlinkStopped) {
     EXPECT_EQ(dialogs->last().title, "Message from the Vantrel");
     EXPECT_FALSE(w->Timer1->isTicking());
 
-    // Only the exact text "0" is refused.
+    // Only the exact text "0" is refused as zero; an empty box is asked for as a value its box refuses.
     w->RateTx->setText("0.0");
     w->QTIntvTx->setText("");
+    w->MenuDiffDx->trigger();
+    EXPECT_EQ(lastMessage(), "Please enter or correct these measurements before you generate a differential: "
+                             "Q-T Intv (no value).");
+    w->QTIntvTx->setText("200");
     w->MenuDiffDx->trigger();
     EXPECT_EQ(lastMessage(),
               "You must first access the Rhythm screen before you can generate a differential diagnosis");
@@ -178,10 +184,96 @@ TEST_F(DiffDxGateTest, TheGeneratorsCloseBoxStartsTheBlinkAgainInBothModes) {
     EXPECT_TRUE(w->Timer1->isTicking());
 }
 
+// A stored measurement its box would refuse (blank, a text, a number no trace shows) is asked for before a
+// differential is scored, by every way into the generator: it would otherwise count as 0 (a blank R height
+// makes any T wave too tall). Nothing is stored or marked.
+TEST_F(DiffDxGateTest, AStoredValueItsBoxWouldRefuseIsAskedForByEveryWayIntoTheGenerator) {
+    const struct {
+        const char* field;
+        QVariant stored;
+        const char* named;
+    } values[] = {
+        {"R Ht", "", "R Ht (no value)"},
+        {"R Ht", "abc", "R Ht abc (not a number)"},
+        {"P Ht", 1000000, "P Ht 1000000 (outside -10 to 10 mV)"},
+        {"T Ht", QVariant(), "T Ht (no value)"},
+    };
+    const auto asked = [](const char* named) {
+        return "Please enter or correct these measurements before you generate a differential: " +
+               QString(named) + ".";
+    };
+    const std::pair<const char*, std::function<void()>> mainWindowWays[] = {
+        {"Functions > Generate Diff Dx", [this] { w->MenuDiffDx->trigger(); }},
+        {"toolbar", [this] { w->toolbarButton("DiffDx")->trigger(); }},
+        {"Alt+U D",
+         [] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::AltModifier);
+             settle();
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D);
+             settle();
+         }},
+    };
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.named);
+        database()->Execute(
+            QStringLiteral("UPDATE CLIENT SET [%1] = ?, Modified = 1 WHERE CaseNo = 1").arg(v.field),
+            {v.stored});
+        openCase(1, "D", "M");
+        w->Hidden->click(); // the analysis of the case as shown
+        passEveryCheck();
+        for (const auto& [way, generate] : mainWindowWays) {
+            SCOPED_TRACE(way);
+            focus(w->PHeight);
+            dialogs->clear();
+            generate();
+            EXPECT_EQ(dialogs->texts(), QStringList(asked(v.named)));
+            EXPECT_FALSE(Forms::loaded<Generator>());
+            EXPECT_EQ(clientField("Modified").toInt(), 1);
+            EXPECT_TRUE(clientField("Full Diff Dx").toString().isEmpty());
+        }
+        database()->Execute("UPDATE CLIENT SET [P Ht] = .3, [R Ht] = 1.8, [T Ht] = .3 WHERE CaseNo = 1");
+        openCase(1, "D", "M");
+    }
+
+    // The generator's own Run scores the case as stored: a value another computer wrote since is asked for.
+    passEveryCheck();
+    continueFilterDialog();
+    w->MenuDiffDx->trigger();
+    ASSERT_TRUE(Forms::loaded<Generator>());
+    Generator& g = Forms::get<Generator>();
+    ASSERT_EQ(g.GraphsMade, 1);
+    g.Done->click();
+    const QString stored = clientField("Full Diff Dx").toString();
+    OtherComputer other(path);
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.named);
+        other.exec(QStringLiteral("UPDATE CLIENT SET [%1] = ? WHERE CaseNo = 1").arg(v.field), {v.stored});
+        passEveryCheck();
+        continueFilterDialog();
+        w->MenuDiffDx->trigger(); // the boxes still show the values before
+        ASSERT_TRUE(Forms::loaded<Generator>());
+        for (QAction* run : {Forms::get<Generator>().RunMenu, static_cast<QAction*>(nullptr)}) {
+            dialogs->clear();
+            if (run)
+                run->trigger();
+            else
+                Forms::get<Generator>().Run->click();
+            EXPECT_EQ(dialogs->texts(), QStringList(RunStoppedText + " " + asked(v.named)));
+            EXPECT_EQ(clientField("Full Diff Dx").toString(), stored);
+        }
+        Forms::get<Generator>().close();
+        other.exec("UPDATE CLIENT SET [P Ht] = .3, [R Ht] = 1.8, [T Ht] = .3 WHERE CaseNo = 1");
+        openCase(1, "D", "M"); // Generate Diff Dx showed the row as the other computer left it
+    }
+}
+
 TEST_F(DiffDxGateTest, AGeneratorLeftOpenWhileAnotherCaseIsOpenedKeepsToItsOwnCase) {
-    database()->Execute("INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Breed, Sex, Age, Morph, "
-                        "Rhythm, Hx, Clin) VALUES (13, 'Moss', 'Tibbles', 'C', 'Persian', 'F/N', "
-                        "' 2yrs  0mths', 'No Data', 'No Data', 'No Data', 'No Data')");
+    database()->Execute(
+        "INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Breed, Sex, Age, Morph, "
+        "Rhythm, Hx, Clin, [P Ht], [P Width], [P-R Intv], [R Ht], [QRS Width], [T Ht], "
+        "[S-T Dep], [Q-T Intv], Rate, [E Axis]) VALUES (13, 'Moss', 'Tibbles', 'C', 'Persian', "
+        "'F/N', ' 2yrs  0mths', 'No Data', 'No Data', 'No Data', 'No Data', .1, 30, 70, .7, 30, "
+        ".25, 0, 150, 194, 100)");
     passEveryCheck();
     continueFilterDialog();
     w->MenuDiffDx->trigger();

@@ -189,8 +189,8 @@ TEST_F(MainWindow, NonNumericEntryIsRefusedAndKeepsTheFocus) {
 // A number no trace can show is refused as a word is: the box's own rule names the measurement and its range,
 // the focus stays, nothing is analysed or stored.
 TEST_F(MainWindow, AMeasurementOutsideItsRangeIsRefusedAndKeepsTheFocus) {
-    const char* typed[MeasureBoxCount] = {"-1",  "-30", "5000", "-2",    "1E+308",
-                                          "-.3", "-11", "1E+4", "1E+23", "270"};
+    const char* typed[MeasureBoxCount] = {"-10.5", "-30", "5000", "-2",    "1E+308",
+                                          "10.2",  "-11", "1E+4", "1E+23", "270"};
     for (int i = 0; i < MeasureBoxCount; ++i) {
         const auto b = static_cast<MeasureBox>(i);
         const QVariant stored = clientField(measureClientFields()[size_t(i)]);
@@ -203,6 +203,83 @@ TEST_F(MainWindow, AMeasurementOutsideItsRangeIsRefusedAndKeepsTheFocus) {
         EXPECT_EQ(clientField("Analysis").toString(), analysis) << typed[i];
         EXPECT_EQ(clientField(measureClientFields()[size_t(i)]), stored) << typed[i];
         enter(w->box(b), "0"); // on to the next box
+    }
+}
+
+// A P wave may be negative in lead II and a T wave positive, negative or biphasic: both heights keep their
+// sign and are judged by their size.
+TEST_F(MainWindow, SignedPAndTHeightsAreKeptAndJudgedByTheirSize) {
+    enter(w->RHtTx, "2");
+    enter(w->PHeight, "-0.5");
+    enter(w->THtTx, "-0.5");
+    EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join("|").toStdString();
+    EXPECT_DOUBLE_EQ(clientField("P Ht").toDouble(), -0.5);
+    EXPECT_DOUBLE_EQ(clientField("T Ht").toDouble(), -0.5);
+    EXPECT_EQ(clientField("Analysis").toString(), "ANALYSIS (Canine)\r\nElevated P Wave Height\r\n");
+    enter(w->THtTx, "-0.51");
+    EXPECT_EQ(caseRowFlags("Measure K9"), QStringList({"P Ht >", "T Ht >"}));
+    EXPECT_EQ(yellowBoxes(*w), QStringList({"PHeight", "THtTx"}));
+}
+
+// A value stored before the rule (an old case, another program on the shared file) never holds the vet in its
+// box: left unchanged it is kept, and the analysis names it and judges nothing of it until it is corrected.
+// A changed value meets the rule.
+TEST_F(MainWindow, AStoredValueItsBoxWouldRefuseIsKeptUntilChangedAndLeftOutOfTheAnalysis) {
+    const struct {
+        MeasureBox box;
+        QVariant stored;
+        const char* refusedChange;
+        const char* correction;
+        const char* flagWhileStored; // the finding that a value read as a number would have given
+    } cases[] = {
+        {B::PHeight, 1000000, "2000000", "0.3", "P Ht >"},
+        {B::RHt, -2, "-3", "1.8", "R Ht >"},
+        {B::QRSWidth, "abc", "abd", "50", ""},
+        {B::Rate, "", "x", "120", ""},
+        {B::EAxis, QVariant(), " ", "70", ""},
+        {B::RHt, "", " ", "1.8", "T Ht >"}, // a blank R height: the T height is not judged against 0
+    };
+    for (const auto& c : cases) {
+        const QString field = measureClientFields()[size_t(c.box)];
+        SCOPED_TRACE(field.toStdString() + " " + c.stored.toString().toStdString());
+        database()->Execute(QStringLiteral("UPDATE CLIENT SET [%1] = ? WHERE CaseNo = 1").arg(field),
+                            {c.stored});
+        const auto storedAsBefore = [&, before = clientField(field)] {
+            const QVariant now = clientField(field);
+            return now.isNull() == before.isNull() && now == before;
+        };
+        openCase(1, "D", "M");
+        QLineEdit* box = w->box(c.box);
+        const QString words = refusedMeasureInWords(c.box, box->text());
+        ASSERT_FALSE(words.isEmpty());
+        if (c.box == B::PHeight) {
+            EXPECT_EQ(words, "P Ht 1000000 (outside -10 to 10 mV)");
+        }
+
+        dialogs->clear();
+        focus(box);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+        EXPECT_TRUE(dialogs->texts().isEmpty()) << dialogs->texts().join("|").toStdString();
+        EXPECT_NE(QApplication::focusWidget(), box);
+        EXPECT_TRUE(storedAsBefore());
+        const QString analysis = clientField("Analysis").toString();
+        const QString line = box->text().trimmed().isEmpty()
+                                 ? "Not entered, so not analysed: " + field + ".\r\n"
+                                 : "Left out of this analysis until corrected: " + words + ".\r\n";
+        EXPECT_TRUE(analysis.contains(line)) << analysis.toStdString();
+        EXPECT_FALSE(caseRowFlags("Measure K9").contains(c.flagWhileStored));
+        EXPECT_FALSE(yellowBoxes(*w).contains(box->objectName()));
+
+        enter(box, c.refusedChange);
+        EXPECT_EQ(dialogs->texts(), QStringList(MeasureEntryRefusal(c.box, c.refusedChange)));
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_TRUE(storedAsBefore());
+
+        enter(box, c.correction);
+        EXPECT_NE(QApplication::focusWidget(), box);
+        EXPECT_DOUBLE_EQ(clientField(field).toDouble(), QString(c.correction).toDouble());
+        EXPECT_EQ(clientField("Analysis").toString(), "ANALYSIS (Canine)\r\n");
     }
 }
 
@@ -943,6 +1020,65 @@ TEST_F(MainWindow, ExitSaysAMeasurementThatIsNoNumberAndStoresTheMark) {
     EXPECT_EQ(clientField("Modified").toInt(), 1);
     ASSERT_EQ(said.size(), 2) << said.join("|").toStdString();
     EXPECT_TRUE(said[1].contains("P Width abc (not a number)")) << said[1].toStdString();
+}
+
+// Exit, whichever way it is chosen, stores a value typed and not yet left only when its box would keep it:
+// a value the box refuses keeps the stored one and is named, with why, in the message of what was not stored.
+TEST_F(MainWindow, ExitStoresNoMeasurementItsBoxWouldRefuseAndNamesIt) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"File > Exit", [this] { w->Exit->trigger(); }},
+        {"toolbar", [this] { w->toolbarButton("Exit")->trigger(); }},
+        {"Alt+F X",
+         [] {
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+             settle();
+             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X);
+         }},
+        {"close box or Alt+F4", [this] { w->close(); }},
+    };
+    const struct {
+        MeasureBox box;
+        const char* typed;
+        const char* named;
+    } values[] = {
+        {B::PHeight, "25", "P Ht 25 (outside -10 to 10 mV)"},
+        {B::QRSWidth, "1E+308", "QRS Width 1E+308 (outside 0 to 2000 ms)"},
+        {B::RHt, "-1", "R Ht -1 (outside 0 to 10 mV)"},
+        {B::PWidth, "abc", "P Width abc (not a number)"},
+        {B::Rate, "", "Rate (no value)"},
+    };
+    for (const auto& [way, exit] : ways) {
+        for (const auto& v : values) {
+            SCOPED_TRACE(std::string(way) + " " + v.typed);
+            const QString field = measureClientFields()[size_t(v.box)];
+            const QVariant stored = clientField(field);
+            if (!Forms::loaded<ECGTrace>()) {
+                w = &Forms::get<ECGTrace>();
+                openCase(1, "D", "M");
+                w->show();
+                w->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            }
+            programEnded = false;
+            focus(w->box(v.box));
+            w->box(v.box)->selectAll();
+            QTest::keyClicks(QApplication::focusWidget(), v.typed);
+            if (QString(v.typed).isEmpty())
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+            dialogs->clear();
+            dialogs->answerMsgBox(Dialogs::vbYes);
+            exit();
+            settle();
+            EXPECT_TRUE(programEnded);
+            EXPECT_EQ(clientField(field), stored);
+            const QStringList said = dialogs->texts();
+            ASSERT_EQ(said.size(), 2)
+                << said.join("|").toStdString(); // the question, then what was not stored
+            EXPECT_TRUE(said[1].contains(QStringLiteral("Not stored: ") + v.named + "."))
+                << said[1].toStdString();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 TEST_F(MainWindow, ExitInNormalModeLeavesTheLinkSettingAlone) {
