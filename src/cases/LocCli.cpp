@@ -250,6 +250,7 @@ void LocCli::ClientListing_Click() {
     currentCase().caseNo = listed().caseNo(size_t(row));
     currentCase().surname = listed().surname(size_t(row));
     currentCase().animalName = listed().animalName(size_t(row));
+    const BusyWording busy(QStringLiteral("the case could not be chosen"));
     try {
         Data1->RecordSource = CaseRecordSource(currentCase().caseNo);
         Data1->Refresh();
@@ -271,6 +272,7 @@ void LocCli::loadChosenCase() {
     if (!main)
         return;
     OpenCase& open = currentCase();
+    const BusyWording busy(QStringLiteral("the case could not be opened"));
     try {
         // Read in full first: a case deleted meanwhile, or one that cannot be shown, leaves the main window's
         // case open and shown as it was.

@@ -742,9 +742,12 @@ void Generator::Done_Click() {
             r.SetField(QStringLiteral("FilterName"), DiagnosisFilterName);
         });
     } catch (const AppError& e) {
+        // A busy database is said in words alone; the engine's number means nothing to the vet.
         if (!leftDeletedCase())
-            Dialogs::MsgBox(Str(e.number) + QStringLiteral(", ") + e.description, Dialogs::vbInformation,
-                            MsgTitle);
+            Dialogs::MsgBox(e.number == DbErrNo::Locked
+                                ? e.description
+                                : Str(e.number) + QStringLiteral(", ") + e.description,
+                            Dialogs::vbInformation, MsgTitle);
         return;
     }
     leaveToMainWindow();

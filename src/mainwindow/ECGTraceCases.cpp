@@ -174,14 +174,18 @@ void ECGTrace::OpenRec_Click() {
     const QString analysis = SumMeasure->toPlainText();
     const int shownBefore = casesShown_;
 
-    untickFindings(*this);
-    PhotoOut->click(); // before the marker, as New Case does
-    MarkAnalysisStale(SumMeasure);
-
     LocCli& locator = Forms::get<LocCli>();
-    locator.Data1->DatabaseName = DatabasePath;
-    locator.Data1->Refresh();
-    locator.LoadList->click();
+    {
+        // The locator's own commands (opening, deleting a case) have their own words.
+        const BusyWording busy(QStringLiteral("the list of cases could not be opened"));
+        untickFindings(*this);
+        PhotoOut->click(); // before the marker, as New Case does
+        MarkAnalysisStale(SumMeasure);
+
+        locator.Data1->DatabaseName = DatabasePath;
+        locator.Data1->Refresh();
+        locator.LoadList->click();
+    }
     locator.Show(1);
 
     // Closed without a case loaded: the open case is shown as it was, its findings screens still visited.
@@ -202,6 +206,7 @@ void ECGTrace::EditAnCli_Click() {
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
+    const BusyWording busy(QStringLiteral("the animal and client details could not be shown"));
     try {
         // A case window left open (an earlier edit, or New Case before Add New Record) is closed first.
         Forms::unload<CaseDetails>();
@@ -241,6 +246,7 @@ void ECGTrace::RecentCli_Click(int index) {
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
+    const BusyWording busy(QStringLiteral("the case could not be opened"));
     try {
         commitOpenCase();
         PhotoOut->click();
@@ -282,6 +288,7 @@ void ECGTrace::Hidden2_Click() {
 }
 
 void ECGTrace::openLinkedCase() {
+    const BusyWording busy(QStringLiteral("the case could not be opened"));
     try {
         // The record number comes from another program: it reaches the query only as a bound number, and a
         // text that is not a number finds no case. From here on the source selects the case by its number.

@@ -98,6 +98,7 @@ void ECGTrace::Review_Click() {
     // A measurement typed but not yet checked is checked first, as leaving its box would.
     if (!settleMeasurementBox())
         return;
+    const BusyWording busy(QStringLiteral("the case could not be reviewed"));
     bool modified = false;
     try {
         writeOpenRow([](Recordset&) {});

@@ -20,7 +20,8 @@ QString whyNotStored(const AppError& e) {
     case DbErrNo::ReadOnly:
         return QStringLiteral("the file or its folder is read-only");
     case DbErrNo::Locked:
-        return QStringLiteral("another computer was writing to it");
+        // A computer that only reads it holds the write back too.
+        return QStringLiteral("another computer was using it");
     case DbErrNo::DiskFull:
         return QStringLiteral("the disk holding it is full");
     case DbErrNo::CannotOpen:

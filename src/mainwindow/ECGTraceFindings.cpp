@@ -11,6 +11,7 @@
 #include "core/OpenCase.h"
 #include "mainwindow/ECGTrace.h"
 #include "platform/AppError.h"
+#include "platform/Database.h"
 #include "platform/Dialogs.h"
 
 namespace {
@@ -81,6 +82,8 @@ void ECGTrace::showFindingsScreen(QAction* item, bool hourglass, Checklist* (*wi
     Timer1->setEnabled(false);
     Checklist* form = nullptr;
     try {
+        // Until it shows: its Done, the vet's change, has its own words.
+        const BusyWording busy(QStringLiteral("the checklist could not be opened"));
         markCaseModified();
         form = windowFor(currentCase().species);
         form->Data1->DatabaseName = DatabasePath;

@@ -110,6 +110,7 @@ void ECGTrace::NetWorkECG_Click() {
 }
 
 void ECGTrace::showFirstCase() {
+    const BusyWording busy(QStringLiteral("the first case could not be shown"));
     if (std::exchange(linkedCaseWaiting_, false)) {
         openLinkedCase();
         return;

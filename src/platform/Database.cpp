@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <utility>
 
 // One QtSql connection per database file, shared by every Database opened on it.
 struct Database::Connection {
@@ -241,6 +242,36 @@ AppError Database::errorFor(const QSqlError& error, const QString& sql, const QS
     return engineFailure(error.nativeErrorCode().toInt(), detail, file);
 }
 
+namespace {
+
+QString& busyCouldNot() {
+    static QString couldNot = QStringLiteral("the change could not be made");
+    return couldNot;
+}
+
+const QString WaitAndTryAgain = QStringLiteral("Wait a moment and try again.");
+
+QString& busyAdvice() {
+    static QString advice = WaitAndTryAgain;
+    return advice;
+}
+
+} // namespace
+
+BusyWording::BusyWording(const QString& couldNot, const QString& advice)
+    : previousCouldNot_(std::exchange(busyCouldNot(), couldNot)),
+      previousAdvice_(std::exchange(busyAdvice(), advice.isEmpty() ? WaitAndTryAgain : advice)) {}
+
+BusyWording::~BusyWording() {
+    busyCouldNot() = previousCouldNot_;
+    busyAdvice() = previousAdvice_;
+}
+
+QString BusyWording::text() {
+    return QStringLiteral("The database is in use by another computer or window, so %1 just now. %2")
+        .arg(busyCouldNot(), busyAdvice());
+}
+
 AppError engineFailure(int engineCode, const QString& detail, const QString& file) {
     const QString named = file.isEmpty() ? QString() : QDir::toNativeSeparators(file) + QLatin1Char(' ');
     // A file renamed or deleted under the open connection, and the input/output errors of a disk or network
@@ -255,9 +286,7 @@ AppError engineFailure(int engineCode, const QString& detail, const QString& fil
     switch (engineCode & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return AppError(DbErrNo::Locked,
-                        QStringLiteral("The database is in use by another computer or window, so the change "
-                                       "could not be made just now. Wait a moment and try again."));
+        return AppError(DbErrNo::Locked, BusyWording::text());
     case SQLITE_READONLY:
         return AppError(
             DbErrNo::ReadOnly,

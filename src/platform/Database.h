@@ -155,6 +155,26 @@ private:
 // statement.
 AppError engineFailure(int engineCode, const QString& detail, const QString& file = {});
 
+// A database in use by another computer is said in the words of what the vet asked for. A command that was
+// not asked to change anything (opening a case, listing cases, a review, the start) holds one naming what
+// could not be done: the writes it makes on the way (the open case stored, an analysis) are not the vet's
+// change, and "the change could not be made" would tell of one. The innermost one living is used.
+class BusyWording {
+public:
+    // couldNot: "the case could not be opened"; advice: what to do, "Wait a moment and try again." when
+    // empty.
+    explicit BusyWording(const QString& couldNot, const QString& advice = {});
+    ~BusyWording();
+    BusyWording(const BusyWording&) = delete;
+    BusyWording& operator=(const BusyWording&) = delete;
+    // The message for a database in use by another computer, in the words of the innermost one living.
+    static QString text();
+
+private:
+    QString previousCouldNot_;
+    QString previousAdvice_;
+};
+
 // Whether an error says only that a table or a column is not there (nothing was changed), as opposed to a
 // failure of the engine (a full disk, a lock) that may have ended the open transaction.
 bool isMissingTableOrColumn(const AppError& e);

@@ -107,6 +107,9 @@ void TitleForm::ShowUnderDisclaimer() {
 }
 
 void TitleForm::stampVersion() {
+    // Noted again at every start; the vet asked for nothing to be changed.
+    const BusyWording busy(QStringLiteral("Vantrel Vet could not note its version number in it"),
+                           QStringLiteral("The cases are not affected."));
     step([] {
         std::unique_ptr<Recordset> rs = db()->OpenRecordset(QStringLiteral("SELECT * FROM PERSONAL"));
         rs->MoveFirst();
@@ -128,6 +131,7 @@ void TitleForm::fillRecentCases() {
 
 void TitleForm::openFirstCase() {
     ECGTrace& main = Forms::get<ECGTrace>();
+    const BusyWording busy(QStringLiteral("the first case could not be shown"));
     step([&] {
         main.Data1->DatabaseName = DatabasePath;
         main.Data1->Connect = DatabaseConnect();

@@ -349,6 +349,24 @@ TEST_F(GeneratorTest, ReviewOfACaseThatNeverStoredADifferentialSaysSo) {
 
 // The refusals name the buttons as they read: Run Differential Analysis, Graph Results, and in review
 // Draw Graphs.
+// Done while another computer holds the file says so in words alone, as every other command does, and the
+// window stays with its differential.
+TEST_F(GeneratorTest, DoneOnABusyDatabaseSaysSoInWordsAlone) {
+    flagDog();
+    Generator& g = openGenerator();
+    runWith(g, 0, "25");
+    database->Execute("PRAGMA busy_timeout = 0");
+    OtherComputer other(path);
+    other.exec("BEGIN EXCLUSIVE");
+    dialogs->clear();
+    g.Done->click();
+    other.exec("ROLLBACK");
+    ASSERT_EQ(msgTexts().size(), 1) << msgTexts().join('\n').toStdString();
+    EXPECT_TRUE(msgTexts()[0].startsWith("The database is in use by another computer"))
+        << msgTexts()[0].toStdString();
+    EXPECT_TRUE(Forms::loaded<Generator>());
+}
+
 TEST_F(GeneratorTest, DoneAndPreviewRefuseUntilThereIsAGraph) {
     Generator& g = openGenerator();
     g.Done->click();

@@ -988,6 +988,24 @@ TEST_F(MainWindow, AFolderGoneDuringASessionIsSaidToBeOutOfReachByEveryCommand) 
     QDir().rename(away, dir.path());
 }
 
+// Another computer that only reads the file keeps Exit's write out all the same: the message says it was
+// using the database, not writing to it.
+TEST_F(MainWindow, ExitWhileAnotherComputerReadsSaysItWasUsingTheDatabase) {
+    database()->Execute("UPDATE CLIENT SET [R Ht] = 1.8, Modified = 0 WHERE CaseNo = 1");
+    openCase(1, "D", "M");
+    w->Photograph();
+    database()->Execute("PRAGMA busy_timeout = 0");
+    OtherComputer other(path);
+    other.exec("BEGIN");
+    other.exec("SELECT count(*) FROM CLIENT");
+    const QStringList said = exitTyping(w->RHtTx, "2.5");
+    other.exec("ROLLBACK");
+    EXPECT_TRUE(programEnded);
+    ASSERT_EQ(said.size(), 2) << said.join("|").toStdString();
+    EXPECT_TRUE(said[1].contains("another computer was using it")) << said[1].toStdString();
+    EXPECT_FALSE(said[1].contains("writing")) << said[1].toStdString();
+}
+
 TEST_F(MainWindow, ExitStoresAMeasurementTypedAndNotYetLeftWithTheChangedMark) {
     const QStringList said = exitWithATypedMeasurement(false);
     EXPECT_TRUE(programEnded);

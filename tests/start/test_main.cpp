@@ -1,4 +1,5 @@
 #include "cases/CaseDetails.h"
+#include "cases/LocCli.h"
 #include "cases/frmLink.h"
 #include "common/OlderDatabase.h"
 #include "common/OtherComputer.h"
@@ -8,6 +9,7 @@
 #include "core/OpenCase.h"
 #include "core/Schema.h"
 #include "mainwindow/ECGTrace.h"
+#include "platform/Application.h"
 #include "platform/Database.h"
 #include "platform/FakeDialogs.h"
 #include "platform/Forms.h"
@@ -26,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QLocalServer>
 #include <QPushButton>
 #include <QSettings>
@@ -802,3 +805,110 @@ INSTANTIATE_TEST_SUITE_P(LinkModes, StartWithSlowAnswers,
                                            SlowStart{"2", true}));
 
 } // namespace
+
+namespace {
+
+// A command or step the vet did not ask to change anything, and the hold another computer keeps on the file
+// while it runs: a writer keeps even reads out, a reader keeps out only the commit of a write.
+struct UnaskedChange {
+    const char* what;
+    const char* lock; // what the other computer runs: "BEGIN EXCLUSIVE", or a read inside a transaction
+    std::function<void(ECGTrace&)> step;
+    bool beforeStart = false; // the hold is taken before the start, and the start is the step
+};
+
+const char* const Writer = "BEGIN EXCLUSIVE";
+const char* const Reader = "BEGIN; SELECT count(*) FROM CLIENT";
+
+} // namespace
+
+// Opening, listing, reviewing and the start's own steps store things on the way (the open case, an
+// analysis, the version number) but change nothing the vet asked to change: a database in use by another
+// computer is said in the words of what could not be done, never as "the change could not be made".
+TEST_F(StartProcedure, ABusyDatabaseIsSaidInTheWordsOfWhatTheVetAskedFor) {
+    const auto chooseInLocator = [](ECGTrace& main, OtherComputer& other) {
+        QTimer::singleShot(0, [&] {
+            LocCli& locator = Forms::get<LocCli>();
+            other.exec(Writer);
+            const QModelIndexList rows =
+                locator.ClientListing->model()->match(locator.ClientListing->model()->index(0, 0),
+                                                      Qt::DisplayRole, "(CASE:12)", 1, Qt::MatchEndsWith);
+            ASSERT_EQ(rows.size(), 1);
+            locator.ClientListing->setCurrentIndex(rows[0]);
+            locator.LoadCase_Click();
+            Forms::unload<LocCli>();
+        });
+        main.OpenRec->trigger();
+    };
+    std::unique_ptr<OtherComputer> other;
+    const std::vector<UnaskedChange> steps = {
+        {"the start's stamp of the version number", Reader, [](ECGTrace&) {}, true},
+        {"Open Case", Writer, [](ECGTrace& main) { main.OpenRec->trigger(); }},
+        {"a case chosen in the locator", "", [&](ECGTrace& main) { chooseInLocator(main, *other); }},
+        {"a recent case", Writer,
+         [](ECGTrace& main) {
+             main.RecentCli[3]->setText("Case# 12, Bess Jones");
+             main.RecentCli_Click(3);
+         }},
+        {"a recent case whose analysis cannot be stored", Reader,
+         [](ECGTrace& main) {
+             main.RecentCli[3]->setText("Case# 12, Bess Jones");
+             main.RecentCli_Click(3);
+         }},
+        {"the linked case handed over", Reader,
+         [](ECGTrace& main) {
+             LinkedRecNoText = "4711";
+             main.Hidden2_Click();
+         }},
+        {"Animal and Client Details", Writer, [](ECGTrace& main) { main.EditAnCli->trigger(); }},
+        {"Review", Writer, [](ECGTrace& main) { main.Review->trigger(); }},
+        {"Rhythm Data", Writer, [](ECGTrace& main) { main.MenuRhythm->trigger(); }},
+        {"Clinical Data", Writer, [](ECGTrace& main) { main.ClinMenu->trigger(); }},
+        {"Disease Profiles", Writer, [](ECGTrace& main) { main.Disprofile->trigger(); }},
+        {"the first case after a move", Reader, [&](ECGTrace& main) { main.NetWorkECG->trigger(); }},
+    };
+    for (const UnaskedChange& s : steps) {
+        SCOPED_TRACE(s.what);
+        SetUp();
+        dialogs.clear();
+        QTemporaryDir dir;
+        const QString path = newDatabaseIn(dir);
+        QTemporaryDir moveTo;
+        const QString movePath = moveTo.path() + "/Tavrin.db";
+        createDatabase(movePath);
+        const QString held = QString(s.what).contains("move") ? movePath : path;
+        other = std::make_unique<OtherComputer>(held);
+        other->exec("INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Size, LinkedRecNo, Morph, "
+                    "Rhythm, Hx, Clin) VALUES (12, 'Jones', 'Bess', 'D', 'M', 4711, 'No Data', 'No Data', "
+                    "'No Data', 'No Data')");
+        // The program's own connection waits for no one, so each refusal comes at once.
+        const std::shared_ptr<Database> own = Database::open(held);
+        own->Execute("PRAGMA busy_timeout = 0");
+        const auto hold = [&] {
+            for (const QString& sql : QString(s.lock).split("; ", Qt::SkipEmptyParts))
+                other->exec(sql);
+        };
+        if (s.beforeStart)
+            hold();
+        Main();
+        if (!s.beforeStart) {
+            dialogs.clear();
+            dialogs.answerOpenFile(movePath);
+            hold();
+            // Windows that open all the same close at once.
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [] {
+                if (QWidget* modal = QApplication::activeModalWidget())
+                    modal->close();
+            });
+            closer.start(20);
+            deliverShowingErrors([&] { return s.step(Forms::get<ECGTrace>()), true; });
+        }
+        const QString said = dialogs.texts().join("|");
+        EXPECT_TRUE(said.contains("in use by another computer")) << said.toStdString();
+        EXPECT_FALSE(said.contains("the change could not be made")) << said.toStdString();
+        other->exec("ROLLBACK");
+        other.reset();
+        TearDown();
+    }
+}
