@@ -473,20 +473,18 @@ void recordCases(Database& db, const OldCases& cases, const QList<QByteArray>& d
             record(it.key(), it.value().path, it.value().moment, QVariant());
 }
 
-// The measurements of an old case row that its boxes refuse, each named with its value as the box would
-// show it ("P height 1000000", "R height \"abc\""): the import stores them all the same.
+// The measurements of an old case row that its boxes refuse, named as every list of measurements names them
+// ("P Ht 1000000 (outside -10 to 10 mV)"): the import stores them all the same. A column without a value is
+// a measurement not taken.
 QStringList refusedMeasurements(const OldCases& cases, const QVariantList& row) {
     QStringList values;
     for (int i = 0; i < MeasureBoxCount; ++i) {
-        const auto box = static_cast<MeasureBox>(i);
         const QVariant value = valueOf(cases, row, measureClientFields()[size_t(i)]);
         if (value.isNull())
-            continue; // not measured
-        const QString text = boundText(value);
-        if (MeasureEntryRefusal(box, text).isEmpty())
             continue;
-        const QString shownValue = NumericValue(text) ? text : QLatin1Char('"') + text + QLatin1Char('"');
-        values << QLatin1String(measureRangeFor(box).name) + QLatin1Char(' ') + PlainTextLine(shownValue);
+        if (const QString words = refusedMeasureInWords(static_cast<MeasureBox>(i), boundText(value));
+            !words.isEmpty())
+            values << PlainTextLine(words);
     }
     return values;
 }

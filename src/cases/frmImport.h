@@ -58,7 +58,7 @@ struct SecondCopyCase {
 // A case whose stored measurements the boxes would refuse: they are kept as the old file held them.
 struct RefusedValuesCase {
     RenumberedCase added;
-    QStringList values; // as the list names them: "P height 1000000", "R height \"abc\""
+    QStringList values; // as lists of measurements name them: "P Ht 1000000 (outside -10 to 10 mV)"
 };
 
 struct ImportResult {

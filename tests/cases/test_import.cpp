@@ -148,17 +148,16 @@ TEST(ImportSummary, SaysHowManyCasesAndValuesTheBoxesRefuse) {
         QList<RefusedValuesCase> cases;
         const char* sentence;
     } rows[] = {
-        {{{jones, {"P height 1000000"}}},
+        {{{jones, {"P Ht 1000000 (outside -10 to 10 mV)"}}},
          " 1 case holds a measurement that its box refuses. It was stored as the old file held it, and the "
          "import window names the case and the value, so that it can be corrected."},
-        {{{jones, {"P height 1000000", "R height \"abc\""}}},
-         " 1 case holds measurements that their boxes refuse. They were stored as the old file held them, "
-         "and "
-         "the import window names the case and the values, so that they can be corrected."},
-        {{{jones, {"P height 1000000"}}, {price, {"Rate 5000"}}},
-         " 2 cases hold measurements that their boxes refuse. They were stored as the old file held them, "
-         "and "
-         "the import window names each case and value, so that they can be corrected."},
+        {{{jones, {"P Ht 1000000 (outside -10 to 10 mV)", "R Ht abc (not a number)"}}},
+         " 1 case holds measurements that their boxes refuse. They were stored as the old file held "
+         "them, and the import window names the case and the values, so that they can be corrected."},
+        {{{jones, {"P Ht 1000000 (outside -10 to 10 mV)"}},
+          {price, {"Rate 5000 (outside 0 to 1000 beats per minute)"}}},
+         " 2 cases hold measurements that their boxes refuse. They were stored as the old file held "
+         "them, and the import window names each case and value, so that they can be corrected."},
     };
     for (const auto& row : rows) {
         ImportResult result;
@@ -654,10 +653,10 @@ TEST_F(ImportTest, MeasurementsTheBoxesRefuseAreKeptAsStoredAndNamed) {
     EXPECT_EQ(
         w.CaseList->toPlainText().toStdString(),
         "Old number 1, now case 3: Example, Rex\n"
-        "Case 7 (old number 7): Jones, Bella: P height 1000000, R height \"abc\": stored as the old file "
-        "held them, though their boxes refuse them\n"
-        "Case 8 (old number 8): Price, Sooty: Q-T interval \"\": stored as the old file held it, though "
-        "its box refuses it");
+        "Case 7 (old number 7): Jones, Bella: P Ht 1000000 (outside -10 to 10 mV), R Ht abc (not a number): "
+        "stored as the old file held them, though their boxes refuse them\n"
+        "Case 8 (old number 8): Price, Sooty: Q-T Intv (no value): stored as the old file held it, "
+        "though its box refuses it");
     EXPECT_EQ(field(7, "P Ht").toDouble(), 1000000);
     EXPECT_EQ(field(7, "R Ht").toString(), "abc");
     EXPECT_EQ(field(8, "Q-T Intv").toString(), "");

@@ -1,5 +1,6 @@
 // The main window's commands that open and create cases.
 #include "MainWindowFixture.h"
+#include "common/OtherComputer.h"
 #include "core/OpenCase.h"
 
 #include "cases/CaseDetails.h"
@@ -458,6 +459,41 @@ TEST_F(OpeningCases, TheImportFirstSettlesAMeasurementTypedAndItsReturnKeepsIt) 
         EXPECT_EQ(clientField("P Ht"), stored);
         w->PHeight->setText(".9");
     }
+}
+
+// The database is busy when the import settles the typed value: the analysis cannot be stored, so the value
+// stays typed and unsettled and the import window does not open (its Return would show the stored row over
+// it). Once the other computer has let go, the import stores the value first and opens.
+TEST_F(OpeningCases, TheImportWaitsForAMeasurementTheBusyDatabaseCouldNotStore) {
+    OtherComputer other(path);
+    bool opened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* import = qobject_cast<frmImport*>(QApplication::activeModalWidget())) {
+            opened = true;
+            import->close();
+        }
+    });
+    closer.start(10);
+    focus(w->PHeight);
+    w->PHeight->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), ".9");
+    other.beginRead();
+    w->ImportOld->trigger();
+    settle();
+    other.endRead();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(w->PHeight->text().toStdString(), ".9");
+    EXPECT_DOUBLE_EQ(clientField("P Ht").toDouble(), 0.3);
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    dialogs->clear();
+    w->ImportOld->trigger();
+    settle();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(w->PHeight->text().toStdString(), ".9");
+    EXPECT_DOUBLE_EQ(clientField("P Ht").toDouble(), 0.9);
 }
 
 TEST_F(OpeningCases, LinkedOpenFindsTheCaseByItsRecordNumber) {
