@@ -7,11 +7,21 @@
 
 #include "cases/CaseDetails.h"
 #include "cases/LocCli.h"
+#include "core/Conversions.h"
+#include "diagnosis/Generator.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <random>
 
 namespace {
 
@@ -469,6 +479,271 @@ TEST_F(SwitchingCases, TheCaseWindowFirstSettlesAMeasurementChangedInTheMainWind
             }
             Forms::unload<CaseDetails>();
             w->RHtTx->setText("1.8");
+        }
+    }
+}
+
+namespace {
+
+// One of the two practice files of the walk, as the vet last saw and stored it: per case the three
+// measurements the walk types (NaN where nothing is stored).
+struct FileModel {
+    QString path;
+    std::map<int, std::array<double, 3>> cases;
+};
+
+constexpr double Nothing = std::numeric_limits<double>::quiet_NaN();
+const char* const WalkFields[3] = {"P Ht", "R Ht", "Rate"};
+
+bool sameValue(double a, double b) {
+    return (std::isnan(a) && std::isnan(b)) || std::abs(a - b) < 1e-4;
+}
+
+std::string valuesText(const std::array<double, 3>& v) {
+    QStringList out;
+    for (double d : v)
+        out << (std::isnan(d) ? QString("-") : QString::number(d));
+    return out.join(',').toStdString();
+}
+
+// What a file holds, read through a connection of its own as another computer would.
+std::map<int, std::array<double, 3>> storedIn(const QString& path) {
+    std::map<int, std::array<double, 3>> cases;
+    const QString name = "walk-reader";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("SELECT CaseNo, [P Ht], [R Ht], Rate FROM CLIENT"));
+        while (q.next()) {
+            std::array<double, 3> v{};
+            for (int i = 0; i < 3; ++i)
+                v[size_t(i)] = q.value(i + 1).isNull() ? Nothing : q.value(i + 1).toDouble();
+            cases[q.value(0).toInt()] = v;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return cases;
+}
+
+} // namespace
+
+// A long session moving back and forth between two practice files with File > Network the Vantrel, opening
+// cases from the recent list and the locator, typing into boxes (left or not), Review and New Case: after
+// every step each file holds exactly what was last shown and stored for it, and the case shown is the one
+// expected, with the values stored for it (or typed and not yet left).
+TEST_F(SwitchingCases, ARandomWalkAcrossTwoFilesKeepsEachFileToWhatWasShownAndStored) {
+    database()->Execute("DELETE FROM CLIENT WHERE CaseNo = 20");
+    database()->Execute("UPDATE CLIENT SET [P Ht] = 0.3, [R Ht] = 1.5, Rate = 120 WHERE CaseNo = 1");
+    for (int caseNo : {2, 3})
+        database()->Execute(
+            "INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Size, Morph, Rhythm, Hx, "
+            "Clin) VALUES (?, 'Ash', ?, 'D', 'M', 'No Data', 'No Data', 'No Data', 'No Data')",
+            {caseNo, QString("Pip%1").arg(caseNo)});
+    const QString other = server.path() + "/Tavrin.db";
+    createDatabase(other);
+    {
+        auto b = Database::open(other);
+        b->Execute("UPDATE CLIENT SET [P Ht] = 0.2, [R Ht] = 2, Rate = 90 WHERE CaseNo = 1");
+        for (int caseNo : {2, 4})
+            b->Execute("INSERT INTO CLIENT (CaseNo, Surname, AnimalName, Species, Size, Morph, Rhythm, Hx, "
+                       "Clin) VALUES (?, 'Birch', ?, 'D', 'S', 'No Data', 'No Data', 'No Data', 'No Data')",
+                       {caseNo, QString("Nell%1").arg(caseNo)});
+    }
+    // Every case has a stored differential, so that Review shows it until a value changes.
+    for (const QString& file : {path, other})
+        Database::open(file)->Execute(
+            "UPDATE CLIENT SET Modified = 0, FilterName = 'No Filtering Applied', [ECG Graph Data] = '50;', "
+            "[Full Graph Data] = '50;', [Hx Graph Data] = '50;', [Clin Graph Data] = '50;', "
+            "[ECG Diff Dx] = ?, [Full Diff Dx] = ?, [Hx Diff Dx] = ?, [Clin Diff Dx] = ?",
+            {" 1) Mitral valve disease\r\n", " 1) Mitral valve disease\r\n", " 1) Mitral valve disease\r\n",
+             " 1) Mitral valve disease\r\n"});
+    openCase(1, "D", "M");
+    w->Photograph();
+    w->NetWorkECG->setEnabled(true); // as the start leaves it
+    LinkedMode = "0";
+    settle();
+
+    FileModel files[2] = {{path, storedIn(path)}, {other, storedIn(other)}};
+    int shownFile = 0;
+    int shownCase = 1;
+    struct Pending {
+        int box = -1;
+        double value = Nothing;
+    } pending;
+    QLineEdit* const boxes[3] = {w->PHeight, w->RHtTx, w->RateTx};
+
+    std::mt19937 random(20261213); // the same walk every run
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const auto valueFor = [&](int box) {
+        switch (box) {
+        case 0:
+            return (1 + pick(9)) / 10.0; // P height 0.1 to 0.9
+        case 1:
+            return (5 + pick(26)) / 10.0; // R height 0.5 to 3
+        default:
+            return double(60 + pick(141)); // rate 60 to 200
+        }
+    };
+    // Every command first stores a measurement typed and not yet left.
+    const auto settlePending = [&] {
+        if (pending.box >= 0)
+            files[shownFile].cases[shownCase][size_t(pending.box)] = pending.value;
+        pending = {};
+    };
+    const auto caseNumbersOf = [&](int file) {
+        std::vector<int> numbers;
+        for (const auto& [caseNo, values] : files[file].cases)
+            numbers.push_back(caseNo);
+        return numbers;
+    };
+
+    QStringList log;
+    for (int stepNo = 0; stepNo < 300; ++stepNo) {
+        dialogs->clear();
+        const int kind = pick(8);
+        QString step;
+        switch (kind) {
+        case 0: { // File > Network the Vantrel to the other file
+            settlePending();
+            step = QString("move to file %1").arg(1 - shownFile);
+            dialogs->answerOpenFile(files[1 - shownFile].path);
+            w->NetWorkECG->trigger();
+            shownFile = 1 - shownFile;
+            shownCase = caseNumbersOf(shownFile).front(); // its first case
+            break;
+        }
+        case 1: { // a recent case, as the menu names it (of whichever file it was opened in)
+            const int index = 1 + pick(10);
+            const QString caption = w->RecentCli[size_t(index)]->text();
+            step = "recent " + caption;
+            if (!caption.startsWith("Case#") || !w->RecentCli[size_t(index)]->isEnabled())
+                continue;
+            settlePending();
+            const int caseNo = caption.mid(6, caption.indexOf(',') - 6).trimmed().toInt();
+            w->RecentCli[size_t(index)]->trigger();
+            if (files[shownFile].cases.count(caseNo))
+                shownCase = caseNo;
+            break;
+        }
+        case 2: { // a case chosen in the locator
+            settlePending();
+            const std::vector<int> numbers = caseNumbersOf(shownFile);
+            const int caseNo = numbers[size_t(pick(int(numbers.size())))];
+            step = QString("locator case %1").arg(caseNo);
+            inLocator([caseNo](LocCli& loc) {
+                const auto found =
+                    findRows(loc.ClientListing, QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
+                ASSERT_EQ(found.size(), 1);
+                loc.ClientListing->setCurrentIndex(found[0]);
+                loc.ClientListing_DblClick();
+            });
+            shownCase = caseNo;
+            break;
+        }
+        case 3:
+        case 4: { // a value typed, and the box left with Tab or not left at all
+            const int box = pick(3);
+            const double value = valueFor(box);
+            const bool leave = kind == 3;
+            step = QString("type %1 in %2%3").arg(value).arg(WalkFields[box], leave ? " and leave" : "");
+            if (pending.box >= 0 && pending.box != box)
+                settlePending(); // leaving the box typed before
+            // The vet comes back to the main window from whichever window was last in front.
+            w->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            focus(boxes[box]);
+            boxes[box]->selectAll();
+            QTest::keyClicks(boxes[box], QString::number(value));
+            if (leave) {
+                QTest::keyClick(boxes[box], Qt::Key_Tab);
+                settle();
+                pending = {};
+                files[shownFile].cases[shownCase][size_t(box)] = value;
+            } else {
+                pending = {box, value};
+            }
+            break;
+        }
+        case 5: { // Review, closed again
+            settlePending();
+            // The generator is left open now and then, as a vet may leave it behind the main window.
+            const bool closeAfter = pick(2) == 0;
+            step = closeAfter ? "review, closed" : "review, left open";
+            w->Review->trigger();
+            settle();
+            if (closeAfter)
+                Forms::unload<Generator>();
+            break;
+        }
+        case 6: { // New Case, given up with Cancel
+            settlePending();
+            step = "new case cancelled";
+            w->NewCase->trigger();
+            settle();
+            if (Forms::loaded<CaseDetails>()) {
+                CaseDetails& d = Forms::get<CaseDetails>();
+                d.AddNewRec->click();
+                d.CCancel->click();
+                settle();
+            }
+            Forms::unload<CaseDetails>();
+            break;
+        }
+        case 7: { // New Case stored with Done
+            settlePending();
+            step = "new case stored";
+            w->NewCase->trigger();
+            settle();
+            ASSERT_TRUE(Forms::loaded<CaseDetails>()) << dialogs->texts().join("|").toStdString();
+            CaseDetails& d = Forms::get<CaseDetails>();
+            d.AddNewRec->click();
+            d.SSurname->setText("Hart");
+            d.AnName->setText("Fern");
+            d.TelNo->setText("555");
+            d.SSpecies->setEditText("Canine");
+            d.Breed->setEditText("Pug");
+            d.Sex->setEditText("F");
+            d.DogSize->setEditText("Adult: Small");
+            d.AAge->setText(" 2yrs  0mths");
+            d.Done->click();
+            settle();
+            const int caseNo = caseNumbersOf(shownFile).back() + 1;
+            files[shownFile].cases[caseNo] = {Nothing, Nothing, Nothing};
+            shownCase = caseNo;
+            break;
+        }
+        }
+        log << QString("%1: %2 [%3]").arg(stepNo).arg(step, dialogs->texts().join(" / "));
+        const std::string trail = log.mid(std::max<qsizetype>(0, log.size() - 8)).join("\n").toStdString();
+
+        // Both files hold what was last stored for them.
+        for (const FileModel& f : files) {
+            const auto stored = storedIn(f.path);
+            ASSERT_EQ(stored.size(), f.cases.size()) << f.path.toStdString() << "\n" << trail;
+            for (const auto& [caseNo, values] : f.cases) {
+                const auto& inFile = stored.at(caseNo);
+                for (size_t i = 0; i < 3; ++i)
+                    ASSERT_TRUE(sameValue(inFile[i], values[i]))
+                        << f.path.toStdString() << " case " << caseNo << " holds " << valuesText(inFile)
+                        << ", expected " << valuesText(values) << "\n"
+                        << trail;
+            }
+        }
+        // The case shown is the one expected, from the file expected, with its values.
+        ASSERT_EQ(DatabasePath, files[shownFile].path) << trail;
+        ASSERT_EQ(currentCase().caseNo, shownCase) << trail;
+        std::array<double, 3> expected = files[shownFile].cases[shownCase];
+        if (pending.box >= 0)
+            expected[size_t(pending.box)] = pending.value;
+        for (size_t i = 0; i < 3; ++i) {
+            const QString text = boxes[i]->text();
+            const double shownValue = text.isEmpty() ? Nothing : Val(text);
+            ASSERT_TRUE(sameValue(shownValue, expected[i]))
+                << WalkFields[i] << " shows '" << text.toStdString() << "', expected " << valuesText(expected)
+                << "\n"
+                << trail;
         }
     }
 }
