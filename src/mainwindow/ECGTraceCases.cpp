@@ -175,18 +175,26 @@ void ECGTrace::OpenRec_Click() {
     const int shownBefore = casesShown_;
 
     LocCli& locator = Forms::get<LocCli>();
-    {
+    bool listed = false;
+    try {
         // The locator's own commands (opening, deleting a case) have their own words.
         const BusyWording busy(QStringLiteral("the list of cases could not be opened"));
         untickFindings(*this);
-        PhotoOut->click(); // before the marker, as New Case does
+        // Its handler is called, not its button pressed: an error must not pass through the button's click.
+        PhotoOut_Click(); // before the marker, as New Case does
         MarkAnalysisStale(SumMeasure);
 
         locator.Data1->DatabaseName = DatabasePath;
         locator.Data1->Refresh();
         locator.LoadList->click();
+        listed = true;
+    } catch (const AppError& e) {
+        // Said here rather than passed up through the button pressed: the open case stays as it was.
+        Forms::unload<LocCli>();
+        Dialogs::MsgBox(e.description, Dialogs::vbCritical, MsgTitle);
     }
-    locator.Show(1);
+    if (listed)
+        locator.Show(1);
 
     // Closed without a case loaded: the open case is shown as it was, its findings screens still visited.
     if (casesShown_ == shownBefore) {

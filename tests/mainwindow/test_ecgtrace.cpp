@@ -958,7 +958,7 @@ TEST_F(MainWindow, AFolderGoneDuringASessionIsSaidToBeOutOfReachByEveryCommand) 
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"leaving a box", [&] { enter(w->RHtTx, "2.5"); }},
         // An error that leaves a command is shown as the application shows it.
-        {"Open Case", [&] { deliverShowingErrors([&] { return w->OpenRec->trigger(), true; }); }},
+        {"Open Case", [&] { deliverShowingErrors([&] { return w->OpenRec_Click(), true; }); }},
         {"Exit",
          [&] {
              w->PHeight->setFocus();
