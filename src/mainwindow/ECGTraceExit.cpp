@@ -53,6 +53,15 @@ QString notStoredText(const QString& caseInWords, const QString& file, const QSt
     return text;
 }
 
+// What was typed for a case that another computer deleted: there is no case left to enter it in again.
+QString deletedCaseNotStoredText(const QString& caseInWords, const QString& file,
+                                 const QStringList& notStored) {
+    return QStringLiteral("Vantrel Vet could not store the last changes to ") + caseInWords +
+           QStringLiteral(" in the database ") + QDir::toNativeSeparators(file) +
+           QStringLiteral(": the case has been deleted on another computer. Not stored: ") +
+           notStored.join(QStringLiteral("; ")) + QStringLiteral(".");
+}
+
 } // namespace
 
 void ECGTrace::storeOpenCaseAtExit() {
@@ -77,16 +86,21 @@ void ECGTrace::storeOpenCaseAtExit() {
         return;
     const QString caseInWords = openCaseInWords();
     try {
-        writeWhileLeaving([&] {
-            writeOpenRow([&](Recordset& rs) {
-                // A refused box keeps the stored value, so that the others are stored.
-                for (const QString& field : refusedFields)
-                    rs.SetField(field, rs.Field(field));
-                if (markDue)
-                    rs.SetField(QStringLiteral("Modified"), true);
-            });
+        writeOpenRow([&](Recordset& rs) {
+            // A refused box keeps the stored value, so that the others are stored.
+            for (const QString& field : refusedFields)
+                rs.SetField(field, rs.Field(field));
+            if (markDue)
+                rs.SetField(QStringLiteral("Modified"), true);
         });
     } catch (const AppError& e) {
+        // A case deleted on another computer needs no mark, but what was typed for it is lost and said so.
+        if (e.number == DbErrNo::RecordDeleted) {
+            if (!typed.isEmpty() || !refused.isEmpty())
+                Dialogs::MsgBox(deletedCaseNotStoredText(caseInWords, Data1->DatabaseName, typed + refused),
+                                Dialogs::vbExclamation, MsgTitle);
+            return;
+        }
         Dialogs::MsgBox(
             notStoredText(caseInWords, Data1->DatabaseName, whyNotStored(e), typed + refused, markDue),
             Dialogs::vbCritical, MsgTitle);

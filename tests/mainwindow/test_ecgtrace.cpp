@@ -1006,6 +1006,33 @@ TEST_F(MainWindow, ExitWhileAnotherComputerReadsSaysItWasUsingTheDatabase) {
     EXPECT_FALSE(said[1].contains("writing")) << said[1].toStdString();
 }
 
+// The open case deleted on another computer: Exit still ends the program, and says that what was typed for
+// the case, a value its box would refuse too, could not be stored because the case is gone.
+TEST_F(MainWindow, ExitAfterTheCaseWasDeletedElsewhereSaysWhatWasNotStored) {
+    const struct {
+        const char* typed;
+        const char* named;
+    } values[] = {{"2.5", "R Ht 2.5"}, {"-1", "R Ht -1 (outside 0 to 10 mV)"}};
+    for (const auto& v : values) {
+        SCOPED_TRACE(v.typed);
+        if (!Forms::loaded<ECGTrace>()) {
+            w = &Forms::get<ECGTrace>();
+            w->show();
+        }
+        database()->Execute("INSERT OR REPLACE INTO CLIENT (CaseNo, Surname, Species, [R Ht], Modified) "
+                            "VALUES (2, 'Gone', 'D', 1.8, 0)");
+        openCase(2, "D", "M");
+        w->Photograph();
+        OtherComputer(path).exec("DELETE FROM CLIENT WHERE CaseNo = 2");
+        programEnded = false;
+        const QStringList said = exitTyping(w->RHtTx, v.typed);
+        EXPECT_TRUE(programEnded);
+        ASSERT_EQ(said.size(), 2) << said.join("|").toStdString();
+        EXPECT_TRUE(said[1].contains("has been deleted on another computer")) << said[1].toStdString();
+        EXPECT_TRUE(said[1].contains(v.named)) << said[1].toStdString();
+    }
+}
+
 TEST_F(MainWindow, ExitStoresAMeasurementTypedAndNotYetLeftWithTheChangedMark) {
     const QStringList said = exitWithATypedMeasurement(false);
     EXPECT_TRUE(programEnded);
