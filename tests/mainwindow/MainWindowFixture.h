@@ -2,6 +2,7 @@
 // The main window on a real database in a temporary folder, with the example dog case (case 1) open and
 // scripted dialogs.
 #include "cases/CaseDetails.h"
+#include "cases/LocCli.h"
 #include "common/CaseRows.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
@@ -18,8 +19,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class MainWindowFixture : public ::testing::Test {
@@ -112,7 +115,34 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    // File > Open Case, with the steps run in the modal locator; a locator left open is closed.
+    void inLocator(const std::function<void(LocCli&)>& steps) {
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(Forms::loaded<LocCli>());
+            steps(Forms::get<LocCli>());
+            settle();
+            if (Forms::loaded<LocCli>() && Forms::get<LocCli>().isVisible())
+                Forms::get<LocCli>().close();
+        });
+        w->OpenRec->trigger();
+        settle();
+    }
+
+    // A copy of the database in a folder of its own (`server`) whose first case is case caseNo of this one.
+    QString copyShowingFirst(int caseNo) {
+        const QString copy = server.path() + "/Tavrin.db";
+        QFile::remove(copy);
+        createDatabase(copy);
+        auto db = Database::open(copy);
+        db->Execute("DELETE FROM CLIENT");
+        db->Execute("ATTACH DATABASE ? AS here", {path});
+        db->Execute("INSERT INTO CLIENT SELECT * FROM here.CLIENT WHERE CaseNo = ?", {caseNo});
+        db->Execute("DETACH DATABASE here");
+        return copy;
+    }
+
     QTemporaryDir dir;
+    QTemporaryDir server; // another folder, such as a shared one
     QString path;
     std::unique_ptr<FakeDialogs> dialogs;
     ECGTrace* w = nullptr;

@@ -49,33 +49,6 @@ protected:
         dialogs->clear();
     }
 
-    // A copy of the database in a folder of its own whose first case is case 20.
-    QString sharedCopy() {
-        const QString copy = server.path() + "/Tavrin.db";
-        QFile::remove(copy);
-        createDatabase(copy);
-        auto db = Database::open(copy);
-        db->Execute("DELETE FROM CLIENT");
-        db->Execute("ATTACH DATABASE ? AS here", {path});
-        db->Execute("INSERT INTO CLIENT SELECT * FROM here.CLIENT WHERE CaseNo = 20");
-        db->Execute("DETACH DATABASE here");
-        return copy;
-    }
-    QTemporaryDir server;
-
-    // File > Open Case, with the steps run in the modal locator.
-    void inLocator(const std::function<void(LocCli&)>& steps) {
-        QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(Forms::loaded<LocCli>());
-            steps(Forms::get<LocCli>());
-            settle();
-            if (Forms::loaded<LocCli>() && Forms::get<LocCli>().isVisible())
-                Forms::get<LocCli>().close();
-        });
-        w->OpenRec->trigger();
-        settle();
-    }
-
     // A new dog case typed into the case window, not yet stored.
     CaseDetails& typeNewCase() {
         CaseDetails& d = beginNewCase();
@@ -201,7 +174,7 @@ TEST_F(BusyDatabase, ACommitRefusedDuringAnotherComputersReadLosesNothingAfterIt
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
         startOver();
-        const QString file = way.onCopy ? sharedCopy() : path;
+        const QString file = way.onCopy ? copyShowingFirst(20) : path;
         std::shared_ptr<Database> program = Database::open(file);
         waitBriefly(*program);
         auto other = std::make_unique<OtherComputer>(file);

@@ -37,7 +37,6 @@ protected:
         dialogs->answerOpenFile(chosen);
         w->NetWorkECG_Click();
     }
-    QTemporaryDir server;
 };
 
 } // namespace

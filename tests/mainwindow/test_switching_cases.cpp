@@ -91,33 +91,6 @@ protected:
         settle();
     }
 
-    // A copy of the database in a folder of its own whose first case is case caseNo of this one.
-    QString copyShowingFirst(int caseNo) {
-        const QString copy = server.path() + "/Tavrin.db";
-        QFile::remove(copy);
-        createDatabase(copy);
-        auto db = Database::open(copy);
-        db->Execute("DELETE FROM CLIENT");
-        db->Execute("ATTACH DATABASE ? AS here", {path});
-        db->Execute("INSERT INTO CLIENT SELECT * FROM here.CLIENT WHERE CaseNo = ?", {caseNo});
-        db->Execute("DETACH DATABASE here");
-        return copy;
-    }
-    QTemporaryDir server;
-
-    // File > Open Case, with the steps run in the modal locator; a locator left open is closed.
-    void inLocator(const std::function<void(LocCli&)>& steps) {
-        QTimer::singleShot(0, [&] {
-            ASSERT_TRUE(Forms::loaded<LocCli>());
-            steps(Forms::get<LocCli>());
-            settle();
-            if (Forms::loaded<LocCli>() && Forms::get<LocCli>().isVisible())
-                Forms::get<LocCli>().close();
-        });
-        w->OpenRec->trigger();
-        settle();
-    }
-
     Shown shown() const {
         Shown s;
         s.caseNo = currentCase().caseNo;
