@@ -364,7 +364,9 @@ TEST_F(Profiles, ABreedListLongerThanASixteenBitCountIsReadWhole) {
                     << length;
             });
         });
+#ifndef __SANITIZE_ADDRESS__ // timings mean nothing under the sanitizers
         EXPECT_LT(clock.elapsed(), 10000) << length;
+#endif
     }
     EXPECT_TRUE(dialogs.records.isEmpty()) << dialogs.texts().join('\n').toStdString();
 }
