@@ -4,6 +4,7 @@
 #include "cases/CaseDetails.h"
 #include "cases/LocCli.h"
 #include "common/CaseRows.h"
+#include "common/ListItems.h"
 #include "core/Globals.h"
 #include "core/Helpers.h"
 #include "core/OpenCase.h"
@@ -15,6 +16,7 @@
 #include "platform/Settings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -126,6 +128,29 @@ protected:
         });
         w->OpenRec->trigger();
         settle();
+    }
+
+    // File > Open Case, opening case caseNo by a double click on its row.
+    void openFromLocator(int caseNo) {
+        inLocator([caseNo](LocCli& loc) {
+            const auto found =
+                findRows(loc.ClientListing, QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
+            ASSERT_EQ(found.size(), 1);
+            loc.ClientListing->setCurrentIndex(found[0]);
+            loc.ClientListing_DblClick();
+        });
+    }
+
+    // A new dog case typed into the case window, not yet stored.
+    CaseDetails& typeNewCase() {
+        CaseDetails& d = beginNewCase();
+        d.TelNo->setText("555");
+        d.SSpecies->setEditText("Canine");
+        d.Breed->setEditText("Pug");
+        d.Sex->setEditText("F");
+        d.DogSize->setEditText("Adult: Small");
+        d.AAge->setText(" 2yrs  0mths");
+        return d;
     }
 
     // A copy of the database in a folder of its own (`server`) whose first case is case caseNo of this one.

@@ -49,18 +49,6 @@ protected:
         dialogs->clear();
     }
 
-    // A new dog case typed into the case window, not yet stored.
-    CaseDetails& typeNewCase() {
-        CaseDetails& d = beginNewCase();
-        d.TelNo->setText("555");
-        d.SSpecies->setEditText("Canine");
-        d.Breed->setEditText("Pug");
-        d.Sex->setEditText("F");
-        d.DogSize->setEditText("Adult: Small");
-        d.AAge->setText(" 2yrs  0mths");
-        return d;
-    }
-
     // The checklist opened by a findings command, with its first box ticked and Done pressed once the other
     // computer reads.
     void tickAndDone(QAction* command, const std::function<void()>& beginRead) {
@@ -126,15 +114,7 @@ TEST_F(BusyDatabase, ACommitRefusedDuringAnotherComputersReadLosesNothingAfterIt
              w->Hidden2_Click();
          },
          BusyAnalysisText, true},
-        {"the case locator", Reads::OnceShown,
-         [&](const BeginRead&) {
-             inLocator([](LocCli& loc) {
-                 const auto found = findRows(loc.ClientListing, "(CASE:20)", Qt::MatchEndsWith);
-                 ASSERT_EQ(found.size(), 1);
-                 loc.ClientListing->setCurrentIndex(found[0]);
-                 loc.ClientListing_DblClick();
-             });
-         },
+        {"the case locator", Reads::OnceShown, [&](const BeginRead&) { openFromLocator(20); },
          BusyAnalysisText, true},
         {"Network the Vantrel", Reads::OnceShown,
          [&](const BeginRead&) {

@@ -79,13 +79,7 @@ protected:
             w->NetWorkECG_Click();
             break;
         case Opener::Locator:
-            inLocator([caseNo](LocCli& loc) {
-                const auto found =
-                    findRows(loc.ClientListing, QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
-                ASSERT_EQ(found.size(), 1);
-                loc.ClientListing->setCurrentIndex(found[0]);
-                loc.ClientListing_DblClick();
-            });
+            openFromLocator(caseNo);
             break;
         }
         settle();
@@ -422,13 +416,7 @@ TEST_F(SwitchingCases, TheCaseWindowFirstSettlesAMeasurementChangedInTheMainWind
             database()->Execute("DELETE FROM CLIENT WHERE CaseNo > 20");
             openCase(1, "D", "M");
             if (newCase) {
-                CaseDetails& d = beginNewCase();
-                d.TelNo->setText("555");
-                d.SSpecies->setEditText("Canine");
-                d.Breed->setEditText("Pug");
-                d.Sex->setEditText("F");
-                d.DogSize->setEditText("Adult: Small");
-                d.AAge->setText(" 2yrs  0mths");
+                typeNewCase();
             } else {
                 w->EditAnCli_Click();
             }
@@ -605,13 +593,7 @@ TEST_F(SwitchingCases, ARandomWalkAcrossTwoFilesKeepsEachFileToWhatWasShownAndSt
             const std::vector<int> numbers = caseNumbersOf(shownFile);
             const int caseNo = numbers[size_t(pick(int(numbers.size())))];
             step = QString("locator case %1").arg(caseNo);
-            inLocator([caseNo](LocCli& loc) {
-                const auto found =
-                    findRows(loc.ClientListing, QStringLiteral("(CASE:%1)").arg(caseNo), Qt::MatchEndsWith);
-                ASSERT_EQ(found.size(), 1);
-                loc.ClientListing->setCurrentIndex(found[0]);
-                loc.ClientListing_DblClick();
-            });
+            openFromLocator(caseNo);
             shownCase = caseNo;
             break;
         }
